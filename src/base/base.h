@@ -1,0 +1,22 @@
+// base.h — the few program-wide helpers and values every module of the
+// program uses: the rounding rule, the one way failures are reported, and
+// the values the shell measures at start-up that the lower modules read.
+//
+// The shell owns the window and the screen, but the store and the file
+// formats sit below it and still need the main window (to own their message
+// boxes), the screen aspect `X2Y` and the `PowerUser` flag; they live here so
+// that every module can reach them without depending on the shell.
+#pragma once
+
+#include "platform/win.h"
+
+// Nearest integer, halves away from zero: the program's one rounding rule.
+int nint(double v);
+
+// A message box over the main window with an OK button.
+void ShowMessage(const char* text, const char* caption);
+
+extern win::HWND hWndMain;      // the main window; 0 before it exists (korv-convert)
+extern win::HINSTANCE hInst;    // the program instance
+extern float X2Y;               // screen aspect factor; 1.0 until the screen is measured
+extern win::BYTE PowerUser;     // skip confirmations; profile "PowerUser", initially 0
