@@ -1,0 +1,308 @@
+// dialogs.cpp — the Open, Open..., Save as... and Set IO Mode dialogs and the
+// name rules behind them. What the user typed or picked becomes `FileName`;
+// the extension of that name picks the reader or the writer.
+#include "files/dialogs.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "base/base.h"
+#include "files/ftr.h"
+#include "files/nft.h"
+#include "store/store.h"
+
+using namespace win;
+
+// Working values of dialogs 120 and 210 until their OK.
+static BYTE PendingRead;
+static BYTE PendingWrite;
+
+static void CopyText(char* to, const char* from, int size) {
+    std::snprintf(to, size_t(size), "%s", from);
+}
+
+static void UpperCase(char* s) {
+    for (; *s; ++s) *s = char(std::toupper(static_cast<unsigned char>(*s)));
+}
+
+// A directory typed into a dialog ends in ":" or "\\" unless it is empty.
+static void EndDirectory(char* dir, int size) {
+    size_t n = std::strlen(dir);
+    if (n == 0 || dir[n - 1] == ':' || dir[n - 1] == '\\') return;
+    if (n + 1 < size_t(size)) {
+        dir[n] = '\\';
+        dir[n + 1] = 0;
+    }
+}
+
+int ExtensionDot(const char* name) {
+    const char* part = name;
+    for (const char* p = name; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') part = p + 1;
+    const char* dot = std::strchr(part, '.');
+    return dot ? int(dot - name) : -1;
+}
+
+// Cuts a name at the first "." of its last part, in place.
+static void CutAtDot(char* name) {
+    int dot = ExtensionDot(name);
+    if (dot >= 0) name[dot] = 0;
+}
+
+void CompleteFileName(char* name, int size, int nft) {
+    UpperCase(name);
+    int dot = ExtensionDot(name);
+    if (dot >= 0 && std::strcmp(name + dot, ".NFT") != 0 && std::strcmp(name + dot, ".FTR") != 0)
+        name[dot] = 0;
+    if (ExtensionDot(name) < 0) {
+        size_t n = std::strlen(name);
+        if (n + 4 < size_t(size)) std::strcat(name, nft ? ".NFT" : ".FTR");
+    }
+}
+
+static bool IsFtrName(const char* name) {
+    int dot = ExtensionDot(name);
+    return dot >= 0 && std::strcmp(name + dot + 1, "FTR") == 0;
+}
+
+void ShowFileTitle(const char* name) {
+    char title[FileNameSize + 16];
+    std::snprintf(title, sizeof title, "Korv 9000 (%s)", name);
+    SetWindowText(hWndMain, title);
+}
+
+Struc* OpenByName(int fromList) {
+    if (fromList) {
+        std::snprintf(FileName, sizeof FileName, "%s%s", DefPath, OpenName);
+    } else {
+        CopyText(FileName, OpenName, sizeof FileName);
+        CompleteFileName(FileName, sizeof FileName, ReadNFT);
+    }
+    if (IsFtrName(FileName)) {
+        Struc* s = ReadStr();
+        if (s) PaintStruc(s, 1);
+        return s;
+    }
+    return NewReadStr(1);
+}
+
+// The edit field of the open and save dialogs starts with the current name
+// without its extension (the cut is kept), or the default directory.
+static void FillNameField(HWND dlg, int id) {
+    CutAtDot(FileName);
+    SetDlgItemText(dlg, id, FileName[0] ? FileName : DefPath);
+}
+
+BOOL DOOPENPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        FillNameField(dlg, 3);
+        SetDlgItemText(dlg, 4, DefPath);
+        PendingRead = ReadNFT;
+        CheckRadioButton(dlg, 10, 11, PendingRead ? 11 : 10);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case 10:
+        case 11:
+            PendingRead = LOWORD(wParam) == 11;
+            CheckRadioButton(dlg, 10, 11, LOWORD(wParam));
+            return TRUE;
+        case 1:
+            ReadNFT = PendingRead;
+            GetDlgItemText(dlg, 3, OpenName, FileNameSize);
+            EndDialog(dlg, 1);
+            return TRUE;
+        case 2:
+            EndDialog(dlg, 2);
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+static void FillFileList(HWND dlg) {
+    char spec[DefPathSize + 8];
+    std::snprintf(spec, sizeof spec, "%s%s", DefPath, ReadNFT ? "*.nft" : "*.ftr");
+    SendDlgItemMessage(dlg, 3, LB_RESETCONTENT, 0, 0);
+    DlgDirList(dlg, spec, 3, 0, 0);
+}
+
+// Copies the selected list entry into name (FileNameSize bytes); false
+// without a selection.
+static bool TakeSelection(HWND dlg, char* name) {
+    LRESULT sel = SendDlgItemMessage(dlg, 3, LB_GETCURSEL, 0, 0);
+    if (sel == LB_ERR) return false;
+    LRESULT len = SendDlgItemMessage(dlg, 3, LB_GETTEXTLEN, WPARAM(sel), 0);
+    if (len < 0 || len >= FileNameSize) return false;
+    SendDlgItemMessage(dlg, 3, LB_GETTEXT, WPARAM(sel), LPARAM(name));
+    return true;
+}
+
+static void OpenDotOk(HWND dlg) {
+    char dir[81];
+    GetDlgItemText(dlg, 4, dir, sizeof dir);
+    EndDirectory(dir, sizeof dir);
+    UpperCase(dir);
+    char current[DefPathSize];
+    CopyText(current, DefPath, sizeof current);
+    UpperCase(current);
+    if (std::strcmp(dir, current) != 0) {
+        CopyText(DefPath, dir, sizeof DefPath);
+        EndDialog(dlg, 999);
+        return;
+    }
+    if (TakeSelection(dlg, OpenName)) EndDialog(dlg, 1);
+}
+
+BOOL OPENDOTPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        SetDlgItemText(dlg, 4, DefPath);
+        SetDlgItemText(dlg, 6, ReadNFT ? "See .FTR" : "See .NFT");
+        FillFileList(dlg);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case 3:
+            if (HIWORD(wParam) == LBN_DBLCLK && TakeSelection(dlg, OpenName)) EndDialog(dlg, 1);
+            return TRUE;
+        case 1:
+            OpenDotOk(dlg);
+            return TRUE;
+        case 5: {
+            char picked[FileNameSize];
+            if (TakeSelection(dlg, picked)) {
+                char victim[DefPathSize + FileNameSize];
+                std::snprintf(victim, sizeof victim, "%s%s", DefPath, picked);
+                FileDelete(victim);
+            }
+            EndDialog(dlg, 999);
+            return TRUE;
+        }
+        case 6:
+            ReadNFT = !ReadNFT;
+            EndDialog(dlg, 999);
+            return TRUE;
+        case 2:
+            EndDialog(dlg, 2);
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+BOOL DOSAVEASPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        FillNameField(dlg, 12);
+        SetDlgItemText(dlg, 13, DefPath);
+        CheckRadioButton(dlg, 10, 11, WriteNFT ? 11 : 10);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case 10:
+        case 11:
+            WriteNFT = LOWORD(wParam) == 11;
+            CheckRadioButton(dlg, 10, 11, LOWORD(wParam));
+            return TRUE;
+        case 1:
+            GetDlgItemText(dlg, 12, FileName, FileNameSize);
+            EndDialog(dlg, 1);
+            return TRUE;
+        case 2:
+            EndDialog(dlg, 2);
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+BOOL IOMODEPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        SetDlgItemText(dlg, 7, DefPath);
+        PendingRead = ReadNFT;
+        PendingWrite = WriteNFT;
+        CheckRadioButton(dlg, 3, 4, PendingRead ? 4 : 3);
+        CheckRadioButton(dlg, 5, 6, PendingWrite ? 6 : 5);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case 3:
+        case 4:
+            PendingRead = LOWORD(wParam) == 4;
+            CheckRadioButton(dlg, 3, 4, LOWORD(wParam));
+            return TRUE;
+        case 5:
+        case 6:
+            PendingWrite = LOWORD(wParam) == 6;
+            CheckRadioButton(dlg, 5, 6, LOWORD(wParam));
+            return TRUE;
+        case 1:
+            GetDlgItemText(dlg, 7, DefPath, DefPathSize);
+            EndDirectory(DefPath, DefPathSize);
+            ReadNFT = PendingRead;
+            WriteNFT = PendingWrite;
+            EndDialog(dlg, 1);
+            return TRUE;
+        case 2:
+            EndDialog(dlg, 2);
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+BOOL SAVEOBJECTSPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case 2:
+        case 3:
+        case 4:
+            EndDialog(dlg, LOWORD(wParam));
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+Struc* OpenCommand() {
+    if (RunDialog(DOOPENPROC, 120) != 1) return nullptr;
+    return OpenByName(0);
+}
+
+Struc* OpenDotCommand() {
+    int result;
+    do result = RunDialog(OPENDOTPROC, 110);
+    while (result == 999);
+    if (result != 1) return nullptr;
+    return OpenByName(1);
+}
+
+void IoModeCommand() { RunDialog(IOMODEPROC, 210); }
+
+int SaveAs() {
+    if (CountStrucs() == 0) {
+        ShowNoStruc();
+        return 0;
+    }
+    int choice = 3;
+    if (SSt && CountStrucs() > 1) choice = RunDialog(SAVEOBJECTSPROC, 290);
+    if (choice == 2) return 0;
+    if (RunDialog(DOSAVEASPROC, 140) != 1) return 0;
+    CompleteFileName(FileName, sizeof FileName, WriteNFT);
+    if (!ConfirmOverwrite(FileName)) return 0;
+    bool one = choice == 4;
+    if (IsFtrName(FileName)) return one ? WriteOneStr(int(SSt - StrucTab), FileName) : WriteStr(FileName);
+    return one ? NewWriteSelStr(FileName, SSt) : NewWriteAllStr(FileName);
+}
