@@ -15,6 +15,17 @@ win::BYTE ShowSplots = 0;
 win::BYTE SplotFill = 1;
 win::BYTE ShowBounds = 0;
 int TraceX = 0, TraceY = 0;
+std::int16_t CharX = 0, CharY = 0;
+std::int16_t CaptionHeight = 0, MenuHeight = 0;
+std::int16_t BThick = 101;
+std::int16_t BType = 107;
+win::BYTE HideFlg = 0;
+win::BYTE SuperUser = 0;
+Struc* HeldObject = nullptr;
+
+win::HGLOBAL hPrFonts = nullptr;
+int nPrFonts = 0;
+win::BYTE PrFontSymbol[MaxPrFonts] = {};
 
 Struc* SSt = nullptr;
 Struc* SSt1 = nullptr;

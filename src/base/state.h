@@ -34,6 +34,24 @@ extern win::BYTE ShowSplots;       // "See Splots": point marks and anchor lines
 extern win::BYTE SplotFill;        // fill thin closed triangles and quadrilaterals, 1 (shell)
 extern win::BYTE ShowBounds;       // "Show Bounds": draw the drawing's extent, 0 (shell)
 extern int TraceX, TraceY;         // where the next trace line goes on the main window (shell)
+extern std::int16_t CharX, CharY;  // system font average width; height + external leading (shell)
+extern std::int16_t CaptionHeight, MenuHeight;  // system metrics (shell)
+extern std::int16_t BThick;        // thickness of new bonds, 101..105, initially 101 (shell)
+extern std::int16_t BType;         // type of new bonds, 107..128, 141, 142, initially 107 (shell)
+extern win::BYTE HideFlg;          // new bonds drawn in front, initially 0 (shell)
+extern win::BYTE SuperUser;        // profile "SuperUser" read at start-up, initially 0 (shell)
+extern Struc* HeldObject;          // structure carried across a mode change (shell)
+
+// ---- shell: the printer's faces, listed at start-up
+constexpr int MaxPrFonts = 20;     // faces kept of those the printer offers
+struct PrFont {                    // one record of the list, 34 bytes
+    char face[32];                 // face name, NUL-terminated
+    win::BYTE charSet;
+    win::BYTE pitchAndFamily;
+};
+extern win::HGLOBAL hPrFonts;      // movable block of nPrFonts records, 0 when none (shell)
+extern int nPrFonts;               // records in hPrFonts (shell)
+extern win::BYTE PrFontSymbol[MaxPrFonts];  // 1 for "ZapfDingbats" and "Symbol" (shell)
 
 // ---- edit: current structures, pen atom, bond selection
 constexpr int MaxSelBonds = 20;    // bonds that Edit Bonds can select at once
