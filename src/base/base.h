@@ -16,6 +16,10 @@ int nint(double v);
 // A message box over the main window with an OK button.
 void ShowMessage(const char* text, const char* caption);
 
+// A modal dialog from template templateId, owned by the main window. Returns
+// the value the dialog ended with, -1 when there is no such template.
+int RunDialog(win::DLGPROC proc, int templateId);
+
 extern win::HWND hWndMain;      // the main window; 0 before it exists (korv-convert)
 extern win::HINSTANCE hInst;    // the program instance
 extern float X2Y;               // screen aspect factor; 1.0 until the screen is measured
