@@ -23,10 +23,6 @@ win::BYTE HideFlg = 0;
 win::BYTE SuperUser = 0;
 Struc* HeldObject = nullptr;
 
-win::HGLOBAL hPrFonts = nullptr;
-int nPrFonts = 0;
-win::BYTE PrFontSymbol[MaxPrFonts] = {};
-
 Struc* SSt = nullptr;
 Struc* SSt1 = nullptr;
 Struc* Dob = nullptr;

@@ -42,17 +42,6 @@ extern win::BYTE HideFlg;          // new bonds drawn in front, initially 0 (she
 extern win::BYTE SuperUser;        // profile "SuperUser" read at start-up, initially 0 (shell)
 extern Struc* HeldObject;          // structure carried across a mode change (shell)
 
-// ---- shell: the printer's faces, listed at start-up
-constexpr int MaxPrFonts = 20;     // faces kept of those the printer offers
-struct PrFont {                    // one record of the list, 34 bytes
-    char face[32];                 // face name, NUL-terminated
-    win::BYTE charSet;
-    win::BYTE pitchAndFamily;
-};
-extern win::HGLOBAL hPrFonts;      // movable block of nPrFonts records, 0 when none (shell)
-extern int nPrFonts;               // records in hPrFonts (shell)
-extern win::BYTE PrFontSymbol[MaxPrFonts];  // 1 for "ZapfDingbats" and "Symbol" (shell)
-
 // ---- edit: current structures, pen atom, bond selection
 constexpr int MaxSelBonds = 20;    // bonds that Edit Bonds can select at once
 extern Struc* SSt;                 // selected structure of Arrange mode, or null (edit)
