@@ -30,7 +30,15 @@ Atom* LPt = nullptr;
 std::int16_t nSelBd = 0;
 Bond* SelBd[MaxSelBonds] = {};
 
+std::int16_t StdBlen = 16;
+float UserTheta = 1.047198f;
+
 Struc* FetchStruc = nullptr;
+char LibPath[LibPathSize];
+char LibDirPath[LibPathSize];
+char shoScript[LibPathSize];
+win::BYTE TrashOn = 1;
+win::BYTE TrashShown = 0;
 
 void (*DrawSelectionFrameHook)(win::HDC, Struc*) = nullptr;
 void (*DrawBondMarkHook)(win::HDC, Struc*, Bond*, int) = nullptr;

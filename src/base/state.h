@@ -51,8 +51,17 @@ extern Atom* LPt;                  // pen atom of the drawing modes, or null (ed
 extern std::int16_t nSelBd;        // number of selected bonds, 0..MaxSelBonds (edit)
 extern Bond* SelBd[MaxSelBonds];   // selected bonds in order of selection (edit)
 
+extern std::int16_t StdBlen;       // standard bond length, vertical pixels, 16; profile "StdBlen" (edit)
+extern float UserTheta;            // angle of the User Grid, radians, 1.047198; profile "UserTheta" (edit)
+
 // ---- collections
 extern Struc* FetchStruc;          // structure dragged in from a library, never painted (collections)
+constexpr int LibPathSize = 79;    // 78 characters and the terminator
+extern char LibPath[LibPathSize];      // library file, profile "LibPath" (collections)
+extern char LibDirPath[LibPathSize];   // library directory, profile "LibDirPath" (collections)
+extern char shoScript[LibPathSize];    // slide-show script, profile "shoScript" (collections)
+extern win::BYTE TrashOn;          // "Use Trash can", initially 1 (collections)
+extern win::BYTE TrashShown;       // the can may be shown (Arrange mode), initially 0 (collections)
 
 // ---- hooks into higher modules, null = nothing
 // The XOR selection frame of a structure (Arrange mode).
