@@ -29,6 +29,8 @@ Struc* Dob = nullptr;
 Atom* LPt = nullptr;
 std::int16_t nSelBd = 0;
 Bond* SelBd[MaxSelBonds] = {};
+std::int16_t CursorMoves = 0;
+win::BYTE NeedRedraw = 0;
 
 std::int16_t StdBlen = 16;
 float UserTheta = 1.047198f;

@@ -50,6 +50,8 @@ extern Struc* Dob;                 // structure the drawing modes work on, or nu
 extern Atom* LPt;                  // pen atom of the drawing modes, or null (edit)
 extern std::int16_t nSelBd;        // number of selected bonds, 0..MaxSelBonds (edit)
 extern Bond* SelBd[MaxSelBonds];   // selected bonds in order of selection (edit)
+extern std::int16_t CursorMoves;   // >= 0 while the pointer was last placed by the editor, 0 (edit)
+extern win::BYTE NeedRedraw;       // one full repaint wanted after the current mouse message (edit)
 
 extern std::int16_t StdBlen;       // standard bond length, vertical pixels, 16; profile "StdBlen" (edit)
 extern float UserTheta;            // angle of the User Grid, radians, 1.047198; profile "UserTheta" (edit)
