@@ -1,0 +1,320 @@
+// files.cpp — files by DOS names on a Unix file system.
+//
+// The program names files the DOS way: upper-cased, "\\" between
+// directories, maybe a drive letter in front. Here "\\" becomes "/", a drive
+// "X:" is dropped (or replaced by the directory the profile's [drives]
+// section gives for it), and every part of the path that does not exist
+// exactly is looked up in its directory without regard to case, so
+// "RING.NFT" opens, and rewrites, an existing ring.nft. A name that matches
+// nothing is used as written.
+//
+// Handles are the host's file descriptors, but only those opened here are
+// accepted. "PRN" is the printer port: writing to it feeds the system
+// spooler ("lp", started directly, no shell), which prints when the handle
+// is closed.
+
+#include "platform/services/services_internal.h"
+#include "platform/services/services_test.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace win {
+
+namespace {
+
+struct OpenFile {
+    pid_t spooler;            // the lp process a printer handle feeds; 0 for a file
+};
+
+std::map<int, OpenFile> openFiles;
+
+int writesBeforeFailure = -1;   // FailNextWrite
+long long diskSpace = -1;       // SetDiskSpace; -1: the real disk
+
+bool IsPrinterName(const char* name) {
+    return strcasecmp(name, "PRN") == 0 || strcasecmp(name, "PRN:") == 0;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+// The entry of dir that equals name without regard to case; the first in
+// byte order when several do. Empty when none does.
+std::string MatchInDir(const std::string& dir, const std::string& name) {
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return {};
+    std::string best;
+    while (const dirent* e = readdir(d))
+        if (strcasecmp(e->d_name, name.c_str()) == 0 && (best.empty() || best > e->d_name)) best = e->d_name;
+    closedir(d);
+    return best;
+}
+
+// Follows the path part by part, replacing each part that does not exist
+// by its case-insensitive match.
+std::string Resolve(const std::string& path) {
+    bool absolute = !path.empty() && path[0] == '/';
+    std::string cur = absolute ? "/" : "";
+    bool exists = true;
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        size_t slash = path.find('/', pos);
+        std::string part = path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+        pos = slash == std::string::npos ? path.size() + 1 : slash + 1;
+        if (part.empty()) continue;
+        std::string next = Join(cur, part);
+        struct stat st{};
+        if (exists && part != "." && part != ".." && lstat(next.c_str(), &st) != 0) {
+            std::string match = MatchInDir(cur, part);
+            if (match.empty())
+                exists = false;
+            else
+                next = Join(cur, match);
+        }
+        cur = next;
+    }
+    if (path.size() > 1 && path.back() == '/' && cur.back() != '/') cur += '/';
+    return cur;
+}
+
+bool KnownFile(HFILE file) { return openFiles.count(file) != 0; }
+
+HFILE Register(int fd, pid_t spooler) {
+    openFiles[fd] = OpenFile{spooler};
+    return fd;
+}
+
+// A pipe into "lp -s"; lp is looked up on PATH and run without a shell.
+HFILE OpenSpooler() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return HFILE_ERROR;
+    // A spooler that dies must give a failed write, not kill the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    char lp[] = "lp", silent[] = "-s";
+    char* argv[] = {lp, silent, nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, "lp", &actions, &attr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    close(fds[0]);
+    if (rc != 0) {
+        close(fds[1]);
+        return HFILE_ERROR;
+    }
+    return Register(fds[1], pid);
+}
+
+HFILE OpenHost(const std::string& path, int flags, mode_t mode) {
+    if (path.empty()) return HFILE_ERROR;
+    int fd = open(path.c_str(), flags | O_CLOEXEC, mode);
+    if (fd < 0) return HFILE_ERROR;
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return HFILE_ERROR;
+    }
+    return Register(fd, 0);
+}
+
+bool MatchPattern(const char* pat, const char* name) {
+    for (; *pat; ++pat, ++name) {
+        if (*pat == '*') {
+            for (const char* rest = name;; ++rest) {
+                if (MatchPattern(pat + 1, rest)) return true;
+                if (!*rest) return false;
+            }
+        }
+        if (!*name) return false;
+        if (*pat != '?' && std::tolower((unsigned char)*pat) != std::tolower((unsigned char)*name)) return false;
+    }
+    return *name == '\0';
+}
+
+}  // namespace
+
+std::string HostPath(const char* name) {
+    if (!name || !*name) return {};
+    std::string s = name;
+    std::string drive;
+    if (s.size() >= 2 && std::isalpha((unsigned char)s[0]) && s[1] == ':') {
+        char letter[2] = {char(std::toupper((unsigned char)s[0])), '\0'};
+        char mapped[512];
+        GetProfileString("drives", letter, "", mapped, sizeof mapped);
+        drive = mapped;
+        s.erase(0, 2);
+    }
+    std::replace(s.begin(), s.end(), '\\', '/');
+    if (!drive.empty()) s = drive + "/" + s;
+    return Resolve(s);
+}
+
+HFILE _lopen(const char* name, int mode) {
+    if (!name) return HFILE_ERROR;
+    int access = mode & 3;
+    if (IsPrinterName(name)) return access == OF_READ ? HFILE_ERROR : OpenSpooler();
+    int flags = access == OF_WRITE ? O_WRONLY : access == OF_READWRITE ? O_RDWR : O_RDONLY;
+    return OpenHost(HostPath(name), flags, 0);
+}
+
+HFILE _lcreat(const char* name, int attributes) {
+    if (!name) return HFILE_ERROR;
+    if (IsPrinterName(name)) return OpenSpooler();
+    // Attribute bit 0 is "read-only" (for later opens; this handle can write).
+    mode_t mode = (attributes & 1) ? 0444 : 0666;
+    return OpenHost(HostPath(name), O_RDWR | O_CREAT | O_TRUNC, mode);
+}
+
+UINT _lread(HFILE file, void* buffer, UINT count) {
+    if (!KnownFile(file) || (!buffer && count)) return UINT(HFILE_ERROR);
+    UINT done = 0;
+    while (done < count) {
+        ssize_t n = read(file, static_cast<char*>(buffer) + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return done ? done : UINT(HFILE_ERROR);
+        if (n == 0) break;
+        done += UINT(n);
+    }
+    return done;
+}
+
+UINT _lwrite(HFILE file, const void* buffer, UINT count) {
+    if (!KnownFile(file) || (!buffer && count)) return UINT(HFILE_ERROR);
+    if (writesBeforeFailure == 0) {
+        writesBeforeFailure = -1;
+        return UINT(HFILE_ERROR);
+    }
+    if (writesBeforeFailure > 0) --writesBeforeFailure;
+    bool onDisk = openFiles[file].spooler == 0;
+    UINT want = count;
+    if (onDisk && diskSpace >= 0) want = UINT(std::min<long long>(count, diskSpace));
+    UINT done = 0;
+    while (done < want) {
+        ssize_t n = write(file, static_cast<const char*>(buffer) + done, want - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (done == 0) return UINT(HFILE_ERROR);
+            break;
+        }
+        done += UINT(n);
+    }
+    if (onDisk && diskSpace >= 0) diskSpace -= done;
+    return done;
+}
+
+LONG _llseek(HFILE file, LONG offset, int origin) {
+    if (!KnownFile(file) || origin < 0 || origin > 2) return -1;
+    off_t at = lseek(file, offset, origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END);
+    if (at < 0 || at > 0x7FFFFFFF) return -1;
+    return LONG(at);
+}
+
+HFILE _lclose(HFILE file) {
+    auto it = openFiles.find(file);
+    if (it == openFiles.end()) return HFILE_ERROR;
+    pid_t spooler = it->second.spooler;
+    openFiles.erase(it);
+    bool ok = close(file) == 0;
+    if (spooler) {
+        int status = 0;
+        while (waitpid(spooler, &status, 0) < 0 && errno == EINTR) {
+        }
+        ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    return ok ? 0 : HFILE_ERROR;
+}
+
+BOOL FileTruncate(HFILE file, LONG size) {
+    if (!KnownFile(file) || openFiles[file].spooler || size < 0) return FALSE;
+    return ftruncate(file, size) == 0 ? TRUE : FALSE;
+}
+
+BOOL FileDelete(const char* name) {
+    if (!name || IsPrinterName(name)) return FALSE;
+    std::string path = HostPath(name);
+    struct stat st{};
+    if (path.empty() || lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return FALSE;
+    return unlink(path.c_str()) == 0 ? TRUE : FALSE;
+}
+
+BOOL FileExists(const char* name) {
+    if (!name) return FALSE;
+    std::string path = HostPath(name);
+    struct stat st{};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) ? TRUE : FALSE;
+}
+
+std::vector<std::string> ListFiles(const char* dir, const char* pattern) {
+    std::string path = HostPath(dir);
+    if (path.empty()) path = ".";
+    std::string pat = pattern && *pattern ? pattern : "*";
+    bool all = pat == "*.*";   // as on DOS, also the names without a "."
+    std::vector<std::string> names;
+    DIR* d = opendir(path.c_str());
+    if (!d) return names;
+    while (const dirent* e = readdir(d)) {
+        struct stat st{};
+        if (stat(Join(path, e->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (all || MatchPattern(pat.c_str(), e->d_name)) names.push_back(e->d_name);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        int c = strcasecmp(a.c_str(), b.c_str());
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+long long DiskFree(const char* name) {
+    if (diskSpace >= 0) return diskSpace;
+    std::string path = HostPath(name);
+    if (path.empty()) path = ".";
+    // A file that is still to be written: ask about the directory above it.
+    for (;;) {
+        struct statvfs vfs{};
+        if (statvfs(path.c_str(), &vfs) == 0) return (long long)vfs.f_bavail * (long long)vfs.f_frsize;
+        if ((errno != ENOENT && errno != ENOTDIR) || path == "." || path == "/") return -1;
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        size_t slash = path.find_last_of('/');
+        path = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    }
+}
+
+void CloseAllFiles() {
+    while (!openFiles.empty()) _lclose(openFiles.begin()->first);
+}
+
+namespace test {
+
+void FailNextWrite(int after) { writesBeforeFailure = after; }
+void SetDiskSpace(long long bytes) { diskSpace = bytes; }
+
+}  // namespace test
+
+}  // namespace win

@@ -1,0 +1,28 @@
+// services_test.h — test hooks of the services: file faults and the
+// in-memory clipboard of the headless and console front ends. Only tests
+// include this.
+#pragma once
+
+#include "platform/win.h"
+
+#include <string>
+#include <vector>
+
+namespace win::test {
+
+// The write that comes after `after` more successful _lwrite calls fails
+// with HFILE_ERROR, once. -1 cancels a pending failure.
+void FailNextWrite(int after = 0);
+
+// Makes every file system look as if only `bytes` were free: writes past
+// that are cut short and DiskFree reports what is left. -1 ends it.
+void SetDiskSpace(long long bytes);
+
+// What the clipboard holds now (empty when it holds nothing of that kind).
+std::string ClipboardSvg();
+std::vector<BYTE> ClipboardPng();
+std::string ClipboardText();
+// Places text on the clipboard as another program would.
+void PutClipboardText(const std::string& text);
+
+}  // namespace win::test
