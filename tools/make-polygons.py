@@ -56,6 +56,17 @@ def arc_points(cx, cy, r0, r1, a0, a1, n):
     return pts
 
 
+def circumcircle(a, b, c):
+    """Centre and radius of the circle through three points."""
+    (ax, ay), (bx, by), (cx, cy) = a, b, c
+    d = 2 * (ax * (by - cy) + bx * (cy - ay) + cx * (ay - by))
+    ux = ((ax * ax + ay * ay) * (by - cy) + (bx * bx + by * by) * (cy - ay)
+          + (cx * cx + cy * cy) * (ay - by)) / d
+    uy = ((ax * ax + ay * ay) * (cx - bx) + (bx * bx + by * by) * (ax - cx)
+          + (cx * cx + cy * cy) * (bx - ax)) / d
+    return ux, uy, math.hypot(ax - ux, ay - uy)
+
+
 class TopArc:
     """One side of an edge: a circle arc whose centre lies straight below (or
     above) an extreme point T, so that the edge is level at T, and that runs
@@ -134,8 +145,14 @@ def orbital():
 
 
 def right_hook():
-    outer = edge((0.8678, -0.2389), (0.4182, -0.4437), (-0.0947, -0.0590), 19, top_index=7)
-    # Inner edge: one circle around (0.56, 0.36) through both of its ends.
+    # Outer edge: the circle through its two ends and its highest point.
+    s, h, e = (0.8678, -0.2389), (0.4182, -0.4437), (-0.0947, -0.0590)
+    cx, cy, r = circumcircle(s, h, e)
+    a_s, a_h, a_e = (math.atan2(p[1] - cy, p[0] - cx) for p in (s, h, e))
+    outer = arc_points(cx, cy, r, r, a_s, a_h, 9)[:-1] + arc_points(cx, cy, r, r, a_h, a_e, 11)
+    outer[0], outer[8], outer[18] = P(*s), P(*h), P(*e)
+    # Inner edge: one circle around (0.56, 0.36) through both of its ends,
+    # so that the band narrows from 0.27 over the top to 0.12 at the head.
     cx, cy = 0.56, 0.36
     s, e = (0.1520, -0.0213), (0.8273, -0.1300)
     a0 = math.atan2(s[1] - cy, s[0] - cx)
