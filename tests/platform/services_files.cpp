@@ -1,0 +1,228 @@
+// Files by DOS names: case-insensitive lookup, drives, the classic file
+// calls, listings, free space, injected faults and the "PRN" spooler pipe.
+
+#include "platform/services/services_test.h"
+#include "platform/win.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using namespace win;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The DOS spelling of a host path: "\\" between the parts.
+std::string Dos(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+class Files : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path().toStdString();
+        setenv("KORV_PROFILE", (root + "/korv.ini").c_str(), 1);
+        fs::create_directory(root + "/sub");
+        WriteFile(root + "/sub/ring.nft", "RING");
+    }
+    void TearDown() override {
+        test::FailNextWrite(-1);
+        test::SetDiskSpace(-1);
+    }
+    std::string ReadAll(HFILE f) {
+        char buf[256];
+        UINT n = _lread(f, buf, sizeof buf);
+        return n == UINT(HFILE_ERROR) ? "<error>" : std::string(buf, n);
+    }
+    QTemporaryDir dir;
+    std::string root;
+};
+
+TEST_F(Files, UpperCaseNameFindsExistingFile) {
+    std::string name = Dos(root) + "\\SUB\\RING.NFT";
+    EXPECT_EQ(HostPath(name.c_str()), root + "/sub/ring.nft");
+    HFILE f = _lopen(name.c_str(), OF_READ);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(ReadAll(f), "RING");
+    EXPECT_EQ(_lclose(f), 0);
+
+    // Creating it again rewrites ring.nft, not a second RING.NFT.
+    f = _lcreat(name.c_str(), 0);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(f, "NEW", 3), 3u);
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_EQ(ReadFile(root + "/sub/ring.nft"), "NEW");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root + "/sub"), fs::directory_iterator{}), 1);
+
+    // A new name is created as written.
+    f = _lcreat((Dos(root) + "\\SUB\\NEW.NFT").c_str(), 0);
+    ASSERT_NE(f, HFILE_ERROR);
+    _lclose(f);
+    EXPECT_TRUE(fs::exists(root + "/sub/NEW.NFT"));
+    EXPECT_TRUE(FileExists((root + "/SUB/new.nft").c_str()));
+    EXPECT_FALSE(FileExists((root + "/SUB").c_str()));   // a directory is no file
+    EXPECT_EQ(_lopen((root + "/sub/none.nft").c_str(), OF_READ), HFILE_ERROR);
+}
+
+TEST_F(Files, DriveLetters) {
+    // Without a mapping the drive is dropped.
+    EXPECT_EQ(HostPath(("C:" + Dos(root) + "\\SUB\\RING.NFT").c_str()), root + "/sub/ring.nft");
+    EXPECT_EQ(HostPath("A:RING.NFT"), "RING.NFT");
+    // With [drives] the drive stands for a directory.
+    ASSERT_TRUE(WriteProfileString("drives", "A", (root + "/sub").c_str()));
+    EXPECT_EQ(HostPath("A:RING.NFT"), root + "/sub/ring.nft");
+    EXPECT_EQ(HostPath("a:\\RING.NFT"), root + "/sub/ring.nft");
+    EXPECT_EQ(HostPath("A:"), root + "/sub/");
+}
+
+TEST_F(Files, ReadWriteSeekTruncate) {
+    std::string name = root + "/data.bin";
+    HFILE f = _lcreat(name.c_str(), 0);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(f, "0123456789", 10), 10u);
+    EXPECT_EQ(_llseek(f, 2, 0), 2);
+    EXPECT_EQ(ReadAll(f), "23456789");
+    EXPECT_EQ(_llseek(f, -3, 2), 7);
+    EXPECT_EQ(_llseek(f, 1, 1), 8);
+    EXPECT_TRUE(FileTruncate(f, 4));
+    EXPECT_EQ(_llseek(f, 0, 2), 4);
+    EXPECT_EQ(_llseek(f, -1, 0), -1);
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_EQ(ReadFile(name), "0123");
+
+    // A read-only open refuses writes; a closed handle is refused.
+    f = _lopen(name.c_str(), OF_READ);
+    EXPECT_EQ(_lwrite(f, "x", 1), UINT(HFILE_ERROR));
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_EQ(_lclose(f), HFILE_ERROR);
+    char c;
+    EXPECT_EQ(_lread(f, &c, 1), UINT(HFILE_ERROR));
+    // Handles the program did not open here are not touched.
+    EXPECT_EQ(_lread(0, &c, 1), UINT(HFILE_ERROR));
+    EXPECT_EQ(_lwrite(2, "x", 1), UINT(HFILE_ERROR));
+
+    EXPECT_TRUE(FileDelete((root + "/DATA.BIN").c_str()));
+    EXPECT_FALSE(fs::exists(name));
+    EXPECT_FALSE(FileDelete((root + "/DATA.BIN").c_str()));
+    EXPECT_FALSE(FileDelete((root + "/sub").c_str()));
+}
+
+TEST_F(Files, ListByPattern) {
+    for (const char* n : {"b.NFT", "a.nft", "C.ftr", "noext", "x.nft.bak"}) WriteFile(root + "/sub/" + n, "");
+    fs::create_directory(root + "/sub/dir.nft");
+    struct Case { const char* pattern; std::vector<std::string> names; } cases[] = {
+        {"*.NFT", {"a.nft", "b.NFT", "ring.nft"}},
+        {"*.*", {"a.nft", "b.NFT", "C.ftr", "noext", "ring.nft", "x.nft.bak"}},
+        {"?.FTR", {"C.ftr"}},
+        {"R*", {"ring.nft"}},
+        {"*.wpg", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ListFiles((Dos(root) + "\\SUB\\").c_str(), c.pattern), c.names) << c.pattern;
+    EXPECT_TRUE(ListFiles((root + "/missing").c_str(), "*.*").empty());
+}
+
+TEST_F(Files, DiskFreeAndInjectedFaults) {
+    EXPECT_GT(DiskFree(root.c_str()), 0);
+    EXPECT_GT(DiskFree((root + "/not/yet/there.nft").c_str()), 0);
+
+    HFILE f = _lcreat((root + "/out").c_str(), 0);
+    ASSERT_NE(f, HFILE_ERROR);
+    test::FailNextWrite(1);
+    EXPECT_EQ(_lwrite(f, "ab", 2), 2u);
+    EXPECT_EQ(_lwrite(f, "cd", 2), UINT(HFILE_ERROR));
+    EXPECT_EQ(_lwrite(f, "ef", 2), 2u);
+
+    test::SetDiskSpace(3);
+    EXPECT_EQ(DiskFree(root.c_str()), 3);
+    EXPECT_EQ(_lwrite(f, "12345", 5), 3u);
+    EXPECT_EQ(DiskFree(root.c_str()), 0);
+    EXPECT_EQ(_lwrite(f, "6", 1), 0u);
+    _lclose(f);
+    EXPECT_EQ(ReadFile(root + "/out"), "abef123");
+}
+
+// A fake spooler on PATH: "lp" that stores its arguments and its input.
+class Printer : public Files {
+protected:
+    void SetUp() override {
+        Files::SetUp();
+        bin = root + "/bin";
+        fs::create_directory(bin);
+        oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", bin.c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("PATH", oldPath.c_str(), 1);
+        Files::TearDown();
+    }
+    void FakeLp(const std::string& body) {
+        WriteFile(bin + "/lp", "#!/bin/sh\n" + body);
+        fs::permissions(bin + "/lp", fs::perms::owner_all);
+    }
+    std::string bin, oldPath;
+};
+
+TEST_F(Printer, PrnFeedsTheSpooler) {
+    FakeLp("echo \"$@\" > '" + root + "/args'\n/bin/cat > '" + root + "/printed'\n");
+    HFILE f = _lcreat("PRN", 0);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(f, "%!PS\n", 5), 5u);
+    EXPECT_EQ(_lwrite(f, "showpage\n", 9), 9u);
+    EXPECT_FALSE(FileTruncate(f, 0));
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_EQ(ReadFile(root + "/printed"), "%!PS\nshowpage\n");
+    EXPECT_EQ(ReadFile(root + "/args"), "-s\n");
+    // Opened for writing with _lopen too, never for reading.
+    f = _lopen("prn", OF_WRITE);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_EQ(_lopen("PRN", OF_READ), HFILE_ERROR);
+}
+
+TEST_F(Printer, SpoolerFailures) {
+    // No lp at all: the open fails.
+    EXPECT_EQ(_lcreat("PRN", 0), HFILE_ERROR);
+    // An lp that refuses the job: the close reports it.
+    FakeLp("/bin/cat > /dev/null\nexit 1\n");
+    HFILE f = _lcreat("PRN", 0);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(f, "x", 1), 1u);
+    EXPECT_EQ(_lclose(f), HFILE_ERROR);
+    // An lp that quits without reading: writes fail, the program lives on.
+    FakeLp("exit 0\n");
+    f = _lcreat("PRN", 0);
+    ASSERT_NE(f, HFILE_ERROR);
+    std::string big(1 << 20, 'x');
+    UINT total = 0;
+    for (int i = 0; i < 4; ++i) {
+        UINT n = _lwrite(f, big.data(), UINT(big.size()));
+        if (n == UINT(HFILE_ERROR)) break;
+        total += n;
+    }
+    EXPECT_LT(total, 4u * big.size());
+    _lclose(f);
+}
+
+}  // namespace
