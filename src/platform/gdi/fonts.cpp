@@ -1,0 +1,377 @@
+// fonts.cpp — the classic faces and text: font matching, measuring,
+// TextOut, EnumFonts.
+//
+// The printer and the screen offer the classic PostScript faces under their
+// classic names, realised by the metric-compatible URW base-35 fonts, so the
+// screen, the printer and the PostScript writer agree on text widths. The
+// fonts are read from their files (not through fontconfig), measured with
+// their design advances and drawn as glyph runs at exactly the measured
+// positions, so what GetTextExtent says is what TextOut draws.
+//
+// Font heights are logical units: a positive LOGFONT height is the cell
+// (ascent + descent of the font's Windows metrics), a negative one the em.
+// Widths follow the DC's x mapping, heights its y mapping.
+#include "platform/gdi/gdi_private.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QtEndian>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <strings.h>
+
+namespace win {
+
+static const char* const OpenTypeDir = "/usr/share/fonts/opentype/urw-base35/";
+static const char* const Type1Dir = "/usr/share/fonts/type1/urw-base35/";
+
+const std::vector<Face>& ClassicFaces() {
+    static const std::vector<Face> faces = {
+        {"Helv", ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS,
+         {"NimbusSans-Regular", "NimbusSans-Bold", "NimbusSans-Italic", "NimbusSans-BoldItalic"}},
+        {"Tms Rmn", ANSI_CHARSET, VARIABLE_PITCH | FF_ROMAN,
+         {"NimbusRoman-Regular", "NimbusRoman-Bold", "NimbusRoman-Italic", "NimbusRoman-BoldItalic"}},
+        {"Courier", ANSI_CHARSET, FIXED_PITCH | FF_MODERN,
+         {"NimbusMonoPS-Regular", "NimbusMonoPS-Bold", "NimbusMonoPS-Italic", "NimbusMonoPS-BoldItalic"}},
+        {"Symbol", SYMBOL_CHARSET, VARIABLE_PITCH | FF_DECORATIVE,
+         {"StandardSymbolsPS", "StandardSymbolsPS", "StandardSymbolsPS", "StandardSymbolsPS"}},
+        {"ZapfDingbats", SYMBOL_CHARSET, VARIABLE_PITCH | FF_DECORATIVE,
+         {"D050000L", "D050000L", "D050000L", "D050000L"}},
+        {"Palatino", ANSI_CHARSET, VARIABLE_PITCH | FF_ROMAN,
+         {"P052-Roman", "P052-Bold", "P052-Italic", "P052-BoldItalic"}},
+        {"Bookman", ANSI_CHARSET, VARIABLE_PITCH | FF_ROMAN,
+         {"URWBookman-Light", "URWBookman-Demi", "URWBookman-LightItalic", "URWBookman-DemiItalic"}},
+        {"NewCenturySchlbk", ANSI_CHARSET, VARIABLE_PITCH | FF_ROMAN,
+         {"C059-Roman", "C059-Bold", "C059-Italic", "C059-BdIta"}},
+        {"AvantGarde", ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS,
+         {"URWGothic-Book", "URWGothic-Demi", "URWGothic-BookOblique", "URWGothic-DemiOblique"}},
+        {"ZapfChancery", ANSI_CHARSET, VARIABLE_PITCH | FF_SCRIPT,
+         {"Z003-MediumItalic", "Z003-MediumItalic", "Z003-MediumItalic", "Z003-MediumItalic"}},
+        {"Helvetica-Narrow", ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS,
+         {"NimbusSansNarrow-Regular", "NimbusSansNarrow-Bold", "NimbusSansNarrow-Oblique",
+          "NimbusSansNarrow-BoldOblique"}},
+    };
+    return faces;
+}
+
+// ---------------------------------------------------------------- loading
+namespace {
+
+struct LoadedStyle {
+    FaceStyle style;
+    std::array<quint32, 256> glyph{};
+    std::array<double, 256> advance{};   // design units
+};
+
+}  // namespace
+
+static std::map<std::string, LoadedStyle*> loaded;   // by file name; null when it failed
+
+static QByteArray ReadFontFile(const char* base) {
+    for (auto [dir, ext] : {std::pair{OpenTypeDir, ".otf"}, std::pair{Type1Dir, ".t1"}}) {
+        QFile f(QString(dir) + base + ext);
+        if (f.open(QIODevice::ReadOnly)) return f.readAll();
+    }
+    return {};
+}
+
+static quint16 U16(const QByteArray& t, int offset) {
+    return t.size() >= offset + 2 ? qFromBigEndian<quint16>(t.constData() + offset) : 0;
+}
+
+static void FillMetrics(FaceStyle& s) {
+    const QRawFont& raw = s.raw;
+    s.unitsPerEm = raw.unitsPerEm() > 0 ? raw.unitsPerEm() : 1000;
+    QByteArray os2 = raw.fontTable("OS/2"), hhea = raw.fontTable("hhea");
+    double k = s.unitsPerEm / raw.pixelSize();
+    if (os2.size() >= 78) {
+        s.winAscent = U16(os2, 74);
+        s.winDescent = U16(os2, 76);
+        s.avgWidth = qint16(U16(os2, 2));
+    } else {
+        s.winAscent = raw.ascent() * k;
+        s.winDescent = raw.descent() * k;
+        s.avgWidth = raw.averageCharWidth() * k;
+    }
+    s.lineGap = hhea.size() >= 12 ? qint16(U16(hhea, 8)) : raw.leading() * k;
+    s.maxWidth = hhea.size() >= 12 ? U16(hhea, 10) : raw.maxCharWidth() * k;
+    if (s.winAscent + s.winDescent <= 0) s.winAscent = s.unitsPerEm;
+}
+
+static LoadedStyle* LoadStyle(const char* base) {
+    auto it = loaded.find(base);
+    if (it != loaded.end()) return it->second;
+    LoadedStyle* ls = nullptr;
+    QByteArray data = ReadFontFile(base);
+    if (!data.isEmpty() && QGuiApplication::instance()) {
+        QRawFont raw(data, 1000);
+        if (raw.isValid()) {
+            QFontDatabase::addApplicationFontFromData(data);
+            ls = new LoadedStyle;
+            if (raw.unitsPerEm() > 0 && raw.unitsPerEm() != 1000) raw.setPixelSize(raw.unitsPerEm());
+            ls->style.raw = raw;
+            FillMetrics(ls->style);
+            for (int c = 0; c < 256; c++) {
+                QList<quint32> g = raw.glyphIndexesForString(QString(QChar(c < 32 ? 32 : c)));
+                ls->glyph[size_t(c)] = g.isEmpty() ? 0 : g[0];
+            }
+            QList<quint32> ids(ls->glyph.begin(), ls->glyph.end());
+            QList<QPointF> adv = raw.advancesForGlyphIndexes(ids, QRawFont::UseDesignMetrics);
+            double k = ls->style.unitsPerEm / raw.pixelSize();
+            for (int c = 0; c < 256 && c < adv.size(); c++) ls->advance[size_t(c)] = adv[c].x() * k;
+        }
+    }
+    loaded[base] = ls;
+    return ls;
+}
+
+// The font used when no URW file can be read at all: Qt's default.
+static LoadedStyle* DefaultStyle() {
+    static LoadedStyle* ls = [] {
+        auto* s = new LoadedStyle;
+        s->style.raw = QRawFont::fromFont(QFont());
+        s->style.raw.setPixelSize(1000);
+        FillMetrics(s->style);
+        for (int c = 0; c < 256; c++) {
+            QList<quint32> g = s->style.raw.glyphIndexesForString(QString(QChar(c < 32 ? 32 : c)));
+            s->glyph[size_t(c)] = g.isEmpty() ? 0 : g[0];
+        }
+        QList<quint32> ids(s->glyph.begin(), s->glyph.end());
+        QList<QPointF> adv = s->style.raw.advancesForGlyphIndexes(ids, QRawFont::UseDesignMetrics);
+        for (int c = 0; c < 256 && c < adv.size(); c++) s->advance[size_t(c)] = adv[c].x();
+        return s;
+    }();
+    return ls;
+}
+
+BOOL LoadClassicFonts() {
+    bool any = false;
+    for (const Face& f : ClassicFaces())
+        for (const char* file : f.files) any = LoadStyle(file) != nullptr || any;
+    return any;
+}
+
+static const LoadedStyle* Loaded(const GdiObject* font) {
+    const Face* face = font->face ? font->face : &ClassicFaces()[0];
+    int index = (font->lf.lfWeight >= 600 ? 1 : 0) + (font->lf.lfItalic ? 2 : 0);
+    if (const LoadedStyle* s = LoadStyle(face->files[index])) return s;
+    if (const LoadedStyle* s = LoadStyle(face->files[0])) return s;
+    if (const LoadedStyle* s = LoadStyle(ClassicFaces()[0].files[0])) return s;
+    return DefaultStyle();
+}
+
+const FaceStyle* StyleOf(const GdiObject* font) { return &Loaded(font)->style; }
+
+// ---------------------------------------------------------------- matching
+static const Face* FaceNamed(const char* name) {
+    for (const Face& f : ClassicFaces())
+        if (strcasecmp(f.name, name) == 0) return &f;
+    static const std::pair<const char*, const char*> aliases[] = {
+        {"Helvetica", "Helv"}, {"Arial", "Helv"}, {"Swiss", "Helv"}, {"Nimbus Sans", "Helv"},
+        {"Times", "Tms Rmn"}, {"Times-Roman", "Tms Rmn"}, {"Times New Roman", "Tms Rmn"},
+        {"Nimbus Roman", "Tms Rmn"}, {"Courier New", "Courier"}, {"Nimbus Mono PS", "Courier"},
+    };
+    for (auto [alias, real] : aliases)
+        if (strcasecmp(alias, name) == 0) return FaceNamed(real);
+    return nullptr;
+}
+
+static const Face* FaceForFamily(const LOGFONT& lf) {
+    BYTE family = lf.lfPitchAndFamily & 0xF0;
+    const char* name = "Helv";
+    if (lf.lfCharSet == SYMBOL_CHARSET || family == FF_DECORATIVE) name = "Symbol";
+    else if ((lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN) name = "Courier";
+    else if (family == FF_ROMAN) name = "Tms Rmn";
+    else if (family == FF_SCRIPT) name = "ZapfChancery";
+    return FaceNamed(name);
+}
+
+const Face* MatchFace(const LOGFONT& lf) {
+    if (const Face* f = FaceNamed(lf.lfFaceName)) return f;
+    const Face* f = FaceForFamily(lf);
+    static std::set<std::string> reported;
+    if (lf.lfFaceName[0] && reported.insert(lf.lfFaceName).second)
+        std::fprintf(stderr, "font \"%s\" not found, using \"%s\"\n", lf.lfFaceName, f->name);
+    return f;
+}
+
+// ---------------------------------------------------------------- sizes
+FontScale FontScaleOf(HDC hdc, const GdiObject* font) {
+    const FaceStyle& s = *StyleOf(font);
+    double cellUnits = s.winAscent + s.winDescent;
+    double sx = std::fabs(ScaleX(hdc)), sy = std::fabs(ScaleY(hdc));
+    int h = font->lf.lfHeight;
+    double em;
+    if (h < 0) em = -h;
+    else if (h > 0) em = h * s.unitsPerEm / cellUnits;
+    else em = 12;
+    FontScale fs{};
+    if (font->systemFont) {
+        fs.emDevice = em;
+        fs.emLogical = em / sy;
+    } else {
+        fs.emLogical = em;
+        fs.emDevice = em * sy;
+    }
+    fs.xPerY = sy / sx;
+    return fs;
+}
+
+static bool CanMeasure(HDC hdc) { return ValidDC(hdc) && hdc->kind != DevKind::Meta; }
+
+// Width of a string in logical units, unrounded.
+static double TextWidth(HDC hdc, const char* text, int count) {
+    const LoadedStyle* ls = Loaded(hdc->font);
+    FontScale fs = FontScaleOf(hdc, hdc->font);
+    double units = 0;
+    for (int i = 0; i < count; i++) units += ls->advance[static_cast<unsigned char>(text[i])];
+    return units * fs.emLogical / ls->style.unitsPerEm * fs.xPerY;
+}
+
+DWORD GetTextExtent(HDC hdc, const char* text, int count) {
+    if (!CanMeasure(hdc) || !text || count < 0) return 0;
+    const FaceStyle& s = *StyleOf(hdc->font);
+    FontScale fs = FontScaleOf(hdc, hdc->font);
+    int w = int(std::lround(TextWidth(hdc, text, count)));
+    int h = int(std::lround((s.winAscent + s.winDescent) * fs.emLogical / s.unitsPerEm));
+    return MAKELONG(WORD(w), WORD(h));
+}
+
+static TEXTMETRIC MetricsOf(HDC hdc, const GdiObject* font) {
+    const FaceStyle& s = *StyleOf(font);
+    FontScale fs = FontScaleOf(hdc, font);
+    double k = fs.emLogical / s.unitsPerEm;
+    TEXTMETRIC tm{};
+    tm.tmHeight = int(std::lround((s.winAscent + s.winDescent) * k));
+    tm.tmAscent = int(std::lround(s.winAscent * k));
+    tm.tmDescent = tm.tmHeight - tm.tmAscent;
+    tm.tmInternalLeading = tm.tmHeight - int(std::lround(fs.emLogical));
+    double typoHeight = s.unitsPerEm + s.lineGap;
+    tm.tmExternalLeading = std::max(0, int(std::lround((typoHeight - s.winAscent - s.winDescent) * k)));
+    tm.tmAveCharWidth = int(std::lround(s.avgWidth * k * fs.xPerY));
+    tm.tmMaxCharWidth = int(std::lround(s.maxWidth * k * fs.xPerY));
+    tm.tmWeight = font->lf.lfWeight ? font->lf.lfWeight : FW_NORMAL;
+    tm.tmItalic = font->lf.lfItalic ? 1 : 0;
+    const Face* face = font->face ? font->face : &ClassicFaces()[0];
+    tm.tmCharSet = face->charSet;
+    tm.tmPitchAndFamily = face->pitchAndFamily;
+    return tm;
+}
+
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
+    if (!CanMeasure(hdc) || !tm) return FALSE;
+    *tm = MetricsOf(hdc, hdc->font);
+    return TRUE;
+}
+
+int GetTextFace(HDC hdc, int size, char* face) {
+    if (!ValidDC(hdc) || !face || size <= 0) return 0;
+    const Face* f = hdc->font->face ? hdc->font->face : &ClassicFaces()[0];
+    int n = std::min(int(std::strlen(f->name)), size - 1);
+    std::memcpy(face, f->name, size_t(n));
+    face[n] = 0;
+    return n;
+}
+
+// Printers offer their own (device) fonts; the screen scalable ones.
+static int FontTypeOf(HDC hdc) {
+    return hdc->kind == DevKind::Printer || hdc->kind == DevKind::Info ? 2 : 4;
+}
+
+int EnumFonts(HDC hdc, const char* face, FONTENUMPROC proc, LPARAM data) {
+    if (!ValidDC(hdc) || !proc) return 0;
+    int result = 0;
+    for (const Face& f : ClassicFaces()) {
+        if (face && strcasecmp(face, f.name) != 0) continue;
+        GdiObject probe{ObjKind::Font};
+        std::strcpy(probe.lf.lfFaceName, f.name);
+        probe.lf.lfWeight = FW_NORMAL;
+        probe.lf.lfCharSet = f.charSet;
+        probe.lf.lfPitchAndFamily = f.pitchAndFamily;
+        probe.face = &f;
+        // A 12-point face on this device, in its logical units.
+        double dpi = hdc->kind == DevKind::Printer || hdc->kind == DevKind::Info ? hdc->dpiY : GetScreenCaps().logPixelsY;
+        probe.lf.lfHeight = -std::max(1, int(std::lround(12.0 * dpi / 72 / std::fabs(ScaleY(hdc)))));
+        TEXTMETRIC tm = MetricsOf(hdc, &probe);
+        probe.lf.lfHeight = tm.tmHeight;
+        result = proc(&probe.lf, &tm, FontTypeOf(hdc), data);
+        if (result == 0) break;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- drawing
+static QRawFont SizedFont(const QRawFont& base, double pixels) {
+    static std::map<std::pair<const void*, long>, QRawFont> cache;
+    long key = std::lround(pixels * 64);
+    auto k = std::make_pair(static_cast<const void*>(&base), key);
+    auto it = cache.find(k);
+    if (it != cache.end()) return it->second;
+    if (cache.size() > 64) cache.clear();
+    QRawFont f = base;
+    f.setPixelSize(key / 64.0);
+    cache.emplace(k, f);
+    return f;
+}
+
+void DrawTextRun(HDC hdc, int x, int y, const char* text, int count) {
+    if (hdc->kind != DevKind::Image && !PainterReady(hdc)) return;
+    const LoadedStyle* ls = Loaded(hdc->font);
+    const FaceStyle& s = ls->style;
+    FontScale fs = FontScaleOf(hdc, hdc->font);
+    bool raster = hdc->kind == DevKind::Image;
+    double k = raster ? hdc->scale : 1.0;                // device -> target pixels
+    double em = fs.emDevice * k, unit = em / s.unitsPerEm;
+    QPointF origin;
+    if (raster) {
+        POINT d = MapToDevice(hdc, x, y);
+        origin = QPointF(d.x * k, d.y * k);
+    } else {
+        origin = MapToDeviceF(hdc, x, y);
+    }
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    double pen = 0, baseline = s.winAscent * unit;
+    for (int i = 0; i < count; i++) {
+        auto c = static_cast<unsigned char>(text[i]);
+        glyphs.push_back(ls->glyph[c]);
+        positions.push_back(QPointF(pen, baseline));
+        pen += ls->advance[c] * unit;
+    }
+    double cellHeight = (s.winAscent + s.winDescent) * unit;
+
+    std::unique_ptr<QPainter> own;
+    QPainter* p = hdc->painter;
+    if (raster) {
+        own = std::make_unique<QPainter>(hdc->image);
+        p = own.get();
+        if (hdc->clipped) p->setClipRect(hdc->clipImage);
+    }
+    p->save();
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->setRenderHint(QPainter::Antialiasing, raster ? false : hdc->antialias);
+    p->setRenderHint(QPainter::TextAntialiasing, true);
+    if (hdc->bkMode == OPAQUE && count > 0) {
+        QRectF cell(origin, QSizeF(pen, cellHeight));
+        if (raster) cell = QRectF(cell.toRect());
+        p->fillRect(cell, QColor(ToRgb(hdc->bkColor)));
+    }
+    if (count > 0 && em > 0) {
+        QGlyphRun run;
+        run.setRawFont(SizedFont(s.raw, em));
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        p->setPen(QColor(ToRgb(hdc->textColor)));
+        p->drawGlyphRun(origin, run);
+    }
+    p->restore();
+}
+
+}  // namespace win

@@ -1,0 +1,200 @@
+// gdi_private.h — the records shared by the GDI's own files: drawing
+// objects, device contexts, the font faces and the two drawing back ends.
+//
+// A DC draws through one of two back ends. The raster one draws on a window's
+// backing image pixel by pixel, with the classic pixel rules (end points not
+// drawn, right and bottom edges excluded) and the raster ops. The painter one
+// drives a QPainter on a vector or print device (PDF, printer, SVG, export
+// images), anti-aliased. Information contexts, the screen DC and metafiles
+// have no back end: they measure, or record.
+#pragma once
+
+#include "platform/gdi/gdi_internal.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
+#include <QRect>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QPdfWriter>
+#include <QPrinter>
+
+namespace win {
+
+// ---------------------------------------------------------------- objects
+enum class ObjKind { Pen, Brush, Font };
+
+struct Face;
+
+struct GdiObject {
+    explicit GdiObject(ObjKind k) : kind(k) {}
+    ObjKind kind;
+    bool stock = false;
+    bool deleted = false;        // DeleteObject while selected: freed when deselected
+    int selections = 0;          // DCs that have it selected
+    // pen
+    int penStyle = PS_SOLID;
+    int penWidth = 1;            // logical units
+    COLORREF color = 0;          // pen or brush colour
+    // brush
+    bool nullBrush = false;
+    // font
+    LOGFONT lf{};
+    const Face* face = nullptr;  // the face that realises lf
+    bool systemFont = false;     // height in device pixels, whatever the mapping
+};
+
+// Describes an object as text for the recorder ("pen solid 1 #000000").
+std::string DescribeObject(const GdiObject* obj);
+// Releases a reference a DC held; frees the object if it was deleted meanwhile.
+void ReleaseSelection(GdiObject* obj);
+void AddSelection(GdiObject* obj);
+
+// ---------------------------------------------------------------- faces
+struct Face {
+    const char* name;            // classic name, as listed by EnumFonts
+    BYTE charSet;
+    BYTE pitchAndFamily;
+    const char* files[4];        // regular, bold, italic, bold italic (file names)
+};
+
+// The loaded outline of one style of a face, at its design size.
+struct FaceStyle {
+    QRawFont raw;                // pixel size = units per em
+    double unitsPerEm = 1000;
+    double winAscent = 0, winDescent = 0, lineGap = 0, avgWidth = 0, maxWidth = 0;
+};
+
+const std::vector<Face>& ClassicFaces();
+// The face for a LOGFONT: by name (case-insensitive, with a few aliases),
+// else a listed face of the same family, reported once on stderr.
+const Face* MatchFace(const LOGFONT& lf);
+// The loaded style for a font (bold/italic picked from the LOGFONT); null
+// when the face's file could not be loaded.
+const FaceStyle* StyleOf(const GdiObject* font);
+
+// Font sizes of a font object on a DC: em in logical units, and the factor
+// from logical widths to device widths.
+struct FontScale {
+    double emLogical;            // em square in logical units (vertical)
+    double xPerY;                // logical x units per logical y unit of device length
+    double emDevice;             // em in device units (window pixels, printer dots)
+};
+
+// ---------------------------------------------------------------- device contexts
+// Image: a window's backing image (raster). Screen, Info: measure only.
+// Printer: a printer page (painter once the document is started). Picture:
+// a painter on an export device (SVG, PNG). Meta: records a metafile.
+enum class DevKind { Image, Screen, Printer, Info, Picture, Meta };
+
+// A metafile is the list of the GDI calls made on its DC, with copies of
+// the objects selected, so it replays exactly on any DC.
+enum class MetaOp {
+    MoveTo, LineTo, Polygon, Polyline, Rectangle, Ellipse, RoundRect, Arc, SetPixel, FillRect,
+    TextOut, Select, SetROP2, SetBkMode, SetBkColor, SetTextColor, SetMapMode, SetWindowOrg,
+    SetWindowExt, SetViewportOrg, SetViewportExt, SetMapperFlags, DrawImage
+};
+struct MetaRecord {
+    explicit MetaRecord(MetaOp o) : op(o) {}
+    MetaOp op;
+    std::vector<int> v;          // coordinates and values, as passed
+    std::string text;            // TextOut
+    GdiObject object{ObjKind::Pen};   // Select, FillRect's brush
+    QImage image;                // DrawImage
+};
+struct MetaFile {
+    std::vector<MetaRecord> records;
+};
+
+struct DeviceContext {
+    DevKind kind = DevKind::Image;
+    int serial = 0;
+    // raster: the backing image and window-pixel scale
+    QImage* image = nullptr;
+    double scale = 1.0;
+    bool clipped = false;
+    QRect clipImage;             // clip in image pixels
+    // painter back end (printer page, export images, SVG)
+    QPainter* painter = nullptr;
+    bool antialias = true;
+    // printer
+    std::string driver, device, port;
+    std::unique_ptr<QPdfWriter> pdf;
+    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<QPainter> ownPainter;
+    bool docStarted = false;
+    bool pageEnded = false;      // NEWFRAME given: the next drawing starts a page
+    int dpiX = 96, dpiY = 96;
+    int horzRes = 0, vertRes = 0, horzSizeMm = 0, vertSizeMm = 0;
+    // metafile being recorded
+    MetaFile* meta = nullptr;
+
+    // state
+    GdiObject* pen = nullptr;
+    GdiObject* brush = nullptr;
+    GdiObject* font = nullptr;
+    POINT pos{0, 0};
+    int rop = R2_COPYPEN;
+    int bkMode = OPAQUE;
+    COLORREF bkColor = 0xFFFFFF;
+    COLORREF textColor = 0;
+    DWORD mapperFlags = 0;
+    int mapMode = MM_TEXT;
+    POINT wOrg{0, 0}, wExt{1, 1}, vOrg{0, 0}, vExt{1, 1};
+
+    std::vector<std::string> calls;   // recorder
+};
+
+// Makes a DC with the default state (black pen, white brush, system font).
+HDC NewDC(DevKind kind);
+void FreeDC(HDC hdc);
+bool ValidDC(HDC hdc);
+void Record(HDC hdc, const std::string& line);
+bool Recording();
+std::string Hex(COLORREF c);
+
+// Mapping. Integer forms round as the classic mapping does; the real forms
+// serve the painter back end.
+POINT MapToDevice(HDC hdc, int x, int y);
+QPointF MapToDeviceF(HDC hdc, double x, double y);
+double ScaleX(HDC hdc);          // device units per logical unit, signed
+double ScaleY(HDC hdc);
+// Pen width in device units: 0 or 1 stays one device pixel.
+double PenDeviceWidth(HDC hdc, const GdiObject* pen);
+FontScale FontScaleOf(HDC hdc, const GdiObject* font);
+// Ensures the printer page is open for drawing (after NEWFRAME).
+bool PainterReady(HDC hdc);
+
+// Metafile recording: each is a no-op unless the DC records a metafile.
+void MetaInts(HDC hdc, MetaOp op, std::vector<int> values);
+void MetaSelect(HDC hdc, const GdiObject* obj);
+void MetaFillRect(HDC hdc, const RECT& rect, const GdiObject* brush);
+void MetaText(HDC hdc, int x, int y, const char* text, int count);
+void MetaImage(HDC hdc, int x, int y, const QImage& image);
+
+// Ends a printer DC's document (if any) and frees its devices.
+void ClosePrinter(HDC hdc);
+
+// ---------------------------------------------------------------- back ends
+// Raster back end: shapes in device (window-pixel) coordinates, drawn with
+// the DC's pen, brush and raster op. Boxes are corners, normalised
+// (left < right, top < bottom); rx, ry are corner radii.
+void RasterLine(HDC hdc, POINT a, POINT b);
+void RasterPolygon(HDC hdc, const std::vector<POINT>& pts, bool closed);
+enum class BoxShape { Rectangle, Ellipse, RoundRect };
+void RasterBox(HDC hdc, RECT box, BoxShape shape, double rx, double ry);
+void RasterArc(HDC hdc, RECT box, POINT start, POINT end);
+void RasterPixel(HDC hdc, POINT p, COLORREF c);
+COLORREF RasterGetPixel(HDC hdc, POINT p);
+void RasterFill(HDC hdc, RECT box, COLORREF c);
+QRect ImageRect(HDC hdc, const QRect& deviceBox);   // device corners (x, y, w, h) -> image pixels
+QRgb ToRgb(COLORREF c);
+
+// Text on either back end; x, y logical, the top-left of the cell.
+void DrawTextRun(HDC hdc, int x, int y, const char* text, int count);
+
+}  // namespace win

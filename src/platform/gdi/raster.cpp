@@ -1,0 +1,381 @@
+// raster.cpp — the raster back end: pixel-exact drawing on a window's
+// backing image.
+//
+// Every figure is first marked into a coverage mask (pen or brush per
+// pixel, each pixel once), then the mask is written into the image with the
+// DC's raster op. That keeps the classic rules exact: a line leaves its end
+// point undrawn, Rectangle(0, 0, 10, 10) covers x 0..9, and a figure drawn
+// twice with R2_NOTXORPEN leaves every pixel as it was.
+//
+// Coordinates arrive in window pixels; the image has `scale` image pixels
+// per window pixel. Thin pens (width 0 or 1) are one window pixel wide, so
+// a thin line is a run of window-pixel blocks; filled areas and curves are
+// sampled at image pixel centres so they stay sharp on HiDPI screens.
+#include "platform/gdi/gdi_private.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace win {
+
+QRgb ToRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+static int Edge(HDC hdc, int v) { return int(std::floor(v * hdc->scale)); }
+
+QRect ImageRect(HDC hdc, const QRect& box) {
+    int l = Edge(hdc, box.x()), t = Edge(hdc, box.y());
+    int r = Edge(hdc, box.x() + box.width()), b = Edge(hdc, box.y() + box.height());
+    return QRect(l, t, r - l, b - t);
+}
+
+static QRect Drawable(HDC hdc) {
+    QRect all = hdc->image->rect();
+    return hdc->clipped ? all & hdc->clipImage : all;
+}
+
+// ---------------------------------------------------------------- mask
+namespace {
+
+enum : uint8_t { None = 0, BrushMark = 1, PenMark = 2 };
+
+struct Mask {
+    QRect area;                  // image pixels, inside image and clip
+    std::vector<uint8_t> cells;
+
+    Mask(HDC hdc, const QRect& want) : area(want & Drawable(hdc)) {
+        if (!area.isEmpty()) cells.assign(size_t(area.width()) * area.height(), None);
+    }
+    bool empty() const { return area.isEmpty(); }
+    void mark(int x, int y, uint8_t v) {
+        if (!area.contains(x, y)) return;
+        uint8_t& c = cells[size_t(y - area.y()) * area.width() + (x - area.x())];
+        if (v > c) c = v;
+    }
+    void span(int y, int x0, int x1, uint8_t v) {
+        if (y < area.top() || y > area.bottom()) return;
+        x0 = std::max(x0, area.left());
+        x1 = std::min(x1, area.right() + 1);
+        uint8_t* row = &cells[size_t(y - area.y()) * area.width()];
+        for (int x = x0; x < x1; x++)
+            if (v > row[x - area.x()]) row[x - area.x()] = v;
+    }
+};
+
+}  // namespace
+
+static QRgb RasterOp(int rop, QRgb pen, QRgb dst) {
+    QRgb p = pen & 0xFFFFFF, d = dst & 0xFFFFFF, r;
+    switch (rop) {
+    case 1: r = 0; break;                          // R2_BLACK
+    case 2: r = ~(p | d); break;                   // R2_NOTMERGEPEN
+    case 3: r = ~p & d; break;                     // R2_MASKNOTPEN
+    case 4: r = ~p; break;                         // R2_NOTCOPYPEN
+    case 5: r = p & ~d; break;                     // R2_MASKPENNOT
+    case 6: r = ~d; break;                         // R2_NOT
+    case 7: r = p ^ d; break;                      // R2_XORPEN
+    case 8: r = ~(p & d); break;                   // R2_NOTMASKPEN
+    case 9: r = p & d; break;                      // R2_MASKPEN
+    case 10: r = ~(p ^ d); break;                  // R2_NOTXORPEN
+    case 11: r = d; break;                         // R2_NOP
+    case 12: r = ~p | d; break;                    // R2_MERGENOTPEN
+    case 14: r = p | ~d; break;                    // R2_MERGEPENNOT
+    case 15: r = p | d; break;                     // R2_MERGEPEN
+    case 16: r = 0xFFFFFF; break;                  // R2_WHITE
+    default: r = p; break;                         // R2_COPYPEN
+    }
+    return 0xFF000000u | (r & 0xFFFFFF);
+}
+
+static void Apply(HDC hdc, const Mask& m) {
+    if (m.empty()) return;
+    QRgb pen = ToRgb(hdc->pen->color), brush = ToRgb(hdc->brush->color);
+    for (int y = 0; y < m.area.height(); y++) {
+        auto* line = reinterpret_cast<QRgb*>(hdc->image->scanLine(m.area.y() + y)) + m.area.x();
+        const uint8_t* cells = &m.cells[size_t(y) * m.area.width()];
+        for (int x = 0; x < m.area.width(); x++) {
+            if (!cells[x]) continue;
+            line[x] = RasterOp(hdc->rop, cells[x] == PenMark ? pen : brush, line[x]);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- pens
+static bool PenVisible(HDC hdc) { return hdc->pen->penStyle != PS_NULL; }
+
+// Window-pixel width of the current pen (1 for thin pens).
+static int PenPixels(HDC hdc) {
+    if (!PenVisible(hdc)) return 0;
+    return std::max(1, int(std::lround(PenDeviceWidth(hdc, hdc->pen))));
+}
+
+// Dash pattern of thin pens, in window pixels: on, off.
+static bool PatternOn(HDC hdc, long step) {
+    switch (hdc->pen->penStyle) {
+    case PS_DASH: return step % 12 < 9;
+    case PS_DOT: return step % 4 < 2;
+    default: return true;
+    }
+}
+
+static void MarkBlock(HDC hdc, Mask& m, int x, int y) {
+    int x0 = Edge(hdc, x), x1 = std::max(x0 + 1, Edge(hdc, x + 1));
+    int y0 = Edge(hdc, y), y1 = std::max(y0 + 1, Edge(hdc, y + 1));
+    for (int yy = y0; yy < y1; yy++) m.span(yy, x0, x1, PenMark);
+}
+
+static QRect BlockBounds(HDC hdc, POINT a, POINT b, int grow) {
+    QRect r(QPoint(std::min(a.x, b.x) - grow, std::min(a.y, b.y) - grow),
+            QPoint(std::max(a.x, b.x) + grow, std::max(a.y, b.y) + grow));
+    return ImageRect(hdc, QRect(r.x(), r.y(), r.width(), r.height()));
+}
+
+// A thin line from a towards b, Bresenham, b itself left out unless asked.
+static void ThinLine(HDC hdc, Mask& m, POINT a, POINT b, bool withEnd) {
+    int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
+    int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    int err = dx + dy, x = a.x, y = a.y;
+    long step = 0;
+    while (true) {
+        bool last = x == b.x && y == b.y;
+        if (last && !withEnd) break;
+        if (PatternOn(hdc, step)) MarkBlock(hdc, m, x, y);
+        if (last) break;
+        step++;
+        int e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x += sx; }
+        if (e2 <= dx) { err += dx; y += sy; }
+    }
+}
+
+// A wide line: image pixels whose centres lie within half the width of the
+// segment between the two window pixels' centres (round ends).
+static void WideLine(HDC hdc, Mask& m, POINT a, POINT b, int width) {
+    double s = hdc->scale, r = width * s / 2;
+    // The centre line runs through pixel centres for odd widths and along
+    // pixel edges for even ones, so the band is exactly `width` pixels wide.
+    bool odd = int(std::lround(width * s)) % 2 == 1;
+    auto centre = [&](int v) { return std::floor((v + 0.5) * s) + (odd ? 0.5 : 0.0); };
+    double ax = centre(a.x), ay = centre(a.y), bx = centre(b.x), by = centre(b.y);
+    double vx = bx - ax, vy = by - ay, len2 = vx * vx + vy * vy;
+    int x0 = int(std::floor(std::min(ax, bx) - r)), x1 = int(std::ceil(std::max(ax, bx) + r));
+    int y0 = int(std::floor(std::min(ay, by) - r)), y1 = int(std::ceil(std::max(ay, by) + r));
+    x0 = std::max(x0, m.area.left()); x1 = std::min(x1, m.area.right() + 1);
+    y0 = std::max(y0, m.area.top()); y1 = std::min(y1, m.area.bottom() + 1);
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++) {
+            double px = x + 0.5 - ax, py = y + 0.5 - ay;
+            double t = len2 > 0 ? std::clamp((px * vx + py * vy) / len2, 0.0, 1.0) : 0.0;
+            double qx = px - t * vx, qy = py - t * vy;
+            if (qx * qx + qy * qy <= r * r) m.mark(x, y, PenMark);
+        }
+}
+
+static void Segment(HDC hdc, Mask& m, POINT a, POINT b, int width, bool withEnd) {
+    if (width <= 1) ThinLine(hdc, m, a, b, withEnd);
+    else WideLine(hdc, m, a, b, width);
+}
+
+void RasterLine(HDC hdc, POINT a, POINT b) {
+    int width = PenPixels(hdc);
+    if (width == 0) return;
+    Mask m(hdc, BlockBounds(hdc, a, b, width));
+    Segment(hdc, m, a, b, width, false);
+    Apply(hdc, m);
+}
+
+// ---------------------------------------------------------------- polygons
+// Even-odd fill of the image pixels whose centres lie inside the polygon
+// (vertices taken as window-pixel corners).
+static void FillPolygon(HDC hdc, Mask& m, const std::vector<POINT>& pts) {
+    double s = hdc->scale;
+    std::vector<double> xs;
+    for (int y = m.area.top(); y <= m.area.bottom(); y++) {
+        double yc = y + 0.5;
+        xs.clear();
+        for (size_t i = 0; i < pts.size(); i++) {
+            const POINT& p = pts[i];
+            const POINT& q = pts[(i + 1) % pts.size()];
+            double py = p.y * s, qy = q.y * s;
+            if ((py <= yc) == (qy <= yc)) continue;
+            xs.push_back(p.x * s + (yc - py) * (q.x - p.x) * s / (qy - py));
+        }
+        std::sort(xs.begin(), xs.end());
+        for (size_t i = 0; i + 1 < xs.size(); i += 2)
+            m.span(y, int(std::ceil(xs[i] - 0.5)), int(std::ceil(xs[i + 1] - 0.5)), BrushMark);
+    }
+}
+
+void RasterPolygon(HDC hdc, const std::vector<POINT>& pts, bool closed) {
+    if (pts.empty()) return;
+    int width = PenPixels(hdc);
+    int minX = pts[0].x, maxX = minX, minY = pts[0].y, maxY = minY;
+    for (const POINT& p : pts) {
+        minX = std::min(minX, p.x); maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y); maxY = std::max(maxY, p.y);
+    }
+    Mask m(hdc, BlockBounds(hdc, POINT{minX, minY}, POINT{maxX, maxY}, std::max(width, 1)));
+    if (m.empty()) return;
+    if (closed && pts.size() >= 3 && !hdc->brush->nullBrush) FillPolygon(hdc, m, pts);
+    if (width > 0) {
+        size_t edges = closed ? pts.size() : pts.size() - 1;
+        for (size_t i = 0; i < edges; i++) Segment(hdc, m, pts[i], pts[(i + 1) % pts.size()], width, false);
+        // A polygon shows its vertices, even one collapsed to a point.
+        if (closed && width <= 1)
+            for (const POINT& p : pts) MarkBlock(hdc, m, p.x, p.y);
+    }
+    Apply(hdc, m);
+}
+
+// ---------------------------------------------------------------- boxes
+namespace {
+
+// A box with elliptic corners, in image pixels: rx = half width gives an
+// ellipse, rx = 0 a rectangle.
+struct RoundBox {
+    double l, t, r, b, rx, ry;
+
+    RoundBox shrunk(double d) const {
+        return RoundBox{l + d, t + d, r - d, b - d, std::max(0.0, rx - d), std::max(0.0, ry - d)};
+    }
+    bool empty() const { return r <= l || b <= t; }
+    // The x range [x0, x1) of the row whose centre is yc; false when none.
+    bool span(double yc, double& x0, double& x1) const {
+        if (empty() || yc < t || yc >= b) return false;
+        double d = 0;
+        if (ry > 0 && yc < t + ry) d = t + ry - yc;
+        else if (ry > 0 && yc > b - ry) d = yc - (b - ry);
+        double k = d > 0 ? std::sqrt(std::max(0.0, 1 - (d / ry) * (d / ry))) : 1.0;
+        x0 = l + rx - rx * k;
+        x1 = r - rx + rx * k;
+        return x1 > x0;
+    }
+};
+
+}  // namespace
+
+static int FirstCentre(double x) { return int(std::ceil(x - 0.5)); }
+
+// Marks the pen ring (outer minus inner) and, when wanted, the brush inside.
+// keep, when given, filters ring pixels (the angle range of an arc).
+template <typename Keep>
+static void MarkRing(Mask& m, const RoundBox& outer, const RoundBox& inner, bool ring, bool fill, Keep keep) {
+    for (int y = std::max(m.area.top(), int(std::floor(outer.t))); y <= m.area.bottom() && y < outer.b; y++) {
+        double yc = y + 0.5, ox0, ox1, ix0 = 0, ix1 = 0;
+        if (!outer.span(yc, ox0, ox1)) continue;
+        bool hasInner = inner.span(yc, ix0, ix1);
+        int a = FirstCentre(ox0), b = FirstCentre(ox1);
+        int ia = hasInner ? FirstCentre(ix0) : b, ib = hasInner ? FirstCentre(ix1) : b;
+        if (fill && hasInner) m.span(y, ia, ib, BrushMark);
+        if (!ring) continue;
+        for (int x = a; x < b; x++) {
+            if (hasInner && x >= ia && x < ib) continue;
+            if (keep(x + 0.5, yc)) m.mark(x, y, PenMark);
+        }
+    }
+}
+
+static RoundBox OuterBox(HDC hdc, RECT box, BoxShape shape, double rx, double ry, int width) {
+    double s = hdc->scale, grow = width > 1 ? (width - 1) / 2.0 * s : 0.0;
+    RoundBox o{box.left * s - grow, box.top * s - grow, box.right * s + grow, box.bottom * s + grow, 0, 0};
+    if (shape == BoxShape::Ellipse) {
+        o.rx = (o.r - o.l) / 2;
+        o.ry = (o.b - o.t) / 2;
+    } else if (shape == BoxShape::RoundRect) {
+        o.rx = std::min(rx * s + grow, (o.r - o.l) / 2);
+        o.ry = std::min(ry * s + grow, (o.b - o.t) / 2);
+    }
+    return o;
+}
+
+static double RingWidth(HDC hdc, int width) { return std::max(1.0, std::round(std::max(width, 1) * hdc->scale)); }
+
+void RasterBox(HDC hdc, RECT box, BoxShape shape, double rx, double ry) {
+    int width = PenPixels(hdc);
+    RoundBox outer = OuterBox(hdc, box, shape, rx, ry, width);
+    QRect want(int(std::floor(outer.l)), int(std::floor(outer.t)), int(std::ceil(outer.r - outer.l)) + 1,
+               int(std::ceil(outer.b - outer.t)) + 1);
+    Mask m(hdc, want);
+    if (m.empty()) return;
+    bool fill = !hdc->brush->nullBrush;
+    if (width == 0) {
+        // Without a pen the whole figure is brush.
+        if (fill) MarkRing(m, outer, outer, false, true, [](double, double) { return true; });
+        Apply(hdc, m);
+        return;
+    }
+    RoundBox inner = outer.shrunk(RingWidth(hdc, width));
+    long step = 0;
+    bool patterned = width <= 1 && hdc->pen->penStyle != PS_SOLID;
+    double cx = (outer.l + outer.r) / 2, cy = (outer.t + outer.b) / 2;
+    double meanRadius = ((outer.r - outer.l) + (outer.b - outer.t)) / 4 / hdc->scale;
+    MarkRing(m, outer, inner, true, fill, [&](double x, double y) {
+        if (!patterned) return true;
+        if (shape == BoxShape::Rectangle) {
+            // Along the perimeter: distance from the top-left corner.
+            step = long((x - outer.l) / hdc->scale + (y - outer.t) / hdc->scale);
+            return PatternOn(hdc, step);
+        }
+        double a = std::atan2(-(y - cy), x - cx);
+        if (a < 0) a += 2 * M_PI;
+        return PatternOn(hdc, long(a * meanRadius));
+    });
+    Apply(hdc, m);
+}
+
+void RasterArc(HDC hdc, RECT box, POINT start, POINT end) {
+    int width = PenPixels(hdc);
+    if (width == 0) return;
+    RoundBox outer = OuterBox(hdc, box, BoxShape::Ellipse, 0, 0, width);
+    RoundBox inner = outer.shrunk(RingWidth(hdc, width));
+    QRect want(int(std::floor(outer.l)), int(std::floor(outer.t)), int(std::ceil(outer.r - outer.l)) + 1,
+               int(std::ceil(outer.b - outer.t)) + 1);
+    Mask m(hdc, want);
+    if (m.empty()) return;
+    double s = hdc->scale, cx = (outer.l + outer.r) / 2, cy = (outer.t + outer.b) / 2;
+    // Angles with y pointing up, so that increasing angles run
+    // counter-clockwise on the screen.
+    auto angle = [&](double x, double y) {
+        double a = std::atan2(-(y - cy), x - cx);
+        return a < 0 ? a + 2 * M_PI : a;
+    };
+    double a0 = angle(start.x * s, start.y * s), a1 = angle(end.x * s, end.y * s);
+    double sweep = a1 - a0;
+    if (sweep <= 0) sweep += 2 * M_PI;
+    bool patterned = width <= 1 && hdc->pen->penStyle != PS_SOLID;
+    double meanRadius = ((outer.r - outer.l) + (outer.b - outer.t)) / 4 / s;
+    MarkRing(m, outer, inner, true, false, [&](double x, double y) {
+        double d = angle(x, y) - a0;
+        if (d < 0) d += 2 * M_PI;
+        if (d > sweep) return false;
+        return !patterned || PatternOn(hdc, long(d * meanRadius));
+    });
+    Apply(hdc, m);
+}
+
+// ---------------------------------------------------------------- pixels
+void RasterPixel(HDC hdc, POINT p, COLORREF c) {
+    QRect block = ImageRect(hdc, QRect(p.x, p.y, 1, 1)) & Drawable(hdc);
+    QRgb v = ToRgb(c);
+    for (int y = block.top(); y <= block.bottom(); y++) {
+        auto* line = reinterpret_cast<QRgb*>(hdc->image->scanLine(y));
+        for (int x = block.left(); x <= block.right(); x++) line[x] = v;
+    }
+}
+
+COLORREF RasterGetPixel(HDC hdc, POINT p) {
+    int x = Edge(hdc, p.x), y = Edge(hdc, p.y);
+    if (!hdc->image->rect().contains(x, y)) return 0xFFFFFFFF;
+    QRgb v = hdc->image->pixel(x, y);
+    return RGB(qRed(v), qGreen(v), qBlue(v));
+}
+
+void RasterFill(HDC hdc, RECT box, COLORREF c) {
+    QRect area = ImageRect(hdc, QRect(box.left, box.top, box.right - box.left, box.bottom - box.top)) & Drawable(hdc);
+    QRgb v = ToRgb(c);
+    for (int y = area.top(); y <= area.bottom(); y++) {
+        auto* line = reinterpret_cast<QRgb*>(hdc->image->scanLine(y));
+        std::fill(line + area.left(), line + area.right() + 1, v);
+    }
+}
+
+}  // namespace win

@@ -1,0 +1,290 @@
+// Drawing on window images: the classic pixel rules, raster ops, pens
+// under mappings, objects and the call recorder.
+#include "gdi_fixture.h"
+
+#include <functional>
+
+using namespace win;
+using gditest::Extent;
+using gditest::ImageTest;
+using gditest::InkExtent;
+
+namespace {
+
+class Raster : public ImageTest {};
+
+TEST_F(Raster, LineToLeavesItsEndPointUndrawn) {
+    MoveTo(dc, 2, 5);
+    LineTo(dc, 12, 5);
+    EXPECT_EQ(InkExtent(image), (Extent{2, 5, 11, 5}));
+    EXPECT_EQ(GetPixel(dc, 12, 5), RGB(255, 255, 255));
+    // The end becomes the current position: the next line starts there.
+    LineTo(dc, 12, 9);
+    EXPECT_EQ(GetPixel(dc, 12, 5), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 12, 9), RGB(255, 255, 255));
+    EXPECT_EQ(MoveTo(dc, 0, 0), MAKELONG(12, 9));
+}
+
+struct ShapeCase {
+    const char* id;
+    std::function<void(HDC)> draw;
+    Extent extent;
+};
+
+class ShapeExtent : public ImageTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(ShapeExtent, CoversWhatTheClassicCallCovers) {
+    SelectObject(dc, GetStockObject(GRAY_BRUSH));
+    GetParam().draw(dc);
+    EXPECT_EQ(InkExtent(image), GetParam().extent) << GetParam().id;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gdi, ShapeExtent,
+    ::testing::Values(
+        ShapeCase{"rectangle", [](HDC d) { Rectangle(d, 2, 3, 12, 10); }, {2, 3, 11, 9}},
+        ShapeCase{"rectangle_reversed", [](HDC d) { Rectangle(d, 12, 10, 2, 3); }, {2, 3, 11, 9}},
+        ShapeCase{"ellipse", [](HDC d) { Ellipse(d, 0, 0, 10, 10); }, {0, 0, 9, 9}},
+        ShapeCase{"ellipse_wide", [](HDC d) { Ellipse(d, 5, 5, 25, 15); }, {5, 5, 24, 14}},
+        ShapeCase{"ellipse_point", [](HDC d) { Ellipse(d, 7, 7, 7, 7); }, {7, 7, 7, 7}},
+        ShapeCase{"roundrect", [](HDC d) { RoundRect(d, 2, 2, 20, 12, 6, 6); }, {2, 2, 19, 11}},
+        ShapeCase{"arc_full", [](HDC d) { Arc(d, 0, 0, 20, 20, 20, 10, 20, 10); }, {0, 0, 19, 19}},
+        // Counter-clockwise from the right-hand radial to the left: the upper half.
+        ShapeCase{"arc_upper", [](HDC d) { Arc(d, 0, 0, 20, 20, 20, 10, 0, 10); }, {0, 0, 19, 9}},
+        ShapeCase{"arc_lower", [](HDC d) { Arc(d, 0, 0, 20, 20, 0, 10, 20, 10); }, {0, 10, 19, 19}},
+        ShapeCase{"arc_quarter", [](HDC d) { Arc(d, 0, 0, 20, 20, 10, 0, 0, 10); }, {0, 0, 9, 9}},
+        ShapeCase{"polygon", [](HDC d) {
+                      POINT p[] = {{5, 5}, {15, 5}, {10, 15}};
+                      Polygon(d, p, 3);
+                  }, {5, 5, 15, 15}},
+        ShapeCase{"polyline", [](HDC d) {
+                      POINT p[] = {{5, 5}, {15, 5}, {15, 15}};
+                      Polyline(d, p, 3);
+                  }, {5, 5, 15, 14}},
+        ShapeCase{"fillrect", [](HDC d) {
+                      RECT r{3, 4, 8, 9};
+                      FillRect(d, &r, GetStockObject(BLACK_BRUSH));
+                  }, {3, 4, 7, 8}},
+        ShapeCase{"null_pen_rectangle", [](HDC d) {
+                      SelectObject(d, GetStockObject(NULL_PEN));
+                      Rectangle(d, 2, 2, 6, 6);
+                  }, {2, 2, 5, 5}}),
+    [](const auto& info) { return std::string(info.param.id); });
+
+TEST_F(Raster, FiguresFillInsideTheirOutline) {
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    SelectObject(dc, red);
+    Rectangle(dc, 0, 0, 10, 10);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 9, 9), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 8, 8), RGB(0, 0, 0));
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(red);
+}
+
+struct XorCase {
+    const char* id;
+    double scale;
+    std::function<void(HDC)> draw;
+};
+
+class NotXorTwice : public ImageTest, public ::testing::WithParamInterface<XorCase> {};
+
+// Drawing a figure twice with R2_NOTXORPEN leaves every pixel as it was,
+// over any background.
+TEST_P(NotXorTwice, RestoresEveryPixel) {
+    Reset(64, 64, GetParam().scale);
+    for (int y = 0; y < image.height(); y++)
+        for (int x = 0; x < image.width(); x++)
+            image.setPixel(x, y, qRgb((x * 37) & 0xFF, (y * 53) & 0xFF, ((x + y) * 11) & 0xFF));
+    const QImage before = image.copy();
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HBRUSH brush = CreateSolidBrush(RGB(0, 128, 255));
+    SelectObject(dc, pen);
+    SelectObject(dc, brush);
+    EXPECT_EQ(SetROP2(dc, R2_NOTXORPEN), R2_COPYPEN);
+    GetParam().draw(dc);
+    EXPECT_NE(image, before) << "the figure must show";
+    GetParam().draw(dc);
+    EXPECT_EQ(image, before);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
+static void DashedFrame(HDC d) {
+    HPEN dash = CreatePen(PS_DASH, 1, RGB(255, 0, 0));
+    HGDIOBJ old = SelectObject(d, dash);
+    HGDIOBJ oldBrush = SelectObject(d, GetStockObject(NULL_BRUSH));
+    Rectangle(d, 3, 3, 50, 40);
+    SelectObject(d, oldBrush);
+    SelectObject(d, old);
+    DeleteObject(dash);
+}
+
+static void WideLines(HDC d) {
+    HPEN wide = CreatePen(PS_SOLID, 5, RGB(0, 255, 0));
+    HGDIOBJ old = SelectObject(d, wide);
+    MoveTo(d, 5, 5);
+    LineTo(d, 40, 30);
+    LineTo(d, 10, 50);
+    SelectObject(d, old);
+    DeleteObject(wide);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gdi, NotXorTwice,
+    ::testing::Values(
+        XorCase{"lines", 1, [](HDC d) { MoveTo(d, 1, 1); LineTo(d, 50, 20); LineTo(d, 3, 60); LineTo(d, 1, 1); }},
+        XorCase{"lines_hidpi", 2, [](HDC d) { MoveTo(d, 1, 1); LineTo(d, 30, 20); LineTo(d, 3, 31); }},
+        XorCase{"wide_lines", 1, WideLines},
+        XorCase{"dashed_frame", 1, DashedFrame},
+        XorCase{"rectangle", 1, [](HDC d) { Rectangle(d, 5, 5, 40, 30); }},
+        XorCase{"ellipse", 1, [](HDC d) { Ellipse(d, 4, 6, 50, 33); }},
+        XorCase{"ellipse_hidpi", 1.5, [](HDC d) { Ellipse(d, 4, 6, 30, 33); }},
+        XorCase{"roundrect", 2, [](HDC d) { RoundRect(d, 2, 2, 30, 25, 8, 8); }},
+        XorCase{"polygon", 1, [](HDC d) {
+                    POINT p[] = {{5, 5}, {60, 10}, {20, 60}, {40, 20}};
+                    Polygon(d, p, 4);
+                }},
+        XorCase{"arc", 1, [](HDC d) { Arc(d, 5, 5, 55, 45, 55, 25, 5, 40); }},
+        XorCase{"mark_circle", 1, [](HDC d) {
+                    SelectObject(d, GetStockObject(NULL_BRUSH));
+                    Ellipse(d, 17, 17, 23, 23);
+                }},
+        XorCase{"full_page_mapping", 1, [](HDC d) {
+                    SetMapMode(d, MM_ANISOTROPIC);
+                    SetWindowExt(d, 612, 792);
+                    SetViewportExt(d, 48, 62);
+                    SetViewportOrg(d, 4, 0);
+                    Rectangle(d, 0, 0, 612, 792);
+                    MoveTo(d, 10, 10);
+                    LineTo(d, 600, 700);
+                }}),
+    [](const auto& info) { return std::string(info.param.id); });
+
+// Thin pens stay one pixel whatever the mapping; wider ones scale with it.
+TEST_F(Raster, PenWidthsUnderAReducingMapping) {
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExt(dc, 1000, 1000);
+    SetViewportExt(dc, 100, 100);
+    MoveTo(dc, 0, 100);
+    LineTo(dc, 600, 100);
+    EXPECT_EQ(InkExtent(image), (Extent{0, 10, 59, 10}));
+
+    image.fill(Qt::white);
+    HPEN wide = CreatePen(PS_SOLID, 40, RGB(0, 0, 0));
+    SelectObject(dc, wide);
+    MoveTo(dc, 100, 300);
+    LineTo(dc, 500, 300);
+    Extent e = InkExtent(image);
+    EXPECT_EQ(e.bottom - e.top + 1, 4);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(wide);
+}
+
+TEST_F(Raster, DisplayScaleMultipliesPixels) {
+    Reset(32, 32, 2.0);
+    Rectangle(dc, 2, 2, 10, 10);
+    EXPECT_EQ(InkExtent(image), (Extent{4, 4, 19, 19}));
+    // A thin pen is one window pixel: two image pixels here.
+    EXPECT_EQ(image.pixel(5, 5) & 0xFFFFFF, 0u);
+    EXPECT_EQ(image.pixel(6, 6) & 0xFFFFFF, 0xFFFFFFu);
+    SetPixel(dc, 20, 20, RGB(255, 0, 0));
+    EXPECT_EQ(image.pixel(41, 41) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(GetPixel(dc, 20, 20), RGB(255, 0, 0));
+}
+
+TEST_F(Raster, PixelsAndOutsideTheImage) {
+    EXPECT_EQ(SetPixel(dc, 3, 4, RGB(1, 2, 3)), RGB(1, 2, 3));
+    EXPECT_EQ(GetPixel(dc, 3, 4), RGB(1, 2, 3));
+    EXPECT_EQ(GetPixel(dc, 500, 4), COLORREF(0xFFFFFFFF));
+    MoveTo(dc, -100, -100);
+    LineTo(dc, 1000, 1000);          // clipped, no crash
+    EXPECT_EQ(GetPixel(dc, 10, 10), RGB(0, 0, 0));
+}
+
+TEST_F(Raster, ClipRectangleLimitsDrawing) {
+    RECT clip{10, 10, 20, 20};
+    SetDCClipRect(dc, &clip);
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(dc, 0, 0, 64, 64);
+    EXPECT_EQ(InkExtent(image), (Extent{10, 10, 19, 19}));
+    SetDCClipRect(dc, nullptr);
+    SetPixel(dc, 0, 0, RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));
+}
+
+TEST_F(Raster, SelectObjectReturnsThePreviousOfTheSameKind) {
+    HPEN a = CreatePen(PS_SOLID, 2, RGB(255, 0, 0));
+    HPEN b = CreatePen(PS_DOT, 1, RGB(0, 0, 255));
+    HBRUSH br = CreateSolidBrush(RGB(0, 255, 0));
+    LOGFONT lf{};
+    lf.lfHeight = 12;
+    std::strcpy(lf.lfFaceName, "Helv");
+    HFONT font = CreateFontIndirect(&lf);
+    EXPECT_EQ(SelectObject(dc, a), GetStockObject(BLACK_PEN));
+    EXPECT_EQ(SelectObject(dc, br), GetStockObject(WHITE_BRUSH));
+    EXPECT_EQ(SelectObject(dc, b), a);
+    EXPECT_EQ(SelectObject(dc, font), GetStockObject(SYSTEM_FONT));
+    EXPECT_EQ(SelectObject(dc, GetStockObject(NULL_BRUSH)), br);
+    EXPECT_EQ(SelectObject(dc, a), b);
+    // Deleting the selected pen is harmless: it keeps drawing until replaced.
+    EXPECT_TRUE(DeleteObject(a));
+    MoveTo(dc, 0, 30);
+    LineTo(dc, 20, 30);
+    EXPECT_EQ(GetPixel(dc, 5, 30), RGB(255, 0, 0));
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    // Stock objects survive DeleteObject.
+    EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_PEN)));
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    LineTo(dc, 40, 30);
+    EXPECT_EQ(GetPixel(dc, 25, 30), RGB(0, 0, 0));
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(b);
+    DeleteObject(br);
+    DeleteObject(font);
+}
+
+TEST_F(Raster, DottedAndNullPens) {
+    HPEN dot = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+    SelectObject(dc, dot);
+    MoveTo(dc, 0, 5);
+    LineTo(dc, 40, 5);
+    int on = 0;
+    for (int x = 0; x < 40; x++) on += GetPixel(dc, x, 5) == RGB(0, 0, 0);
+    EXPECT_GT(on, 10);
+    EXPECT_LT(on, 30);
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    MoveTo(dc, 0, 20);
+    LineTo(dc, 40, 20);
+    EXPECT_EQ(GetPixel(dc, 3, 20), RGB(255, 255, 255));
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(dot);
+}
+
+TEST_F(Raster, RecorderListsTheCallsInOrder) {
+    SetGdiRecording(true);
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    SelectObject(dc, red);
+    MoveTo(dc, 10, 20);
+    LineTo(dc, 30, 40);
+    POINT p[] = {{1, 2}, {3, 4}, {5, 6}};
+    Polygon(dc, p, 3);
+    SetROP2(dc, R2_NOTXORPEN);
+    TextOut(dc, 5, 5, "CH3", 3);
+    std::vector<std::string> expected = {"SelectObject pen solid 1 #ff0000", "MoveTo 10 20", "LineTo 30 40",
+                                         "Polygon 3: 1,2 3,4 5,6", "SetROP2 10", "TextOut 5 5 CH3"};
+    EXPECT_EQ(GdiCalls(dc), expected);
+    EXPECT_EQ(GdiLog(), expected);
+    SetGdiRecording(false);
+    MoveTo(dc, 0, 0);
+    EXPECT_EQ(GdiLog().size(), expected.size());
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(red);
+}
+
+}  // namespace
