@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/base.h"
+#include "base/state.h"
 #include "files/ftr.h"
 #include "files/nft.h"
 #include "store/store.h"
@@ -36,13 +37,7 @@ static void EndDirectory(char* dir, int size) {
     }
 }
 
-int ExtensionDot(const char* name) {
-    const char* part = name;
-    for (const char* p = name; *p; ++p)
-        if (*p == '\\' || *p == '/' || *p == ':') part = p + 1;
-    const char* dot = std::strchr(part, '.');
-    return dot ? int(dot - name) : -1;
-}
+// ExtensionDot lives beside the readers (files.cpp), which need it without the dialogs.
 
 // Cuts a name at the first "." of its last part, in place.
 static void CutAtDot(char* name) {
@@ -74,14 +69,15 @@ void ShowFileTitle(const char* name) {
 
 Struc* OpenByName(int fromList) {
     if (fromList) {
-        std::snprintf(FileName, sizeof FileName, "%s%s", DefPath, OpenName);
+        CopyText(FileName, DefPath, sizeof FileName);
+        std::strncat(FileName, OpenName, sizeof FileName - std::strlen(FileName) - 1);
     } else {
         CopyText(FileName, OpenName, sizeof FileName);
         CompleteFileName(FileName, sizeof FileName, ReadNFT);
     }
     if (IsFtrName(FileName)) {
         Struc* s = ReadStr();
-        if (s) PaintStruc(s, 1);
+        if (s && PaintStrucHook) PaintStrucHook(s);
         return s;
     }
     return NewReadStr(1);
@@ -303,6 +299,6 @@ int SaveAs() {
     CompleteFileName(FileName, sizeof FileName, WriteNFT);
     if (!ConfirmOverwrite(FileName)) return 0;
     bool one = choice == 4;
-    if (IsFtrName(FileName)) return one ? WriteOneStr(int(SSt - StrucTab), FileName) : WriteStr(FileName);
+    if (IsFtrName(FileName)) return one ? WriteOneStr(SlotOf(SSt), FileName) : WriteStr(FileName);
     return one ? NewWriteSelStr(FileName, SSt) : NewWriteAllStr(FileName);
 }

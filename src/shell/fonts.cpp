@@ -1,0 +1,204 @@
+// fonts.cpp — the printer's faces and the text fonts made from them. Text
+// is set in printer fonts so that the screen, the paper and the PostScript
+// output agree; the screen shows whatever face the font mapper finds for
+// each printer face. Also the "Select Fonts" dialog and the "See Fonts" list.
+#include "shell/shell.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/base.h"
+#include "base/state.h"
+#include "render/render.h"
+
+using namespace win;
+
+int FindFace(const void* list, int count, const char* name) {
+    const PrFont* fonts = static_cast<const PrFont*>(list);
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp(fonts[i].face, name) == 0) return i;
+    return -1;
+}
+
+int ENUMPRFONTS(const LOGFONT* lf, const TEXTMETRIC*, int, LPARAM data) {
+    HDC ic = reinterpret_cast<HDC>(data);
+    HFONT font = CreateFontIndirect(lf);
+    HGDIOBJ old = SelectObject(ic, font);
+    char face[81] = {};
+    GetTextFace(ic, 80, face);
+    SelectObject(ic, old);
+    DeleteObject(font);
+
+    PrFont* list = static_cast<PrFont*>(GlobalLock(hPrFonts));
+    if (!list) {
+        MessageBox(hWndMain, "pfxxx=0", "", MB_OK);
+        return 0;
+    }
+    if (FindFace(list, nPrFonts, face) < 0 && nPrFonts < MaxPrFonts) {
+        PrFont& rec = list[nPrFonts];
+        std::snprintf(rec.face, sizeof rec.face, "%s", face);
+        rec.charSet = lf->lfCharSet;
+        rec.pitchAndFamily = lf->lfPitchAndFamily;
+        PrFontSymbol[nPrFonts] = std::strcmp(face, "ZapfDingbats") == 0 || std::strcmp(face, "Symbol") == 0;
+        ++nPrFonts;
+    }
+    GlobalUnlock(hPrFonts);
+    return 1;
+}
+
+// The first of the usual text faces the printer has, else its first face.
+static int DefaultFace() {
+    const void* list = GlobalLock(hPrFonts);
+    int face = -1;
+    for (const char* name : {"Helv", "Roman", "Courier"})
+        if (face < 0) face = FindFace(list, nPrFonts, name);
+    GlobalUnlock(hPrFonts);
+    return face < 0 ? 0 : face;
+}
+
+int SetupFonts(HDC dc) {
+    if (hPrFonts) GlobalFree(hPrFonts);
+    nPrFonts = 0;
+    std::memset(PrFontSymbol, 0, sizeof PrFontSymbol);
+    hPrFonts = GlobalAlloc(GHND, MaxPrFonts * sizeof(PrFont));
+    if (!hPrFonts) return 0;
+    HDC ic = GetPrinterDC(0);
+    if (!ic) return 0;
+    EnumFonts(ic, nullptr, ENUMPRFONTS, reinterpret_cast<LPARAM>(ic));
+    DeleteDC(ic);
+    if (nPrFonts > 0) GlobalReAlloc(hPrFonts, DWORD(nPrFonts * sizeof(PrFont)), GMEM_MOVEABLE);
+
+    int face = DefaultFace();
+    for (int kind = 0; kind < NumTextKinds; ++kind) {
+        Font0[kind].fontno = BYTE(face);
+        Font0[kind].bold = kind == KindCaptions;
+        Font0[kind].italic = 0;
+        Font0[kind].zoom = 1;
+        DefaultFontSize[kind] = 8;
+        MakeFont(dc, &Font0[kind], 8);
+    }
+    return 1;
+}
+
+// ---- dialog 220: working values per text kind until OK
+static struct {
+    int face, bold, italic, size;  // size as an index: points - 6
+} Work[NumTextKinds];
+static int WorkKind;
+
+static void ShowKind(HWND dlg) {
+    CheckRadioButton(dlg, 4, 7, 4 + WorkKind);
+    SendDlgItemMessage(dlg, 3, LB_SETCURSEL, WPARAM(Work[WorkKind].face), 0);
+    CheckDlgButton(dlg, 8, Work[WorkKind].bold ? 1 : 0);
+    CheckDlgButton(dlg, 9, Work[WorkKind].italic ? 1 : 0);
+    CheckRadioButton(dlg, 10, 26, 10 + Work[WorkKind].size);
+}
+
+static void InitFontDialog(HWND dlg) {
+    for (int k = 0; k < NumTextKinds; ++k)
+        Work[k] = {Font0[k].fontno, Font0[k].bold, Font0[k].italic, DefaultFontSize[k] - 6};
+    const PrFont* list = static_cast<const PrFont*>(GlobalLock(hPrFonts));
+    for (int i = 0; list && i < nPrFonts; ++i)
+        SendDlgItemMessage(dlg, 3, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(list[i].face));
+    GlobalUnlock(hPrFonts);
+    WorkKind = 0;
+    ShowKind(dlg);
+}
+
+// Applies the kinds that changed; returns whether any did.
+static int ApplyFonts() {
+    int changed = 0;
+    for (int k = 0; k < NumTextKinds; ++k) {
+        FontEntry& f = Font0[k];
+        const auto& w = Work[k];
+        if (w.face == f.fontno && w.bold == f.bold && w.italic == f.italic &&
+            w.size + 6 == DefaultFontSize[k])
+            continue;
+        changed = 1;
+        f.fontno = BYTE(w.face);
+        f.bold = BYTE(w.bold);
+        f.italic = BYTE(w.italic);
+        DefaultFontSize[k] = std::int16_t(w.size + 6);
+        HDC dc = GetDC(hWndMain);
+        MakeFont(dc, &f, DefaultFontSize[k]);
+        ReleaseDC(hWndMain, dc);
+        if (Fon[k].hfont) DeleteObject(Fon[k].hfont);
+        Fon[k].hfont = nullptr;
+        if (FontsChangedHook) FontsChangedHook();
+    }
+    CFont = nullptr;
+    return changed;
+}
+
+BOOL DEFFONTPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        InitFontDialog(dlg);
+        return TRUE;
+    }
+    if (msg != WM_COMMAND) return FALSE;
+    int id = LOWORD(wParam);
+    auto& w = Work[WorkKind];
+    switch (id) {
+    case 1:
+        EndDialog(dlg, ApplyFonts() ? 1 : 2);
+        return TRUE;
+    case 2:
+        EndDialog(dlg, 2);
+        return TRUE;
+    case 3:
+        if (HIWORD(wParam) == LBN_SELCHANGE) {
+            LRESULT sel = SendDlgItemMessage(dlg, 3, LB_GETCURSEL, 0, 0);
+            if (sel != LB_ERR) w.face = int(sel);
+        }
+        return TRUE;
+    case 4: case 5: case 6: case 7:
+        WorkKind = id - 4;
+        ShowKind(dlg);
+        return TRUE;
+    case 8:
+        w.bold = !w.bold;
+        CheckDlgButton(dlg, 8, w.bold ? 1 : 0);
+        return TRUE;
+    case 9:
+        w.italic = !w.italic;
+        CheckDlgButton(dlg, 9, w.italic ? 1 : 0);
+        return TRUE;
+    }
+    if (id >= 10 && id <= 26) {
+        w.size = id - 10;
+        CheckRadioButton(dlg, 10, 26, id);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void ListPrinterFonts() {
+    const PrFont* list = static_cast<const PrFont*>(GlobalLock(hPrFonts));
+    if (!list) return;
+    HDC dc = GetDC(hWndMain);
+    int y = 20;
+    for (int i = 0; i < nPrFonts; ++i) {
+        LOGFONT lf = {};
+        lf.lfHeight = 14;
+        lf.lfWeight = FW_NORMAL;
+        lf.lfQuality = 1;
+        lf.lfCharSet = list[i].charSet;
+        lf.lfPitchAndFamily = list[i].pitchAndFamily;
+        std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", list[i].face);
+        HFONT font = CreateFontIndirect(&lf);
+        HGDIOBJ old = SelectObject(dc, font);
+        char screenFace[81] = {};
+        GetTextFace(dc, 80, screenFace);
+        char line[160];
+        int n = std::snprintf(line, sizeof line, "Printer Font \"%s\" is TV font \"%s\"", list[i].face,
+                              screenFace);
+        TextOut(dc, TraceX, y, line, n);
+        TEXTMETRIC tm = {};
+        GetTextMetrics(dc, &tm);
+        y += tm.tmHeight;
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+    ReleaseDC(hWndMain, dc);
+    GlobalUnlock(hPrFonts);
+}

@@ -1,0 +1,118 @@
+// settings.cpp — the preferences kept in the profile, section "Korv 9000":
+// read at start-up and by "Load Params", written only by "Save Params". The
+// same section maps printer faces to PostScript font names for the EPS
+// writer; those keys are written once, after asking, from the string table.
+#include "shell/shell.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/base.h"
+#include "base/state.h"
+#include "files/dialogs.h"
+#include "render/render.h"
+
+using namespace win;
+
+static const char Section[] = "Korv 9000";
+
+static void ReadString(const char* key, char* buffer, int size) {
+    GetProfileString(Section, key, "", buffer, size);
+}
+
+// "Font#n" holds fontno, bold, italic and size; missing fields count as 0.
+static void ReadFontKey(int kind) {
+    char key[8], text[100];
+    std::snprintf(key, sizeof key, "Font#%d", kind);
+    ReadString(key, text, sizeof text);
+    int field[4] = {0, 0, 0, 0};
+    char* rest = nullptr;
+    char* tok = strtok_r(text, ",", &rest);
+    for (int i = 0; tok && i < 4; ++i) {
+        field[i] = std::atoi(tok);
+        tok = strtok_r(nullptr, ", ", &rest);
+    }
+    Font0[kind].fontno = BYTE(field[0]);
+    Font0[kind].bold = BYTE(field[1]);
+    Font0[kind].italic = BYTE(field[2]);
+    DefaultFontSize[kind] = std::int16_t(field[3]);
+}
+
+void LoadParams() {
+    ReadNFT = BYTE(GetProfileInt(Section, "ReadFormat", ReadNFT));
+    WriteNFT = BYTE(GetProfileInt(Section, "WriteFormat", WriteNFT));
+    PowerUser = BYTE(GetProfileInt(Section, "PowerUser", PowerUser));
+    CheckMenuItem(hMenu, 25, PowerUser ? MF_CHECKED : MF_UNCHECKED);
+    ReadString("DefPath", DefPath, 80);
+    ReadString("LibPath", LibPath, LibPathSize);
+    ReadString("LibDirPath", LibDirPath, LibPathSize);
+    ReadString("shoScript", shoScript, LibPathSize);
+
+    char text[40];
+    int n;
+    GetProfileString(Section, "StdBlen", "16", text, sizeof text);
+    if (std::sscanf(text, "%d", &n) == 1) StdBlen = std::int16_t(n);
+    float f;
+    GetProfileString(Section, "UserTheta", "1.047198", text, sizeof text);
+    if (std::sscanf(text, "%f", &f) == 1) UserTheta = f;
+
+    for (int kind = 0; kind < NumTextKinds; ++kind) ReadFontKey(kind);
+}
+
+void SaveParams() {
+    WriteProfileString(Section, "WriteFormat", WriteNFT ? "1" : "0");
+    WriteProfileString(Section, "ReadFormat", ReadNFT ? "1" : "0");
+    WriteProfileString(Section, "PowerUser", PowerUser ? "1" : "0");
+    WriteProfileString(Section, "DefPath", DefPath);
+    WriteProfileString(Section, "LibPath", LibPath);
+    WriteProfileString(Section, "LibDirPath", LibDirPath);
+    WriteProfileString(Section, "shoScript", shoScript);
+    char text[64];
+    std::snprintf(text, sizeof text, "%d", StdBlen);
+    WriteProfileString(Section, "StdBlen", text);
+    std::snprintf(text, sizeof text, "%f", double(UserTheta));
+    WriteProfileString(Section, "UserTheta", text);
+    for (int kind = 0; kind < NumTextKinds; ++kind) {
+        char key[8];
+        std::snprintf(key, sizeof key, "Font#%d", kind);
+        std::snprintf(text, sizeof text, "%d,%d,%d,%d", Font0[kind].fontno, Font0[kind].bold,
+                      Font0[kind].italic, DefaultFontSize[kind]);
+        WriteProfileString(Section, key, text);
+    }
+}
+
+// One string of the table: "face,regular,bold,italic,bold italic".
+static void WriteFontFamily(const char* family) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%s", family);
+    static const char* const suffix[4] = {"00", "10", "01", "11"};
+    char* rest = nullptr;
+    char* face = strtok_r(text, ",", &rest);
+    if (!face) return;
+    for (int i = 0; i < 4; ++i) {
+        char* name = strtok_r(nullptr, ",", &rest);
+        if (!name) return;
+        char key[64];
+        std::snprintf(key, sizeof key, "%s%s", face, suffix[i]);
+        WriteProfileString(Section, key, name);
+    }
+}
+
+void OfferPSFonts(int always) {
+    if (!always) {
+        char answer[8];
+        ReadString("PS-Fonts", answer, sizeof answer);
+        if (std::strcmp(answer, "no") == 0 || std::strcmp(answer, "yes") == 0) return;
+        if (MessageBox(hWndMain, "Add PostScript Fonts to WIN.INI?", "Hey, man!",
+                       MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            WriteProfileString(Section, "PS-Fonts", "no");
+            return;
+        }
+    }
+    WriteProfileString(Section, "PS-Fonts", "yes");
+    for (UINT id = 400; id <= 412; ++id) {
+        char family[256];
+        if (LoadString(hInst, id, family, sizeof family) > 0) WriteFontFamily(family);
+    }
+}

@@ -1,0 +1,195 @@
+// shell.h — the editor shell: start-up and exit, the main window and its
+// command table, operating modes, the three icon panels, scrolling and the
+// two views, the settings kept in the profile, the printer fonts, and the
+// diagnostics (report, resource counts, quitting).
+//
+// The shell is the one module that knows every other: `KORVWINDPROC` hands
+// each message to the module that owns it. Work that belongs to editors and
+// collections not built into this program goes through the hooks at the end
+// of this header; a null hook means the step is skipped.
+//
+// [SECTIONS] start-up · main window · panels · views · settings · fonts ·
+//            diagnostics · routing · hooks
+#pragma once
+
+#include "platform/win.h"
+
+#include <cstdint>
+
+struct Struc;
+struct Atom;
+
+// ---------------------------------------------------------------- start-up
+int WinMain(win::HINSTANCE inst, win::HINSTANCE prev, const char* cmdLine, int show);
+// 1 when the editor is up, 0 after the failure message.
+int InitKorv(win::HINSTANCE inst, win::HINSTANCE prev, int show);
+void CloseKorv();
+// The printer from the profile's [windows] device= entry: a device context
+// (wantDC 1) or an information context (0), or 0 after "Can't parse WIN.INI".
+win::HDC GetPrinterDC(int wantDC);
+
+extern win::HWND hWndMouse;        // mouse-position window, child id 1
+extern win::HWND hWndTrash;        // trash can, child id 2
+extern win::HWND hWndModes;        // mode panel "M", 731
+extern win::HWND hWndBS;           // bond-style panel, 732
+extern win::HWND hWndMac;          // template panel, 733
+extern win::HMENU hMenu;           // the main window's menu
+
+extern std::int16_t ViewOrgX;      // 2 * IconX: where logical x = 0 lies
+extern std::int16_t HScrollHeight; // height of the horizontal scroll bar
+extern std::int16_t IconWindTop, IconWindHeight;  // mode panel: below the mouse window
+extern std::int16_t BSWindTop, BSWindWidth, BSWindHeight;  // bond-style panel
+extern std::int16_t MWindTop, MWindHeight;         // template panel (width in state.h)
+extern float PrX2Y;                // printer aspect, snapped to 1 within 0.01
+extern std::int16_t ScrX, ScrY, ScrXpts, ScrYpts;  // screen pixels and points
+constexpr int ProfileStringSize = 128;
+extern char ProfileString[ProfileStringSize];      // the printer's profile entry
+extern char PflDev[ProfileStringSize], PflDrv[ProfileStringSize], PflPort[ProfileStringSize];
+
+constexpr int NumCursors = 12;
+enum CursorId {
+    CurMac, CurXhair, CurPencil, CurCat, CurCat1, CurWhip, CurText, CurKill, CurErase,
+    CurBErase, CurFetch, CurArrow
+};
+extern win::HCURSOR Cursors[NumCursors];
+extern win::HCURSOR ModeCursor[5];  // per mode 900..904: arrow, pencil, whip, cross-hair, text
+
+// Size change: client size, trash can and the two right-hand panels.
+void Relayout(win::HWND hwnd);
+
+// ---------------------------------------------------------------- main window
+win::LRESULT KORVWINDPROC(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+win::LRESULT MOUSEPROC(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+// notification: the panels' BN_ code for 731..733, else 0.
+void DoCommand(win::HWND hwnd, int id, int notification, win::LPARAM lParam);
+void SetOpMode(int mode);
+void LeaveOpMode(int newMode);
+// The editor part of ResetStore: normal view, Arrange mode, no selection,
+// thickness 1, not in front, single bonds, no pen.
+void ResetEditor();
+// Selection, pen and eraser steps of the mode changes (the editors' hooks
+// when they are there, else the bare state change).
+void DropAllSelections();
+void PushSelection(Struc* s);
+void LiftPen();
+void ClearBondSelection();
+void ArmEraser();
+void DisarmEraser();
+
+extern win::BYTE ShowModes;        // "Show Modes", 1
+extern win::BYTE ShowBonds;        // "Show Bonds", 1
+extern win::BYTE ShowScroll;       // "Show Scroll", 1
+extern win::BYTE MouseShown;       // mouse window shown, 0 until start-up turns it on
+extern win::BYTE IconClickReport;  // command 46, 0
+
+// Debug text down the main window from (TraceX, TraceY).
+void TraceLine(const char* text);
+void TraceLine(const char* text, int n);
+void TraceLine(const char* text, double v);
+void TraceLine(const char* text, double a, double b);
+void TraceLine(const char* text, int a, int b);
+// mode 1 toggles the mouse window; 0 writes "%3d %3d " into it.
+void PutMousePos(int x, int y, int mode);
+
+win::BOOL DONEWPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+win::BOOL ABOUTPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+win::BOOL DOBOXPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+
+// ---------------------------------------------------------------- panels
+struct IconEntry {
+    win::BYTE kind;                // bond-style panel: 1 thickness, 0 hide flag, 2 type; else 0
+    std::int16_t row;              // grid row, then the cell's top in pixels
+    std::int16_t col;              // grid column, then the cell's left in pixels
+    win::HICON icon;
+    std::int16_t id;               // the command the cell stands for
+};
+extern IconEntry* CurTemplate;     // highlighted template, or null
+
+void LayoutIcons();
+void PaintBSIcon(IconEntry* e, win::HBRUSH brush);
+void ShowBSIcons();
+void PaintModePanel();
+void PaintTemplatePanel();
+void SelectTemplate(int id);
+IconEntry* FindBSIcon(int id);
+IconEntry* GetMacIcon(int id);
+int NextThickness();
+void PanelClick(int panelId, int notification);
+// The super-user icons replace entries of the tables (start-up).
+void UseSuperUserIcons();
+// The Arrange row of the mode panel: "JokerIcon" in 900, "Joker1Icon" else.
+void SetArrangeIcon(int arranging);
+
+// ---------------------------------------------------------------- views
+struct ScrollSteps {
+    int count;                     // line or page steps since the last end of scrolling
+    int kind;                      // SB_ code of the last one
+};
+void SetView(win::HWND hwnd, int id);
+void MoveAll(int dx, int dy);
+void OnHScroll(win::HWND hwnd, int code, int pos);
+void OnVScroll(win::HWND hwnd, int code, int pos);
+void HomeAll(win::HWND hwnd);
+void CenterAll();
+
+// ---------------------------------------------------------------- settings
+void LoadParams();
+void SaveParams();
+void OfferPSFonts(int always);
+
+// ---------------------------------------------------------------- fonts
+int SetupFonts(win::HDC dc);
+int ENUMPRFONTS(const win::LOGFONT* lf, const win::TEXTMETRIC* tm, int fontType, win::LPARAM data);
+int FindFace(const void* list, int count, const char* name);
+win::BOOL DEFFONTPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+void ListPrinterFonts();
+
+// ---------------------------------------------------------------- diagnostics
+void Report();
+void SeeResources();
+void QuitCommand();
+
+// ---------------------------------------------------------------- routing
+// Mouse, character and key-down messages of the main window, handed to the
+// current mode.
+void RouteMouse(win::HWND hwnd, win::UINT msg, win::WPARAM keys, win::LPARAM lParam);
+void RouteChar(win::HWND hwnd, int ch);
+void RouteKeyDown(win::HWND hwnd, int vk);
+
+// ---------------------------------------------------------------- hooks
+// Mouse and characters of a mode, in drawing units, on the window's context
+// in view mapping.
+using ModeMouseFn = void (*)(win::HWND hwnd, win::HDC dc, win::UINT msg, win::WPARAM keys, int x, int y);
+using ModeCharFn = void (*)(win::HWND hwnd, win::HDC dc, int ch, int x, int y);
+extern ModeMouseFn ArrangeMouseHook;   // modes 1, 2, 3 and 900
+extern ModeMouseFn DrawMouseHook;      // 901
+extern ModeMouseFn BondMouseHook;      // 902
+extern ModeMouseFn TemplateMouseHook;  // 903
+extern ModeMouseFn TextMouseHook;      // 904
+extern ModeCharFn SlideCharHook;       // 10
+extern ModeCharFn ArrangeCharHook;     // 900
+extern ModeCharFn DrawCharHook;        // 901
+extern ModeCharFn BondCharHook;        // 902
+extern ModeCharFn TemplateCharHook;    // 903
+// Cursor-key pointer stepping outside Arrange mode (vk, shift held).
+extern void (*StepPointerHook)(win::HWND hwnd, int vk, int shift);
+extern void (*BlinkObjectHook)(Struc* s);           // flash a structure's box
+extern void (*PushSelectionHook)(Struc* s);         // select in Arrange mode
+extern void (*DropAllSelectionsHook)();             // deselect every structure
+extern void (*ClearBondSelectionHook)();            // Edit Bonds selection
+extern void (*ClearLastBondHook)();                 // take-back ring
+extern void (*ResetEditHook)();                     // the editors' own part of a store reset
+extern void (*BoxMarkerHook)(win::HDC dc);          // box-operation marker on paint
+extern void (*DisplayTrashHook)(int show);
+extern void (*ShowTrashIconHook)();                 // start-up: empty or full can
+extern win::WNDPROC TrashProcHook;                  // the trash can window
+extern void (*SlideStepHook)();                     // message 0x401
+extern void (*FontsChangedHook)();                  // the EPS writer's cached font table
+extern int (*ReadPolyHook)();                       // polygon outlines at start-up
+extern void (*FreePolyHook)();                      // and at exit
+// Menu commands of other modules, by id (5, 8, 18, 20, 35, 36, 38, 39, 41,
+// 44, 45); returns 1 when the drawing changed and wants a repaint.
+extern int (*CommandHook)(win::HWND hwnd, int id);
+// Shift+F2 and Shift+F3 of the super user.
+extern void (*Rep1Hook)();
+extern void (*ClipboardHook)();

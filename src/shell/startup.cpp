@@ -1,0 +1,284 @@
+// startup.cpp — bringing the editor up and down: the store, cursors, pens,
+// window classes, the main window with its children and panels, the printer
+// and screen measures, fonts and settings; the message loop; and the
+// release of everything at exit. Start-up refuses to run without a mouse
+// or a printer: the page size and the fonts come from the printer.
+#include "shell/shell.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "base/base.h"
+#include "base/state.h"
+#include "files/dialogs.h"
+#include "render/render.h"
+#include "store/store.h"
+
+using namespace win;
+
+HWND hWndMouse, hWndTrash, hWndModes, hWndBS, hWndMac;
+HMENU hMenu;
+std::int16_t ViewOrgX, HScrollHeight;
+std::int16_t IconWindTop, IconWindHeight;
+std::int16_t BSWindTop, BSWindWidth, BSWindHeight;
+std::int16_t MWindTop, MWindHeight;
+float PrX2Y = 1;
+std::int16_t ScrX, ScrY, ScrXpts, ScrYpts;
+char ProfileString[ProfileStringSize];
+char PflDev[ProfileStringSize], PflDrv[ProfileStringSize], PflPort[ProfileStringSize];
+HCURSOR Cursors[NumCursors];
+HCURSOR ModeCursor[5];
+
+static const char* const CursorNames[NumCursors - 1] = {
+    "MacCursor",  "XhairCursor", "PencilCursor", "CatCursor",    "Cat1cursor", "WhipCursor",
+    "TextCursor", "KillCursor",  "EraseCursor",  "BEraseCursor", "FetchCursor"};
+
+static int Fail(const char* text, const char* caption) {
+    MessageBox(hWndMain, text, caption, MB_OK);
+    return 0;
+}
+
+// Splits "device,driver port" (driver and port separated by commas or
+// blanks) into the three parts; false when one is missing.
+static bool ParsePrinterEntry() {
+    char text[ProfileStringSize];
+    std::snprintf(text, sizeof text, "%s", ProfileString);
+    char* comma = std::strchr(text, ',');
+    if (!comma) return false;
+    *comma = 0;
+    std::snprintf(PflDev, sizeof PflDev, "%s", text);
+    char* rest = nullptr;
+    char* driver = strtok_r(comma + 1, ", ", &rest);
+    char* port = driver ? strtok_r(nullptr, ", ", &rest) : nullptr;
+    if (!PflDev[0] || !driver || !port) return false;
+    std::snprintf(PflDrv, sizeof PflDrv, "%s", driver);
+    std::snprintf(PflPort, sizeof PflPort, "%s", port);
+    return true;
+}
+
+HDC GetPrinterDC(int wantDC) {
+    if (!ProfileString[0]) GetProfileString("windows", "device", "", ProfileString, ProfileStringSize);
+    if (!ParsePrinterEntry()) {
+        MessageBox(hWndMain, "Can't parse WIN.INI", "Bad IC/DC", MB_OK);
+        ProfileString[0] = 0;
+        return nullptr;
+    }
+    return wantDC ? CreateDC(PflDrv, PflDev, PflPort, nullptr) : CreateIC(PflDrv, PflDev, PflPort, nullptr);
+}
+
+static void LoadCursors() {
+    for (int i = 0; i < NumCursors - 1; ++i) Cursors[i] = LoadCursor(hInst, CursorNames[i]);
+    Cursors[CurArrow] = LoadCursor(nullptr, IDC_ARROW);
+    ModeCursor[0] = Cursors[CurArrow];
+    ModeCursor[1] = Cursors[CurPencil];
+    ModeCursor[2] = Cursors[CurWhip];
+    ModeCursor[3] = Cursors[CurXhair];
+    ModeCursor[4] = Cursors[CurText];
+}
+
+static LRESULT PlainTrashProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+static bool RegisterClasses() {
+    WNDCLASS wc = {};
+    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+    wc.lpfnWndProc = KORVWINDPROC;
+    wc.hInstance = hInst;
+    wc.hIcon = LoadIcon(hInst, "KorvIcon");
+    wc.hCursor = Cursors[CurArrow];
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszMenuName = "MainMenu";
+    wc.lpszClassName = "Korv 9000";
+    if (!RegisterClass(&wc)) return false;
+
+    wc = {};
+    wc.lpfnWndProc = MOUSEPROC;
+    wc.hInstance = hInst;
+    wc.hCursor = LoadCursor(hInst, "MouseCursor");
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "KMouse";
+    if (!RegisterClass(&wc)) return false;
+
+    wc.lpfnWndProc = TrashProcHook ? TrashProcHook : PlainTrashProc;
+    wc.hCursor = LoadCursor(hInst, "TrashCursor");
+    wc.lpszClassName = "KTrash";
+    return RegisterClass(&wc) != 0;
+}
+
+static void ReadClientSize(HWND hwnd) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    ClientX = std::int16_t(r.right - r.left);
+    ClientY = std::int16_t(r.bottom - r.top);
+}
+
+void Relayout(HWND hwnd) {
+    ReadClientSize(hwnd);
+    TrashY = std::int16_t(ClientY - IconY);
+    if (hWndBS) MoveWindow(hWndBS, ClientX - BSWindWidth, 0, BSWindWidth, BSWindHeight, TRUE);
+    if (hWndMac) MoveWindow(hWndMac, ClientX - MWindWidth, 0, MWindWidth, MWindHeight, TRUE);
+    if (hWndTrash) MoveWindow(hWndTrash, 0, TrashY, IconX, IconY, TRUE);
+}
+
+static void MeasureSystemFont() {
+    HDC dc = GetDC(hWndMain);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    TEXTMETRIC tm = {};
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(hWndMain, dc);
+    CharX = std::int16_t(tm.tmAveCharWidth);
+    CharY = std::int16_t(tm.tmHeight + tm.tmExternalLeading);
+}
+
+static HWND MakePanel(const char* text, int x, int y, int w, int h, int id) {
+    return CreateWindow("button", text, WS_CHILD | WS_CAPTION | BS_USERBUTTON, x, y, w, h, hWndMain,
+                        ChildId(id), hInst, nullptr);
+}
+
+// Page size in points from millimetres, truncated.
+static std::int16_t Points(int mm) { return std::int16_t(mm * 2.835); }
+
+static void MeasurePrinter(HDC ic) {
+    PrX = std::int16_t(GetDeviceCaps(ic, HORZRES));
+    PrY = std::int16_t(GetDeviceCaps(ic, VERTRES));
+    PrXpts = Points(GetDeviceCaps(ic, HORZSIZE));
+    PrYpts = Points(GetDeviceCaps(ic, VERTSIZE));
+    PrX2Y = (float(PrYpts) / float(PrY)) / (float(PrXpts) / float(PrX));
+    if (std::fabs(PrX2Y - 1.0f) < 0.01f) PrX2Y = 1.0f;
+}
+
+static void MeasureScreen(HDC dc) {
+    ScrX = std::int16_t(GetDeviceCaps(dc, HORZRES));
+    ScrY = std::int16_t(GetDeviceCaps(dc, VERTRES));
+    ScrXpts = Points(GetDeviceCaps(dc, HORZSIZE));
+    ScrYpts = Points(GetDeviceCaps(dc, VERTSIZE));
+    X2Y = (float(ScrYpts) / float(ScrY)) / (float(ScrXpts) / float(ScrX));
+}
+
+// The page in full-page view keeps its proportions and takes at most two
+// thirds of the client width.
+static void SizeFullPage() {
+    ScrPageHeight = ClientY;
+    ScrPageWidth = std::int16_t(nint(double(ScrPageHeight) * PrX / PrY));
+    if (ScrPageWidth > 2 * ClientX / 3) {
+        ScrPageWidth = std::int16_t(2 * ClientX / 3);
+        ScrPageHeight = std::int16_t(nint(double(ScrPageWidth) * PrY / PrX));
+    }
+}
+
+static int CreateWindows(int show) {
+    hWndMain = CreateWindow("Korv 9000", "Korv 9000",
+                            WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MAXIMIZE | WS_CLIPCHILDREN | WS_HSCROLL |
+                                WS_VSCROLL,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                            hInst, nullptr);
+    if (!hWndMain) return 0;
+    MeasureSystemFont();
+    ReadClientSize(hWndMain);
+    CaptionHeight = std::int16_t(GetSystemMetrics(SM_CYCAPTION));
+    HScrollHeight = std::int16_t(GetSystemMetrics(SM_CYHSCROLL));
+    TrashY = std::int16_t(ClientY - IconY);
+    MenuHeight = std::int16_t(GetSystemMetrics(SM_CYMENU));
+    IconWindTop = std::int16_t(CharY + 2);
+
+    LayoutIcons();
+
+    hWndTrash = CreateWindow("KTrash", nullptr, WS_CHILD, 0, TrashY, IconX, IconY, hWndMain, ChildId(2),
+                             hInst, nullptr);
+    hWndMouse = CreateWindow("KMouse", nullptr, WS_CHILD | WS_BORDER, 0, 0, 8 * CharX, CharY + 2, hWndMain,
+                             ChildId(1), hInst, nullptr);
+    hWndModes = MakePanel("M", 0, IconWindTop, IconX, IconWindHeight, 731);
+    if (!hWndTrash || !hWndMouse || !hWndModes) return 0;
+
+    HMENU sys = GetSystemMenu(hWndMain, FALSE);
+    AppendMenu(sys, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(sys, MF_STRING, 1, "About...");
+    hMenu = GetMenu(hWndMain);
+    ShowWindow(hWndModes, SW_SHOW);
+    ReadClientSize(hWndMain);
+
+    hWndBS = MakePanel("DRAW BONDS", ClientX - BSWindWidth, BSWindTop, BSWindWidth, BSWindHeight, 732);
+    hWndMac = MakePanel("Templates", ClientX - MWindWidth, MWindTop, MWindWidth, MWindHeight, 733);
+    if (!hWndBS || !hWndMac) return 0;
+    (void)show;
+    return 1;
+}
+
+int InitKorv(HINSTANCE inst, HINSTANCE prev, int show) {
+    hInst = inst;
+    int mem = InitStore();
+    if (mem < 1) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Memory Initialization Error: %d", mem);
+        return Fail(text, "Out of Memory (Oh Dear.)");
+    }
+    ResetEditorHook = ResetEditor;
+    ReportHook = Report;
+    if (ReadPolyHook) ReadPolyHook();
+
+    LoadCursors();
+    SetCursor(Cursors[CurMac]);
+    MakePens(1, 1);
+    IconX = std::int16_t(GetSystemMetrics(SM_CXICON));
+    IconY = std::int16_t(GetSystemMetrics(SM_CYICON));
+    ViewOrgX = std::int16_t(2 * IconX);
+
+    if (!prev && !RegisterClasses()) return 0;
+    if (!CreateWindows(show)) return 0;
+
+    CheckMenuItem(hMenu, 12, MF_CHECKED);
+    CheckMenuItem(hMenu, 22, MF_CHECKED);
+    ViewMode = 0;
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        SetScrollRange(hWndMain, bar, -10, 110, FALSE);
+        SetScrollPos(hWndMain, bar, 0, TRUE);
+    }
+    if (!GetSystemMetrics(SM_MOUSEPRESENT)) return Fail("Mouse ain't attached.", "InitKorv");
+    PutMousePos(0, 0, 1);
+    if (ShowTrashIconHook) ShowTrashIconHook();
+
+    HDC ic = GetPrinterDC(0);
+    if (!ic)
+        return Fail("KORV9000 Needs an official WINDOWS printer installed.\nPlease Install a printer and try again.",
+                    "Hold on there, Honey");
+    MeasurePrinter(ic);
+    DeleteDC(ic);
+
+    HDC dc = GetDC(hWndMain);
+    MeasureScreen(dc);
+    SizeFullPage();
+    SetupFonts(dc);
+    ReleaseDC(hWndMain, dc);
+
+    OfferPSFonts(0);
+    std::snprintf(FileName, FileNameSize, "**Untitled**");
+    SuperUser = BYTE(GetProfileInt("Korv 9000", "SuperUser", SuperUser));
+    if (SuperUser) UseSuperUserIcons();
+    LoadParams();
+    SetOpMode(900);
+    return 1;
+}
+
+void CloseKorv() {
+    FreeFonts();
+    MakePens(1, 0);
+    CloseStore();
+    if (hPrFonts) GlobalFree(hPrFonts);
+    hPrFonts = nullptr;
+    nPrFonts = 0;
+    if (FreePolyHook) FreePolyHook();
+}
+
+int WinMain(HINSTANCE inst, HINSTANCE prev, const char*, int show) {
+    if (!InitKorv(inst, prev, show)) return 0;
+    MSG msg = {};
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    CloseKorv();
+    return int(msg.wParam);
+}

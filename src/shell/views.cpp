@@ -1,0 +1,104 @@
+// views.cpp — the two views and scrolling. Scrolling does not slide a view
+// over the drawing: it moves every structure, so page coordinates and screen
+// positions stay tied. Line and page steps are only counted while a scroll
+// arrow is held and applied at once when scrolling ends, so holding an arrow
+// costs one repaint, not one per step.
+#include "shell/shell.h"
+
+#include "base/base.h"
+#include "base/state.h"
+#include "render/render.h"
+#include "store/store.h"
+
+using namespace win;
+
+static ScrollSteps HSteps, VSteps;
+
+void SetView(HWND hwnd, int id) {
+    int want = id == 13 ? 1 : 0;
+    if (ViewMode == want) return;
+    CheckMenuItem(hMenu, 12, want ? MF_UNCHECKED : MF_CHECKED);
+    CheckMenuItem(hMenu, 13, want ? MF_CHECKED : MF_UNCHECKED);
+    EnableMenuItem(hMenu, 18, want ? MF_GRAYED | MF_DISABLED : MF_ENABLED);
+    ViewMode = std::int16_t(want);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void MoveAll(int dx, int dy) {
+    for (int i = 0; i < MaxStrucs; ++i) {
+        Struc& s = StrucTab[i];
+        if (!s.busy) continue;
+        s.x0 = std::int16_t(s.x0 + dx);
+        s.y0 = std::int16_t(s.y0 + dy);
+        s.x1 = std::int16_t(s.x1 + dx);
+        s.y1 = std::int16_t(s.y1 + dy);
+    }
+    CalcExtent();
+}
+
+// Shared by both bars: bar, the page step for n steps and the drawing's
+// extent along the bar.
+static void OnScroll(HWND hwnd, int bar, ScrollSteps& steps, int code, int pos, double pageStep,
+                     int extent) {
+    int d = 0;
+    switch (code) {
+    case SB_LINEUP:
+    case SB_LINEDOWN:
+    case SB_PAGEUP:
+    case SB_PAGEDOWN:
+        ++steps.count;
+        steps.kind = code;
+        return;
+    case SB_THUMBPOSITION: {
+        int p = pos < 0 ? 0 : pos > 100 ? 100 : pos;
+        d = nint((p - GetScrollPos(hwnd, bar)) / 100.0 * extent * 2);
+        SetScrollPos(hwnd, bar, p, TRUE);
+        break;
+    }
+    case SB_ENDSCROLL: {
+        int n = steps.count;
+        if (n == 0) return;
+        switch (steps.kind) {
+        case SB_LINEUP: d = -10 * n; break;
+        case SB_LINEDOWN: d = 10 * n; break;
+        case SB_PAGEUP: d = -nint(pageStep * n); break;
+        case SB_PAGEDOWN: d = nint(pageStep * n); break;
+        }
+        steps.count = 0;
+        break;
+    }
+    default:
+        return;
+    }
+    if (bar == SB_HORZ)
+        MoveAll(d, 0);
+    else
+        MoveAll(0, d);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void OnHScroll(HWND hwnd, int code, int pos) {
+    OnScroll(hwnd, SB_HORZ, HSteps, code, pos, 200.0 / 3, DrawExtent.xmax - DrawExtent.xmin);
+}
+
+void OnVScroll(HWND hwnd, int code, int pos) {
+    OnScroll(hwnd, SB_VERT, VSteps, code, pos, 50.0, DrawExtent.ymax - DrawExtent.ymin);
+}
+
+void HomeAll(HWND hwnd) {
+    SetScrollPos(hwnd, SB_HORZ, 0, TRUE);
+    SetScrollPos(hwnd, SB_VERT, 0, TRUE);
+    MoveAll(5 - DrawExtent.xmin, 5 - DrawExtent.ymin);
+    CalcExtent();
+    MoveWindow(hWndBS, ClientX - BSWindWidth, BSWindTop, BSWindWidth, BSWindHeight, TRUE);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void CenterAll() {
+    int x0, y0, x1, y1;
+    CalcBB(x0, y0, x1, y1);
+    int dx = nint((PrXpts * double(X2Y) - x1 + x0) / 2 - x0);
+    int dy = (PrYpts - y1 + y0) / 2 - y0;
+    MoveAll(dx, dy);
+    InvalidateRect(hWndMain, nullptr, TRUE);
+}
