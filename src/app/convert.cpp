@@ -1,0 +1,178 @@
+// convert.cpp — korv-convert, the program without windows, for people with
+// archives of drawings: it prints the structure report of drawings and
+// converts them between .NFT and .FTR.
+//
+// It runs the program's own readers and writers on the console front end:
+// message boxes go to standard error as "caption: text" and questions take
+// their safe answer, so nothing is overwritten without --force.
+#include "base/base.h"
+#include "files/dialogs.h"
+#include "files/ftr.h"
+#include "files/nft.h"
+#include "store/store.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace win;
+
+static const char Usage[] =
+    "usage: korv-convert [--x2y F] --report FILE...\n"
+    "       korv-convert [--x2y F] [--force] IN OUT\n"
+    "       korv-convert [--x2y F] [--force] --to nft|ftr IN... DIR\n"
+    "\n"
+    "  --report    print the structures, atoms and bonds of each drawing\n"
+    "  IN OUT      convert one drawing; OUT's extension (.NFT or .FTR) picks the format\n"
+    "  --to FMT    convert every IN into directory DIR, keeping its name\n"
+    "  --x2y F     screen aspect factor the drawings were made with (default 1.0)\n"
+    "  --force     write over existing files\n"
+    "\n"
+    "A name without .NFT or .FTR is read as .NFT. Exit status: 0 success,\n"
+    "1 when a drawing could not be read or written, 2 bad usage.\n";
+
+enum class Format { None, Nft, Ftr };
+
+struct Options {
+    bool report = false;
+    bool force = false;
+    Format to = Format::None;        // --to
+    std::vector<std::string> names;  // the other arguments
+};
+
+static bool SameText(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+static Format FormatOf(const char* name) {
+    int dot = ExtensionDot(name);
+    if (dot < 0) return Format::None;
+    if (SameText(name + dot, ".NFT")) return Format::Nft;
+    if (SameText(name + dot, ".FTR")) return Format::Ftr;
+    return Format::None;
+}
+
+static int BadUsage(const char* why) {
+    std::fprintf(stderr, "korv-convert: %s\n%s", why, Usage);
+    return 2;
+}
+
+// Returns 0 when the arguments make sense, else the exit status.
+static int ParseArgs(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help") {
+            std::fputs(Usage, stdout);
+            std::exit(0);
+        } else if (a == "--report") {
+            o->report = true;
+        } else if (a == "--force") {
+            o->force = true;
+        } else if (a == "--x2y" || a == "--to") {
+            if (++i == argc) return BadUsage(("missing value after " + a).c_str());
+            if (a == "--to") {
+                std::string ext = std::string(".") + argv[i];
+                o->to = FormatOf(ext.c_str());
+                if (o->to == Format::None) return BadUsage("--to takes nft or ftr");
+                continue;
+            }
+            char* end;
+            double v = std::strtod(argv[i], &end);
+            if (*end || !std::isfinite(v) || v <= 0) return BadUsage("--x2y takes a positive number");
+            X2Y = float(v);
+        } else if (a.size() > 1 && a[0] == '-') {
+            return BadUsage(("unknown option " + a).c_str());
+        } else {
+            o->names.push_back(a);
+        }
+    }
+    if (o->report) {
+        if (o->to != Format::None) return BadUsage("--report does not convert");
+        if (o->names.empty()) return BadUsage("no drawing to report");
+        return 0;
+    }
+    if (o->to != Format::None) return o->names.size() < 2 ? BadUsage("--to needs IN... DIR") : 0;
+    if (o->names.size() != 2) return BadUsage("give IN and OUT");
+    if (FormatOf(o->names[1].c_str()) == Format::None) return BadUsage("OUT must end in .NFT or .FTR");
+    return 0;
+}
+
+// Reads one drawing into an empty store, choosing the reader by extension
+// as the Open command does. False after the reader's message.
+static bool ReadDrawing(const std::string& name) {
+    ResetStore();
+    std::snprintf(FileName, sizeof FileName, "%s", name.c_str());
+    Format format = FormatOf(FileName);
+    if (format == Format::None) {
+        int dot = ExtensionDot(FileName);
+        if (dot >= 0) FileName[dot] = 0;
+        std::strncat(FileName, ".NFT", sizeof FileName - std::strlen(FileName) - 1);
+        format = Format::Nft;
+    }
+    if (format == Format::Ftr) return ReadStr() != nullptr;
+    Struc* last;
+    return NewReadFile(0, &last) == 1;
+}
+
+static bool WriteDrawing(const std::string& out, Format format, bool force) {
+    char file[FileNameSize];
+    WriterFileName(file, sizeof file, out.c_str(), format == Format::Nft ? ".NFT" : ".ftr");
+    if (!force && !ConfirmOverwrite(file)) return false;
+    return format == Format::Nft ? NewWriteAllStr(out.c_str()) == 1 : WriteStr(out.c_str()) == 1;
+}
+
+static int Report(const Options& o) {
+    int status = 0;
+    for (const std::string& name : o.names) {
+        if (o.names.size() > 1) std::printf("==> %s <==\n", name.c_str());
+        if (!ReadDrawing(name)) status = 1;
+        std::fputs(StrucReport().c_str(), stdout);
+    }
+    return status;
+}
+
+static std::string BaseName(const std::string& path) {
+    size_t cut = path.find_last_of("/\\:");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+static int Convert(const Options& o) {
+    if (o.to == Format::None) {
+        Format format = FormatOf(o.names[1].c_str());
+        return ReadDrawing(o.names[0]) && WriteDrawing(o.names[1], format, o.force) ? 0 : 1;
+    }
+    std::string dir = o.names.back();
+    if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
+    int status = 0;
+    for (size_t i = 0; i + 1 < o.names.size(); ++i) {
+        const std::string& in = o.names[i];
+        if (!ReadDrawing(in) || !WriteDrawing(dir + BaseName(in), o.to, o.force)) status = 1;
+    }
+    return status;
+}
+
+int main(int argc, char** argv) {
+    Options o;
+    if (int status = ParseArgs(argc, argv, &o)) return status;
+    if (!Startup(argc, argv, FrontEnd::Console)) return 1;
+    std::int16_t init = InitStore();
+    if (init != 1) {
+        char text[48];
+        std::snprintf(text, sizeof text, "Memory Initialization Error: %d", init);
+        ShowMessage(text, "Out of Memory (Oh Dear.)");
+        Shutdown();
+        return 1;
+    }
+    int status = o.report ? Report(o) : Convert(o);
+    std::fflush(stdout);
+    CloseStore();
+    Shutdown();
+    return status;
+}

@@ -1,0 +1,60 @@
+// files.h — what the drawing-file readers and writers share with each other
+// and with the libraries and the trash can: a byte source or sink that is a
+// platform file or a memory buffer (`KFile`), the little-endian fields of the
+// binary formats, the writers' name rule, and the hooks through which a
+// reader tells the window about what it read.
+//
+// Reads never go past the data: a short read returns what there was and the
+// field readers return false. Writes to a platform file are buffered; a
+// short write sets `failed`, which `KFlush` reports.
+#pragma once
+
+#include "platform/win.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct Struc;
+
+struct KFile {
+    win::HFILE file = win::HFILE_ERROR;     // platform file, HFILE_ERROR for memory
+    const win::BYTE* src = nullptr;         // memory being read, `size` bytes
+    std::vector<win::BYTE>* dst = nullptr;  // memory being written
+    std::size_t size = 0;
+    std::size_t pos = 0;                    // memory position
+    win::BYTE buf[512];                     // platform file buffer
+    unsigned bufLen = 0, bufPos = 0;        // bytes in buf, next byte
+    bool bufWrite = false;                  // buf holds bytes not yet written
+    bool failed = false;                    // a write came up short
+};
+
+KFile FileOf(win::HFILE file);                         // the caller opens and closes it
+KFile MemoryReader(const void* data, std::size_t size);
+KFile MemoryWriter(std::vector<win::BYTE>& out);       // writes at the position, growing out
+
+unsigned KRead(KFile& f, void* buffer, unsigned count);   // bytes read, 0 at the end
+void KWrite(KFile& f, const void* buffer, unsigned count);
+int KGetc(KFile& f);                                       // next byte, -1 at the end
+int KPeek(KFile& f);                                       // the same, left unread
+bool KAtEnd(KFile& f);
+// As _llseek (origin 0 start, 1 current, 2 end): the new position or -1.
+// Pending writes are written first.
+long KSeek(KFile& f, long offset, int origin);
+// Writes what is buffered; false when any write of f came up short.
+bool KFlush(KFile& f);
+
+bool ReadByte(KFile& f, win::BYTE* v);
+bool ReadWord(KFile& f, std::int16_t* v);
+bool ReadFloat(KFile& f, float* v);
+void WriteByte(KFile& f, win::BYTE v);
+void WriteWord(KFile& f, std::int16_t v);
+void WriteFloat(KFile& f, float v);
+
+// The writers' name rule: name cut at the first "." of its last part, then
+// ext appended ("RING.FTR" + ".NFT" gives "RING.NFT").
+void WriterFileName(char* out, int size, const char* name, const char* ext);
+
+// Set by the windowed program; null in korv-convert and the tests.
+extern void (*FileTitleHook)(const char* name);   // caption "Korv 9000 (name)" after an open
+extern void (*PaintStrucHook)(Struc* s);          // paint a structure as soon as it is read

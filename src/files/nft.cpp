@@ -1,0 +1,314 @@
+// nft.cpp — reading and writing .NFT drawings and their structure records.
+//
+// A record that fails is given back to the store at once, so a bad file
+// leaves the structures read before it and nothing half-read.
+#include "files/nft.h"
+
+#include "base/base.h"
+#include "files/dialogs.h"
+#include "store/store.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+using namespace win;
+
+constexpr int Version1Block = 256;   // header block of version 1 files, ignored
+
+// ---------------------------------------------------------------- reading
+
+// A label: up to MaxLabel text bytes and the terminating 0. A terminator
+// right after MaxLabel bytes still belongs to the label, so that the longest
+// label the program keeps reads back whole; a longer text is cut there and
+// reading goes on with its next byte. False at the end of the data.
+static bool ReadLabel(KFile& f, char* text) {
+    int n = 0;
+    for (;;) {
+        int c = KGetc(f);
+        if (c < 0) return false;
+        if (c == 0) break;
+        text[n++] = char(c);
+        if (n == MaxLabel) {
+            if (KPeek(f) == 0) KGetc(f);
+            break;
+        }
+    }
+    text[n] = 0;
+    return true;
+}
+
+// File bytes of the binary payloads: the in-memory layout, except that a
+// circle keeps only the low byte of its int16 fill code.
+static int FilePayloadBytes(BYTE kind) {
+    switch (kind) {
+    case PtCircle: return CirclePayload - 1;
+    case PtArc: return ArcPayload;
+    case PtOval: return OvalPayload;
+    }
+    return 0;
+}
+
+static bool IsLabelKind(BYTE kind) {
+    return kind == PtCaption || kind == PtLeftAlkyl || kind == PtPoint || kind == PtText ||
+           kind == PtCenteredAlkyl;
+}
+
+// One atom entry into a; false (after its message for a bad type) when the
+// entry is bad or the data ends inside it.
+static bool ReadAtom(KFile& f, Atom* a) {
+    float x = 0.0f, y = 0.0f;
+    ReadFloat(f, &x);
+    ReadFloat(f, &y);
+    a->X = x * X2Y;
+    a->Y = y;
+    a->payload = nullptr;
+    BYTE kind = 0xFF;   // the end of the data reads as an unknown type
+    ReadByte(f, &kind);
+    if (!ValidPtType(kind)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%X PtType unrec", kind);
+        ShowMessage(text, "FReadAtoms");
+        return false;
+    }
+    a->PtType = kind;
+    char data[PayloadBufSize] = {};
+    if (IsLabelKind(kind)) {
+        if (!ReadLabel(f, data)) return false;
+    } else if (int n = FilePayloadBytes(kind)) {
+        if (KRead(f, data, unsigned(n)) != unsigned(n)) return false;
+    }
+    SetPayload(a, data);
+    return true;
+}
+
+static bool ReadAtoms(KFile& f, Struc* s) {
+    std::int16_t i = 0;
+    for (Atom* a = s->alist; a; a = a->alink, ++i) {
+        a->info = i;
+        if (!ReadAtom(f, a)) return false;
+    }
+    return true;
+}
+
+static bool ReadBond(KFile& f, int version, Atom** table, int n, Bond* b) {
+    std::int16_t i0, i1, e0, e1;
+    if (!ReadWord(f, &i0) || !ReadWord(f, &i1)) return false;
+    if (i0 < 0 || i0 >= n || i1 < 0 || i1 >= n) return false;
+    if (!ReadWord(f, &e0) || !ReadWord(f, &e1)) return false;
+    BYTE thick, hide, type;
+    if (version == 0) {
+        BYTE packed;
+        if (!ReadByte(f, &packed)) return false;
+        thick = BYTE((packed >> 3) + 100);
+        hide = packed & 1;
+    } else if (!ReadByte(f, &thick) || !ReadByte(f, &hide)) {
+        return false;
+    }
+    if (!ReadByte(f, &type)) return false;
+    if (type < 100 || type >= 144) type = BondSingle;
+    b->a0 = table[i0];
+    b->a1 = table[i1];
+    b->ep0 = e0 >= 0 && e0 < n ? table[e0] : nullptr;
+    b->ep1 = e1 >= 0 && e1 < n ? table[e1] : nullptr;
+    SetStyle(b, StyleThick, thick);
+    SetStyle(b, StyleHide, hide);
+    SetStyle(b, StyleType, type);
+    return true;
+}
+
+static bool ReadBonds(KFile& f, int version, Struc* s, int n) {
+    HLOCAL handle;
+    Atom** table = static_cast<Atom**>(GetLocalVec(unsigned(sizeof(Atom*)) * unsigned(n), &handle));
+    if (!table) return false;
+    int i = 0;
+    for (Atom* a = s->alist; a; a = a->alink) table[i++] = a;
+    bool ok = true;
+    for (Bond* b = s->blist; b && ok; b = b->blink) ok = ReadBond(f, version, table, n, b);
+    FreeLocalVec(handle);
+    return ok;
+}
+
+int FReadStruc(KFile& f, int version) {
+    std::int16_t natoms, nbonds;
+    if (!ReadWord(f, &natoms) || !ReadWord(f, &nbonds)) return -1;
+    int n = natoms + 1, m = nbonds + 1;
+    Struc* s = GetStruc(n, m);
+    if (!s) return -1;
+    float z;
+    if (!ReadWord(f, &s->x0) || !ReadWord(f, &s->y0) || !ReadFloat(f, &z)) {
+        ReleaseStruc(s);
+        return -1;
+    }
+    s->Z = z;
+    if (!ReadAtoms(f, s)) {
+        ShowMessage("Bad FReadAtoms()", "FreadStruc");
+        ReleaseStruc(s);
+        return -1;
+    }
+    if (!ReadBonds(f, version, s, n)) {
+        ShowMessage("Bad FReadBonds", "FReadStruc");
+        ReleaseStruc(s);
+        return -1;
+    }
+    Normalize(s, -1, -1);
+    CalcExtent();
+    return SlotOf(s);
+}
+
+static void CantRead(int i, const char* name) {
+    char text[FileNameSize + 40];
+    std::snprintf(text, sizeof text, "Can't read Str# %d (%s)", i, name);
+    ShowMessage(text, "NewReadStr()");
+}
+
+// A file too short for its header counts as an unreadable first structure.
+int NftRead(KFile& f, int paint, const char* name, Struc** last) {
+    *last = nullptr;
+    BYTE version = 0;
+    std::int16_t count = 0;
+    BYTE block[Version1Block];
+    if (!ReadByte(f, &version) || (version == 1 && KRead(f, block, Version1Block) != Version1Block) ||
+        !ReadWord(f, &count)) {
+        CantRead(1, name);
+        return 0;
+    }
+    Struc* s = nullptr;
+    for (int i = 1; i <= count; ++i) {
+        int slot = FReadStruc(f, version);
+        if (slot < 0) {
+            CantRead(i, name);
+            return 0;
+        }
+        s = &StrucTab[slot];
+        if (paint && PaintStrucHook) PaintStrucHook(s);
+    }
+    if (!s) return 1;
+    CleanupSt(s);
+    TrimAtoms(s, 1);
+    Normalize(s, -1, -1);
+    *last = s->busy ? s : nullptr;
+    return 1;
+}
+
+int NewReadFile(int paint, Struc** last) {
+    *last = nullptr;
+    HFILE h = _lopen(FileName, OF_READ);
+    if (h == HFILE_ERROR) {
+        char text[FileNameSize + 16];
+        std::snprintf(text, sizeof text, "Can't open %s", FileName);
+        ShowMessage(text, "NewReadStr()");
+        return 0;
+    }
+    for (char* p = FileName; *p; ++p) *p = char(std::toupper(static_cast<unsigned char>(*p)));
+    if (FileTitleHook) FileTitleHook(FileName);
+    KFile f = FileOf(h);
+    int ok = NftRead(f, paint, FileName, last);
+    _lclose(h);
+    return ok;
+}
+
+Struc* NewReadStr(int paint) {
+    Struc* last;
+    return NewReadFile(paint, &last) ? last : nullptr;
+}
+
+// ---------------------------------------------------------------- writing
+
+void FWriteStruc(KFile& f, Struc* s) {
+    WriteWord(f, std::int16_t(ListLength(s->alist) - 1));
+    WriteWord(f, std::int16_t(ListLength(s->blist) - 1));
+    WriteWord(f, s->x0);
+    WriteWord(f, s->y0);
+    WriteFloat(f, s->Z);
+}
+
+void FWriteAtoms(KFile& f, Struc* s) {
+    std::int16_t i = 0;
+    for (Atom* a = s->alist; a; a = a->alink) a->info = i++;
+    for (Atom* a = s->alist; a; a = a->alink) {
+        WriteFloat(f, a->X / X2Y);
+        WriteFloat(f, a->Y);
+        WriteByte(f, a->PtType);
+        if (!ValidPtType(a->PtType)) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%X PtType Unrec", a->PtType);
+            ShowMessage(text, "FWriteAtoms()");
+            continue;
+        }
+        char data[PayloadBufSize] = {};
+        GetPayload(a, data);
+        if (IsLabelKind(a->PtType))
+            KWrite(f, data, unsigned(std::strlen(data) + 1));
+        else if (int n = FilePayloadBytes(a->PtType))
+            KWrite(f, data, unsigned(n));
+    }
+}
+
+// Relies on the numbering FWriteAtoms left in info.
+void FWriteBonds(KFile& f, Struc* s) {
+    for (Bond* b = s->blist; b; b = b->blink) {
+        WriteWord(f, b->a0->info);
+        WriteWord(f, b->a1->info);
+        WriteWord(f, b->ep0 ? b->ep0->info : std::int16_t(-1));
+        WriteWord(f, b->ep1 ? b->ep1->info : std::int16_t(-1));
+        WriteByte(f, b->Thick);
+        WriteByte(f, b->hide);
+        WriteByte(f, b->type);
+    }
+}
+
+static void WriteRecord(KFile& f, Struc* s) {
+    FWriteStruc(f, s);
+    FWriteAtoms(f, s);
+    FWriteBonds(f, s);
+}
+
+void NftWrite(KFile& f, Struc* s) {
+    WriteByte(f, NftVersion);
+    WriteWord(f, std::int16_t(s ? 1 : CountStrucs()));
+    if (s) {
+        WriteRecord(f, s);
+        return;
+    }
+    for (int i = 0; i < MaxStrucs; ++i)
+        if (StrucTab[i].busy) WriteRecord(f, &StrucTab[i]);
+}
+
+// Writes the file; shown names: the file's for NewWriteAllStr, the caller's
+// for NewWriteSelStr.
+static int WriteNftFile(const char* name, Struc* s, const char* shown, const char* who) {
+    char file[FileNameSize];
+    WriterFileName(file, sizeof file, name, ".NFT");
+    char caption[48];
+    HFILE h = _lcreat(file, 0);
+    if (h == HFILE_ERROR) {
+        std::snprintf(caption, sizeof caption, "Bad open (%s)", who);
+        ShowMessage(shown ? shown : file, caption);
+        return 0;
+    }
+    KFile f = FileOf(h);
+    NftWrite(f, s);
+    bool ok = KFlush(f);
+    if (_lclose(h) == HFILE_ERROR) ok = false;
+    if (!ok) {
+        // A full disk must not pass for a saved drawing.
+        std::snprintf(caption, sizeof caption, "Bad write (%s)", who);
+        ShowMessage(shown ? shown : file, caption);
+        return 0;
+    }
+    return 1;
+}
+
+int NewWriteAllStr(const char* name) {
+    if (CountStrucs() == 0) {
+        ShowNoStruc();
+        return 0;
+    }
+    return WriteNftFile(name, nullptr, nullptr, "NewWriteAllStr()");
+}
+
+int NewWriteSelStr(const char* name, Struc* s) {
+    if (!s || s->busy == 0) return 0;
+    return WriteNftFile(name, s, name, "NewWriteSelStr()");
+}

@@ -1,0 +1,421 @@
+// store.cpp — structure table, atom and bond pools, free lists, garbage
+// collection, payload blocks and style slots.
+//
+// The pools are single movable blocks locked once at start-up and kept
+// locked, so record addresses never change. A record is always in exactly
+// one place: a structure's list, a free list, or nowhere (unlinked by an
+// editor and waiting for the next collection).
+#include "store/store.h"
+
+#include "base/base.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+using namespace win;
+
+int MaxAtoms = 2000;
+int MaxBonds = 2000;
+Struc* StrucTab = nullptr;
+Atom* AtomPool = nullptr;
+Bond* BondPool = nullptr;
+Atom* AVAILAtoms = nullptr;
+Bond* AVAILBonds = nullptr;
+
+Atom* const AtomListFail = reinterpret_cast<Atom*>(~std::uintptr_t(0));
+Bond* const BondListFail = reinterpret_cast<Bond*>(~std::uintptr_t(0));
+
+void (*ResetEditorHook)() = nullptr;
+void (*ReportHook)() = nullptr;
+
+static HGLOBAL AtomBlock, BondBlock, TabBlock;
+
+constexpr std::int16_t MarkBit = std::int16_t(0x8000);
+
+// ---------------------------------------------------------------- start and reset
+
+// Allocates and locks one zero-filled pool block of count records of T.
+template <typename T>
+static T* LockPool(HGLOBAL* block, int count, std::int16_t allocFail, std::int16_t lockFail,
+                   std::int16_t* status) {
+    *block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, DWORD(sizeof(T) * count));
+    if (!*block) {
+        *status = allocFail;
+        return nullptr;
+    }
+    void* p = GlobalLock(*block);
+    if (!p) {
+        *status = lockFail;
+        return nullptr;
+    }
+    T* records = static_cast<T*>(p);
+    for (int i = 0; i < count; ++i) new (&records[i]) T{};
+    return records;
+}
+
+std::int16_t InitStore() {
+    MaxAtoms = PoolRecords;
+    MaxBonds = PoolRecords;
+    std::int16_t status = 1;
+    AtomPool = LockPool<Atom>(&AtomBlock, MaxAtoms, -1, -5, &status);
+    if (!AtomPool) return status;
+    BondPool = LockPool<Bond>(&BondBlock, MaxBonds, -2, -6, &status);
+    if (!BondPool) return status;
+    StrucTab = LockPool<Struc>(&TabBlock, MaxStrucs, -3, -7, &status);
+    if (!StrucTab) return status;
+    ResetStore();
+    return 1;
+}
+
+void CloseStore() {
+    if (AtomPool)
+        for (int i = 0; i < MaxAtoms; ++i) FreePayload(&AtomPool[i]);
+    for (HGLOBAL* b : {&AtomBlock, &BondBlock, &TabBlock}) {
+        if (*b) {
+            GlobalUnlock(*b);
+            GlobalFree(*b);
+        }
+        *b = nullptr;
+    }
+    AtomPool = nullptr;
+    BondPool = nullptr;
+    StrucTab = nullptr;
+    AVAILAtoms = nullptr;
+    AVAILBonds = nullptr;
+}
+
+// Every record is reset, the last one too, so that no payload block of the
+// last atom outlives the drawing it belonged to.
+void ResetStore() {
+    for (int i = 0; i < MaxAtoms; ++i) {
+        Atom& a = AtomPool[i];
+        a.alink = i + 1 < MaxAtoms ? &AtomPool[i + 1] : nullptr;
+        a.info = 0;
+        a.nlink = 0;
+        FreePayload(&a);
+        a.PtType = 0;
+        a.X = a.Y = 0.0f;
+    }
+    AVAILAtoms = MaxAtoms ? &AtomPool[0] : nullptr;
+    for (int i = 0; i < MaxBonds; ++i) {
+        Bond& b = BondPool[i];
+        b.blink = i + 1 < MaxBonds ? &BondPool[i + 1] : nullptr;
+        b.info = 0;
+        b.a0 = b.a1 = b.ep0 = b.ep1 = nullptr;
+        b.Thick = Thick1;
+        b.hide = 0;
+        b.type = BondSingle;
+    }
+    AVAILBonds = MaxBonds ? &BondPool[0] : nullptr;
+    for (int i = 0; i < MaxStrucs; ++i) {
+        Struc& s = StrucTab[i];
+        s.busy = 0;
+        s.alist = nullptr;
+        s.blist = nullptr;
+        s.x0 = s.y0 = s.x1 = s.y1 = 0;
+    }
+    DrawExtent = {9999, 9999, -9999, -9999};
+    if (ResetEditorHook) ResetEditorHook();
+}
+
+// ---------------------------------------------------------------- taking records
+
+static void FreshAtom(Atom* a) {
+    a->info = 0;
+    a->nlink = 0;
+    a->PtType = PtPoint;
+    FreePayload(a);
+    a->X = a->Y = 0.0f;
+}
+
+static void FreshBond(Bond* b) { b->a0 = b->a1 = b->ep0 = b->ep1 = nullptr; }
+
+// Cuts the first n records off a free list, resetting each; null when the
+// list is shorter (the list is then left whole).
+template <typename T, typename Next, typename Fresh>
+static T* TakeChain(T*& head, int n, Next next, Fresh fresh) {
+    T* last = head;
+    for (int i = 0; i < n; ++i) {
+        if (!last) return nullptr;
+        fresh(last);
+        if (i + 1 < n) last = next(last);
+    }
+    T* first = head;
+    head = next(last);
+    next(last) = nullptr;
+    return first;
+}
+
+Atom* GetAtomList(int n) {
+    if (n < 0) {
+        ShowMessage("Bad param", "GetAtomList()");
+        return AtomListFail;
+    }
+    if (n == 0) return nullptr;
+    auto next = [](Atom* a) -> Atom*& { return a->alink; };
+    Atom* chain = TakeChain(AVAILAtoms, n, next, FreshAtom);
+    if (!chain) {
+        CollectGarbage();
+        chain = TakeChain(AVAILAtoms, n, next, FreshAtom);
+    }
+    if (!chain) {
+        ShowMessage("Out of atoms!", "GetAtomList()");
+        return AtomListFail;
+    }
+    return chain;
+}
+
+Bond* GetBondList(int n) {
+    if (n < 0) {
+        ShowMessage("Neg bonds Forbidden", "GetBondList()");
+        return BondListFail;
+    }
+    if (n == 0) return nullptr;
+    auto next = [](Bond* b) -> Bond*& { return b->blink; };
+    Bond* chain = TakeChain(AVAILBonds, n, next, FreshBond);
+    if (!chain) {
+        CollectGarbage();
+        chain = TakeChain(AVAILBonds, n, next, FreshBond);
+    }
+    if (!chain) {
+        ShowMessage("Out of bonds", "GetBondList()");
+        return BondListFail;
+    }
+    return chain;
+}
+
+// The slot's old lists are dropped before records are taken: a collection
+// run while the slot is already busy must not mark the records those stale
+// lists still point at (they are on the free lists or in other structures).
+Struc* GetStruc(int natoms, int nbonds) {
+    Struc* s = nullptr;
+    for (int i = 0; i < MaxStrucs && !s; ++i)
+        if (StrucTab[i].busy == 0) s = &StrucTab[i];
+    if (!s) {
+        ShowMessage("Too many structures", "GetStruc()");
+        return nullptr;
+    }
+    s->busy = 1;
+    s->Z = 1.0f;
+    s->alist = nullptr;
+    s->blist = nullptr;
+    Atom* atoms = GetAtomList(natoms);
+    if (atoms == AtomListFail) {
+        ShowMessage("Cant get atoms", "GetStruc()");
+        s->busy = 0;
+        return nullptr;
+    }
+    s->alist = atoms;
+    Bond* bonds = GetBondList(nbonds);
+    if (bonds == BondListFail) {
+        ShowMessage("Cant get bonds", "GetStruc()");
+        s->busy = 0;
+        return nullptr;
+    }
+    s->blist = bonds;
+    return s;
+}
+
+// ---------------------------------------------------------------- giving back
+
+void ReleaseStruc(Struc* s) {
+    if (!s || s->busy == 0) return;
+    s->busy = 0;
+    if (Atom* a = s->alist) {
+        for (;; a = a->alink) {
+            FreePayload(a);
+            if (!a->alink) break;
+        }
+        a->alink = AVAILAtoms;
+        AVAILAtoms = s->alist;
+    }
+    if (Bond* b = s->blist) {
+        for (;; b = b->blink) {
+            b->a0 = b->a1 = b->ep0 = b->ep1 = nullptr;
+            if (!b->blink) break;
+        }
+        b->blink = AVAILBonds;
+        AVAILBonds = s->blist;
+    }
+}
+
+void CollectGarbage() {
+    AVAILAtoms = nullptr;
+    AVAILBonds = nullptr;
+    for (int i = 0; i < MaxStrucs; ++i) {
+        Struc& s = StrucTab[i];
+        if (s.busy == 0) {
+            s.alist = nullptr;
+            continue;
+        }
+        for (Atom* a = s.alist; a; a = a->alink) a->info |= MarkBit;
+        for (Bond* b = s.blist; b; b = b->blink) b->info |= MarkBit;
+    }
+    int freeAtoms = 0, freeBonds = 0;
+    for (int i = 0; i < MaxAtoms; ++i) {
+        Atom& a = AtomPool[i];
+        if (a.info & MarkBit) {
+            a.info = 0;
+            continue;
+        }
+        FreePayload(&a);
+        a.PtType = 0;
+        a.alink = AVAILAtoms;
+        AVAILAtoms = &a;
+        ++freeAtoms;
+    }
+    for (int i = 0; i < MaxBonds; ++i) {
+        Bond& b = BondPool[i];
+        if (b.info & MarkBit) {
+            b.info = 0;
+            continue;
+        }
+        b.a0 = b.a1 = b.ep0 = b.ep1 = nullptr;
+        b.blink = AVAILBonds;
+        AVAILBonds = &b;
+        ++freeBonds;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%d Atoms, %d Bonds Available.", freeAtoms, freeBonds);
+    ShowMessage(text, "Garbage Collection");
+}
+
+int CountStrucs() {
+    int n = 0;
+    for (int i = 0; i < MaxStrucs; ++i)
+        if (StrucTab[i].busy != 0) ++n;
+    return n;
+}
+
+int ListLength(const Atom* start) {
+    int n = 0;
+    for (; start; start = start->alink) ++n;
+    return n;
+}
+
+int ListLength(const Bond* start) {
+    int n = 0;
+    for (; start; start = start->blink) ++n;
+    return n;
+}
+
+int SlotOf(const Struc* s) { return s ? int(s - StrucTab) : -99; }
+
+// ---------------------------------------------------------------- payloads
+
+// Bytes a payload of this kind holds: the binary size, 0 for none, -1 for text.
+static int PayloadSize(BYTE kind) {
+    switch (kind) {
+    case PtCircle: return CirclePayload;
+    case PtArc: return ArcPayload;
+    case PtOval: return OvalPayload;
+    case PtDot:
+    case PtInvisible: return 0;
+    default: return -1;
+    }
+}
+
+void FreePayload(Atom* a) {
+    if (a->payload) GlobalFree(a->payload);
+    a->payload = nullptr;
+}
+
+// Copies never more than the block holds, so an atom whose kind changed
+// after its payload was stored cannot be read past its block.
+void GetPayload(const Atom* a, void* buffer) {
+    char* out = static_cast<char*>(buffer);
+    int size = PayloadSize(a->PtType);
+    if (size == 0) {
+        out[0] = 0;
+        return;
+    }
+    if (!a->payload) {
+        if (size < 0) out[0] = 0;
+        return;
+    }
+    const char* data = static_cast<const char*>(GlobalLock(a->payload));
+    DWORD held = GlobalSize(a->payload);
+    if (!data) {
+        if (size < 0) out[0] = 0;
+        return;
+    }
+    if (size > 0) {
+        std::memcpy(out, data, size_t(held < DWORD(size) ? held : DWORD(size)));
+    } else {
+        DWORD n = 0;
+        while (n < held && n < DWORD(PayloadBufSize - 1) && data[n]) ++n;
+        std::memcpy(out, data, n);
+        out[n] = 0;
+    }
+    GlobalUnlock(a->payload);
+}
+
+void SetPayload(Atom* a, const void* data) {
+    FreePayload(a);
+    int size = PayloadSize(a->PtType);
+    if (size == 0 || !ValidPtType(a->PtType)) return;
+    const char* text = static_cast<const char*>(data);
+    if (size < 0) {
+        size_t n = strnlen(text, MaxLabel);
+        if (n == 0) return;
+        size = int(n) + 1;
+    }
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, DWORD(size));
+    if (!block) return;
+    char* p = static_cast<char*>(GlobalLock(block));
+    if (!p) {
+        GlobalFree(block);
+        return;
+    }
+    std::memcpy(p, text, size_t(size));
+    if (PayloadSize(a->PtType) < 0) p[size - 1] = 0;
+    GlobalUnlock(block);
+    a->payload = block;
+}
+
+// ---------------------------------------------------------------- styles
+
+BYTE GetStyle(const Bond* b, int slot) {
+    switch (slot) {
+    case StyleHide: return b->hide;
+    case StyleThick: return b->Thick;
+    case StyleType: return b->type;
+    }
+    ShowMessage("Invalid flg", "GetStyle");
+    return 0;
+}
+
+void SetStyle(Bond* b, int slot, BYTE value) {
+    switch (slot) {
+    case StyleHide: b->hide = value; break;
+    case StyleThick: b->Thick = value; break;
+    case StyleType: b->type = value; break;
+    }
+}
+
+// ---------------------------------------------------------------- scratch tables
+
+void* GetLocalVec(unsigned bytes, HLOCAL* handle) {
+    *handle = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, bytes ? bytes : 1);
+    void* p = *handle ? LocalLock(*handle) : nullptr;
+    if (!p) {
+        if (*handle) LocalFree(*handle);
+        *handle = nullptr;
+        ShowMessage("Out of local memory", "GetLocalVec()");
+    }
+    return p;
+}
+
+void FreeLocalVec(HLOCAL handle) {
+    if (!handle) return;
+    LocalUnlock(handle);
+    LocalFree(handle);
+}
+
+void ShowNoStruc() {
+    MessageBox(hWndMain,
+               "This message normally appears if we do things like trying to save a nonexistent "
+               "structure.",
+               "No Structure Exists !", MB_OK | MB_ICONQUESTION);
+}

@@ -1,0 +1,188 @@
+// store.h — the structure store: the in-memory model of the drawing.
+//
+// A drawing is up to `MaxStrucs` independent structures held in `StrucTab`.
+// Each structure owns a singly linked list of atoms and one of bonds; the
+// records come from two fixed pools through two free lists (`AVAILAtoms`,
+// `AVAILBonds`) and never move, so every module may keep references to them
+// and walk the lists directly. Records that editing unlinks without giving
+// them back are reclaimed by `CollectGarbage` (mark and sweep).
+//
+// The hygiene half of this header brings one structure back into its normal
+// form after an edit or a read: callers run `CleanupSt`, `TrimAtoms` and
+// `Normalize`, in that order.
+//
+// Every failure is reported here with a message box (`ShowMessage`) and
+// returned as a status; callers undo what they began.
+//
+// [SECTIONS] records · pools · taking and giving back · payloads and styles ·
+//            scratch tables · hygiene · report · hooks
+#pragma once
+
+#include "platform/win.h"
+
+#include <cstdint>
+#include <string>
+
+// ---------------------------------------------------------------- records
+
+// Kinds of points (`Atom::PtType`). Only PtCaption..PtCenteredAlkyl are valid.
+enum : win::BYTE {
+    PtCaption = 128,        // caption text, first character centred on the point
+    PtLeftAlkyl = 129,      // label ending at the point
+    PtDot = 130,            // stereo dot, no payload
+    PtCircle = 131,         // payload: float radius, int16 fill code
+    PtArc = 132,            // payload: float radius, start, end (radians), uint8 style
+    PtOval = 133,           // payload: float size, float angle, uint8 fill code
+    PtPoint = 134,          // ordinary point (bond vertex), optional "Alkyl" label
+    PtInvisible = 135,      // no payload
+    PtText = 136,           // typed or pasted text
+    PtCenteredAlkyl = 137,  // label centred on the point
+};
+constexpr bool ValidPtType(int t) { return t >= PtCaption && t <= PtCenteredAlkyl; }
+
+// Binary payload sizes of circles, arcs and ovals, packed little-endian.
+constexpr int CirclePayload = 6;
+constexpr int ArcPayload = 13;
+constexpr int OvalPayload = 9;
+
+constexpr int MaxLabel = 200;           // characters of a label, caption or text
+constexpr int PayloadBufSize = 256;     // a buffer that holds any payload for GetPayload
+
+// Style slots of a bond (GetStyle / SetStyle).
+constexpr int StyleHide = 0;
+constexpr int StyleThick = 1;
+constexpr int StyleType = 2;
+
+constexpr win::BYTE Thick1 = 101;       // thickness codes 101..104, 105 dotted
+constexpr win::BYTE ThickDotted = 105;
+constexpr win::BYTE BondSingle = 107;   // bond type codes 107..128, 141, 142
+
+struct Atom {
+    std::int16_t info;      // scratch of whoever walks the list; bit 15 = collector's mark
+    Atom* alink;            // next atom of the same list, null at the end
+    std::int16_t nlink;     // scratch: link count (TrimAtoms), -777 marker (Normalize); else 0
+    win::HGLOBAL payload;   // label text or shape parameters, 0 = none; owned
+    float X, Y;             // drawing units relative to the structure's origin
+    win::BYTE PtType;       // PtCaption..PtCenteredAlkyl; 134 for a new atom
+};
+
+struct Bond {
+    std::int16_t info;      // bit 15 = collector's mark
+    Bond* blink;            // next bond of the same list, null at the end
+    Atom* a0;               // end atoms, of the same structure (box corners for 141, 142)
+    Atom* a1;
+    win::BYTE hide;         // style slot 0: in front / fill style / box bits, by type
+    win::BYTE Thick;        // style slot 1: 101..104 thickness, 105 dotted
+    win::BYTE type;         // style slot 2: bond type code
+    Atom* ep0;              // base atoms of a multi-line bond, null for a plain bond
+    Atom* ep1;
+};
+
+struct Struc {
+    std::int16_t busy;      // 0 free slot, 1 in use
+    Atom* alist;            // first atom, null if none
+    Bond* blist;            // first bond, null if none
+    std::int16_t x0, y0;    // origin in drawing units; atoms are relative to it
+    std::int16_t x1, y1;    // far corner of the box, kept by Normalize
+    float Z;                // zoom factor, 1.0 when the slot is taken
+};
+
+// ---------------------------------------------------------------- pools
+constexpr int MaxStrucs = 100;          // slots of StrucTab
+constexpr int PoolRecords = 50;         // atoms in the atom pool, bonds in the bond pool
+
+extern int MaxAtoms;                    // atom pool capacity: 2000 until InitStore sets 50
+extern int MaxBonds;                    // bond pool capacity, likewise
+extern Struc* StrucTab;                 // MaxStrucs slots
+extern Atom* AtomPool;                  // MaxAtoms records
+extern Bond* BondPool;                  // MaxBonds records
+extern Atom* AVAILAtoms;                // free atoms, handed out from the head
+extern Bond* AVAILBonds;                // free bonds
+
+// GetAtomList / GetBondList failure value (all bits set), distinct from null.
+extern Atom* const AtomListFail;
+extern Bond* const BondListFail;
+
+// Allocates the pools zero-filled and resets them. 1, or -1/-2/-3 when the
+// atom pool, bond pool or table cannot be allocated, -5/-6/-7 when it cannot
+// be locked. Shows nothing.
+std::int16_t InitStore();
+// Frees every payload and the three pool blocks (program end).
+void CloseStore();
+// Empties the drawing: every record back on its free list in pool order, all
+// slots free, DrawExtent empty, then ResetEditorHook.
+void ResetStore();
+
+// ---------------------------------------------------------------- taking and giving back
+// The first free slot with natoms atoms and nbonds bonds, busy = 1, Z = 1.0;
+// x0..y1 are left to the caller. Null after a message ("Too many
+// structures", "Cant get atoms", "Cant get bonds"); the slot stays free.
+Struc* GetStruc(int natoms, int nbonds);
+// A chain of n fresh records in free-list order; null for n = 0;
+// AtomListFail / BondListFail after a message (negative n, pool exhausted
+// after one collection).
+Atom* GetAtomList(int n);
+Bond* GetBondList(int n);
+// Frees the payloads and puts both lists in front of the free lists. A
+// structure not in use is left alone.
+void ReleaseStruc(Struc* s);
+// Mark and sweep; shows "%d Atoms, %d Bonds Available.".
+void CollectGarbage();
+int CountStrucs();
+int ListLength(const Atom* start);
+int ListLength(const Bond* start);
+// Slot index of s in StrucTab, or -99 for null.
+int SlotOf(const Struc* s);
+
+// ---------------------------------------------------------------- payloads and styles
+// Copies the payload into buffer (PayloadBufSize bytes): an empty string for
+// dots and invisible points, 6/13/9 bytes for circles, arcs and ovals (left
+// as it was when there is none), else the NUL-terminated text.
+void GetPayload(const Atom* a, void* buffer);
+// Replaces the payload by data, sized by PtType (set it first). Labels are
+// kept to MaxLabel characters; an empty label stores nothing.
+void SetPayload(Atom* a, const void* data);
+void FreePayload(Atom* a);
+// Slot 0 hide, 1 Thick, 2 type. Another slot: "Invalid flg", 0.
+win::BYTE GetStyle(const Bond* b, int slot);
+void SetStyle(Bond* b, int slot, win::BYTE value);
+
+// ---------------------------------------------------------------- scratch tables
+// A zeroed scratch block of the local heap, or null after "Out of local memory".
+void* GetLocalVec(unsigned bytes, win::HLOCAL* handle);
+void FreeLocalVec(win::HLOCAL handle);
+// "No Structure Exists !" notice of the savers and exporters.
+void ShowNoStruc();
+
+// ---------------------------------------------------------------- hygiene
+struct Extent {
+    std::int16_t xmin, ymin, xmax, ymax;
+};
+extern Extent DrawExtent;   // boxes of all structures; 9999, 9999, -9999, -9999 when none
+
+// Unlinks the bonds whose ends coincide; shows "%d self-bond(s) deleted".
+void CleanupSt(Struc* s);
+// Unlinks atoms no bond uses (keepLabelled 1 keeps those with a payload);
+// frees the slot when nothing is left. Returns how many were removed.
+std::int16_t TrimAtoms(Struc* s, int keepLabelled);
+// Smallest X and Y become 0 and the box is recomputed (at least 40 by 20).
+// x >= 0 places the origin at (x, y); x < 0 keeps the drawing in place.
+// Foreign ep0/ep1 are reported (ReportHook) and cleared.
+void Normalize(Struc* s, int x, int y);
+void CalcExtent();
+// Atom at position ndx of the chain starting at first; null (with "Fell off
+// end" when the chain is shorter or ndx < 0) when there is none.
+Atom* ndx2LPA(int ndx, Atom* first);
+// Position of a in the chain, or -1 with "Fell off end".
+int LPA2ndx(Atom* first, const Atom* a);
+
+// ---------------------------------------------------------------- report
+// The structure part of the diagnostic report: a "Struc#" line with its
+// "ATOM[" and " BOND[" lines per structure in use ("No Strucs" when none),
+// then the free atom and bond counts.
+std::string StrucReport();
+
+// ---------------------------------------------------------------- hooks
+// Filled in by the modules above; null means "nothing to do".
+extern void (*ResetEditorHook)();   // editor state of ResetStore: view, modes, selection, pen
+extern void (*ReportHook)();        // the diagnostic report, run by Normalize on a foreign ep
