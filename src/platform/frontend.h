@@ -125,7 +125,8 @@ struct Window {
     Menu* menu = nullptr;                 // menu bar (top-level windows)
     Menu* systemMenu = nullptr;
     ScrollBarState bars[2];               // SB_HORZ, SB_VERT
-    QImage image;                         // backing image: client size x display scale, RGB32, white
+    QImage image;                         // backing image: client size x display scale, RGB32,
+                                          // white at first; no device-pixel ratio set
     RECT invalid{};                       // pending update rectangle (window pixels)
     bool hasInvalid = false;
     bool erase = false;                   // WM_ERASEBKGND due before the next paint
@@ -219,6 +220,9 @@ Ui* CreateQtUi(int& argc, char** argv);   // qt/
 Ui* CreateHeadlessUi();                   // headless/
 Ui* CreateConsoleUi();                    // console/
 Ui* CurrentUi();                          // the front end Startup made
+// Makes a QGuiApplication (offscreen unless QT_QPA_PLATFORM says otherwise)
+// when the process has no Qt application object yet: fonts and images need one.
+void EnsureGuiApplication();
 
 // ---------------------------------------------------------------- calls into the core
 // Input, in CLIENT coordinates of the window the event happened in. The core
@@ -257,5 +261,7 @@ DWORD NextTimerDue(DWORD* due);               // 1 and the clock time of the nex
 void FailAllocationsAfter(int count);
 // True when the queue is empty, nothing is invalid and no timer is due.
 bool CoreIdle();
+// Where the resources are read from (before Startup); default ":/korv".
+void SetResourceRoot(const char* path);
 
 }  // namespace win
