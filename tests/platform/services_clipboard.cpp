@@ -102,7 +102,9 @@ protected:
 
 TEST_F(Clipboard, OneOwnerAtATime) {
     EXPECT_FALSE(EmptyClipboard());                 // not open
-    EXPECT_FALSE(SetClipboardData(CF_TEXT, TextBlock("x")));
+    HGLOBAL refused = TextBlock("x");
+    EXPECT_FALSE(SetClipboardData(CF_TEXT, refused));   // the block stays the caller's
+    GlobalFree(refused);
     EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
     EXPECT_FALSE(CloseClipboard());
 

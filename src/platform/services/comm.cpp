@@ -75,12 +75,14 @@ UINT OutQueued(const CommPort& p) {
     return UINT(p.port->bytesToWrite()) + UINT(driver);
 }
 
-// Writes what the line takes and collects what came in, without waiting.
-void Pump(CommPort& p) {
+// Writes what the line takes and collects what came in. With waitMs > 0 it
+// waits that long for the line while bytes are still queued, so that a
+// program polling for room does not spin the processor.
+void Pump(CommPort& p, int waitMs) {
     UINT before = OutQueued(p);
     for (int i = 0; i < 16 && p.port->bytesToWrite() > 0; ++i)
-        if (!p.port->waitForBytesWritten(0)) break;
-    if (p.port->bytesToWrite() == 0) p.port->waitForReadyRead(0);
+        if (!p.port->waitForBytesWritten(i == 0 ? waitMs : 0)) break;
+    if (p.port->bytesToWrite() == 0) p.port->waitForReadyRead(OutQueued(p) > 0 ? waitMs : 0);
     QSerialPort::SerialPortError error = p.port->error();
     if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) p.errors |= CE_IOE;
     p.port->clearError();
@@ -288,13 +290,13 @@ int WriteComm(int id, const void* buffer, int count) {
     CommPort* p = Port(id);
     if (!p || (!buffer && count > 0)) return -1;
     if (count <= 0) return 0;
-    Pump(*p);
+    Pump(*p, 0);
     UINT queued = OutQueued(*p);
     int room = int(p->outQueue - std::min(p->outQueue, queued));
     int n = std::min(count, room);
     if (n > 0) {
         p->port->write(static_cast<const char*>(buffer), n);
-        Pump(*p);
+        Pump(*p, 0);
     }
     return n;
 }
@@ -302,7 +304,7 @@ int WriteComm(int id, const void* buffer, int count) {
 int GetCommError(int id, COMSTAT* stat) {
     CommPort* p = Port(id);
     if (!p) return IE_NOPEN;
-    Pump(*p);
+    Pump(*p, 1);
     if (stat) {
         stat->status = 0;
         stat->cbInQue = UINT(p->received.size());
