@@ -1,0 +1,249 @@
+// Printer and metafile devices: a PDF page read back with pdftoppm, the
+// printing escapes and their failures, information contexts, metafile
+// replay against direct drawing, and the SVG and PNG exports read back with
+// rsvg-convert and Qt's PNG reader.
+#include "gdi_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <functional>
+
+using namespace win;
+using gditest::EnsureApp;
+using gditest::Extent;
+using gditest::InkExtent;
+
+namespace {
+
+// Runs a reader; returns its exit code, with stdout and stderr in out.
+int RunReader(const QString& program, const QStringList& args, QByteArray* out = nullptr) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000)) return -1;
+    if (out) *out = p.readAllStandardOutput() + p.readAllStandardError();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+TEST(Printer, PdfDeviceHasLetterAt300Dpi) {
+    EnsureApp();
+    HDC ic = CreateIC("PDF", "PDF File", "unused.pdf", nullptr);
+    ASSERT_NE(ic, nullptr);
+    EXPECT_EQ(GetDeviceCaps(ic, HORZRES), 2550);
+    EXPECT_EQ(GetDeviceCaps(ic, VERTRES), 3300);
+    EXPECT_EQ(GetDeviceCaps(ic, HORZSIZE), 216);
+    EXPECT_EQ(GetDeviceCaps(ic, VERTSIZE), 279);
+    EXPECT_EQ(GetDeviceCaps(ic, LOGPIXELSX), 300);
+    // An information context draws nothing and has no document.
+    EXPECT_EQ(Escape(ic, STARTDOC, 4, "Korv", nullptr), 0);
+    EXPECT_TRUE(Rectangle(ic, 0, 0, 100, 100));
+    EXPECT_TRUE(DeleteDC(ic));
+    EXPECT_FALSE(QFile::exists("unused.pdf"));
+    EXPECT_EQ(CreateDC("NOSUCH", "x", "y", nullptr), nullptr);
+}
+
+TEST(Printer, PageWrittenThroughTheEscapesRendersWithTheDrawing) {
+    EnsureApp();
+    QTemporaryDir tmp;
+    QString pdf = tmp.filePath("page.pdf");
+    HDC dc = CreateDC("PDF", "PDF File", pdf.toLocal8Bit().constData(), nullptr);
+    ASSERT_NE(dc, nullptr);
+    const char name[] = "Korv 9000 (RING.NFT)";
+    ASSERT_GT(Escape(dc, STARTDOC, int(std::strlen(name)), name, nullptr), 0);
+    // The printing mapping: about one logical unit per dot.
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExt(dc, 1000, 1000);
+    SetViewportExt(dc, 1000, 1000);
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(dc, 300, 600, 900, 1200);           // 2 x 2 inches from (1, 2) inches
+    LOGFONT lf{};
+    lf.lfHeight = 100;
+    std::strcpy(lf.lfFaceName, "Helv");
+    HFONT font = CreateFontIndirect(&lf);
+    SelectObject(dc, font);
+    TextOut(dc, 1500, 2400, "CH3", 3);
+    EXPECT_GT(Escape(dc, NEWFRAME, 0, nullptr, nullptr), 0);
+    EXPECT_GT(Escape(dc, ENDDOC, 0, nullptr, nullptr), 0);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+    DeleteDC(dc);
+
+    QByteArray info;
+    ASSERT_EQ(RunReader("pdfinfo", {pdf}, &info), 0) << info.constData();
+    EXPECT_TRUE(info.contains("612 x 792 pts")) << info.constData();
+    EXPECT_TRUE(QString(info).contains(QRegularExpression("Pages: +1\\n"))) << info.constData();
+    EXPECT_TRUE(info.contains("Korv 9000 (RING.NFT)")) << info.constData();
+    // Rendered at 30 dpi: the box covers 30..90 x 60..120 pixels.
+    QString png = tmp.filePath("page");
+    ASSERT_EQ(RunReader("pdftoppm", {"-r", "30", "-png", "-singlefile", pdf, png}), 0);
+    QImage page(png + ".png");
+    ASSERT_EQ(page.size(), QSize(255, 330));
+    auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 100; };
+    EXPECT_TRUE(dark(35, 65));
+    EXPECT_TRUE(dark(85, 115));
+    EXPECT_FALSE(dark(25, 65));
+    EXPECT_FALSE(dark(95, 115));
+    QImage textArea = page.copy(150, 240, 40, 15);
+    EXPECT_GT(gditest::InkCount(textArea), 20) << "the text is on the page";
+    EXPECT_EQ(gditest::InkCount(page.copy(0, 150, 255, 80)), 0);
+}
+
+TEST(Printer, UnwritableFileFailsAtStartDoc) {
+    EnsureApp();
+    HDC dc = CreateDC("PDF", "PDF File", "/nonexistent-dir/x/out.pdf", nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_LE(Escape(dc, STARTDOC, 4, "Korv", nullptr), 0);
+    EXPECT_LE(Escape(dc, NEWFRAME, 0, nullptr, nullptr), 0);
+    EXPECT_LE(Escape(dc, ENDDOC, 0, nullptr, nullptr), 0);
+    EXPECT_TRUE(DeleteDC(dc));
+}
+
+TEST(Printer, TwoPagesAndNoTrailingBlankPage) {
+    EnsureApp();
+    QTemporaryDir tmp;
+    QString pdf = tmp.filePath("two.pdf");
+    HDC dc = CreateDC("PDF", "PDF File", pdf.toLocal8Bit().constData(), nullptr);
+    ASSERT_GT(Escape(dc, STARTDOC, 1, "x", nullptr), 0);
+    Rectangle(dc, 10, 10, 100, 100);
+    Escape(dc, NEWFRAME, 0, nullptr, nullptr);
+    Rectangle(dc, 10, 10, 100, 100);
+    Escape(dc, NEWFRAME, 0, nullptr, nullptr);
+    ASSERT_GT(Escape(dc, ENDDOC, 0, nullptr, nullptr), 0);
+    DeleteDC(dc);
+    QByteArray info;
+    ASSERT_EQ(RunReader("pdfinfo", {pdf}, &info), 0);
+    EXPECT_TRUE(QString(info).contains(QRegularExpression("Pages: +2\\n"))) << info.constData();
+}
+
+TEST(Printer, MissingCupsPrinterDoesNotCrash) {
+    EnsureApp();
+    EXPECT_EQ(CreateDC("CUPS", "Korv-No-Such-Printer", "", nullptr), nullptr);
+    EXPECT_EQ(CreateIC("CUPS", "Korv-No-Such-Printer", "", nullptr), nullptr);
+}
+
+// ---------------------------------------------------------------- metafile
+// A little drawing as the painters make it: pens, brushes, shapes, text.
+void Scene(HDC dc) {
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HPEN wide = CreatePen(PS_SOLID, 3, RGB(0, 0, 0));
+    HBRUSH gray = CreateSolidBrush(RGB(128, 128, 128));
+    HGDIOBJ oldPen = SelectObject(dc, wide);
+    MoveTo(dc, 5, 5);
+    LineTo(dc, 60, 20);
+    SelectObject(dc, red);
+    HGDIOBJ oldBrush = SelectObject(dc, gray);
+    Ellipse(dc, 10, 25, 40, 45);
+    POINT tri[] = {{50, 30}, {70, 30}, {60, 50}};
+    Polygon(dc, tri, 3);
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    RoundRect(dc, 2, 2, 78, 58, 10, 10);
+    Arc(dc, 20, 5, 50, 35, 50, 20, 20, 20);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    LOGFONT lf{};
+    lf.lfHeight = 14;
+    std::strcpy(lf.lfFaceName, "Tms Rmn");
+    HFONT font = CreateFontIndirect(&lf);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    TextOut(dc, 45, 40, "OH", 2);
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(font);
+    DeleteObject(red);
+    DeleteObject(wide);
+    DeleteObject(gray);
+}
+
+HMETAFILE RecordScene() {
+    HDC meta = CreateMetaFile(nullptr);
+    SetBkMode(meta, OPAQUE);
+    SetWindowExt(meta, 80, 60);
+    SetMapperFlags(meta, ASPECT_FILTERING);
+    Scene(meta);
+    return CloseMetaFile(meta);
+}
+
+TEST(MetaFile, ReplayEqualsDirectDrawing) {
+    EnsureApp();
+    QImage direct(80, 60, QImage::Format_RGB32), replayed(80, 60, QImage::Format_RGB32);
+    direct.fill(Qt::white);
+    replayed.fill(Qt::white);
+    HDC a = CreateImageDC(&direct, 1.0);
+    Scene(a);
+    DeleteImageDC(a);
+    HMETAFILE mf = RecordScene();
+    ASSERT_NE(mf, nullptr);
+    HDC b = CreateImageDC(&replayed, 1.0);
+    ASSERT_TRUE(PlayMetaFile(b, mf));
+    // The replay leaves the DC as it was.
+    EXPECT_EQ(SelectObject(b, GetStockObject(BLACK_PEN)), GetStockObject(BLACK_PEN));
+    EXPECT_EQ(GetMapMode(b), MM_TEXT);
+    DeleteImageDC(b);
+    EXPECT_EQ(direct, replayed);
+    DeleteMetaFile(mf);
+}
+
+TEST(MetaFile, ReplayRecordsTheSameCalls) {
+    EnsureApp();
+    HMETAFILE mf = RecordScene();
+    SetGdiRecording(true);
+    QImage img(80, 60, QImage::Format_RGB32);
+    HDC dc = CreateImageDC(&img, 1.0);
+    PlayMetaFile(dc, mf);
+    std::vector<std::string> calls = GdiCalls(dc);
+    SetGdiRecording(false);
+    ASSERT_GE(calls.size(), 5u);
+    EXPECT_EQ(calls[0], "PlayMetaFile");
+    EXPECT_EQ(calls[1], "SetBkMode 2");
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "TextOut 45 40 OH"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "Polygon 3: 50,30 70,30 60,50"), calls.end());
+    DeleteImageDC(dc);
+    DeleteMetaFile(mf);
+}
+
+TEST(MetaFile, SvgParsesWithItsPhysicalSize) {
+    EnsureApp();
+    HMETAFILE mf = RecordScene();
+    std::string svg = MetaFileToSvg(mf, 80, 60, 25.4, 12.7);
+    ASSERT_FALSE(svg.empty());
+    EXPECT_NE(svg.find("width=\"25.4mm\" height=\"12.7mm\""), std::string::npos) << svg.substr(0, 300);
+    EXPECT_NE(svg.find("viewBox=\"0 0 80 60\""), std::string::npos);
+    QTemporaryDir tmp;
+    QFile f(tmp.filePath("pic.svg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(svg.data(), qint64(svg.size()));
+    f.close();
+    QByteArray out;
+    ASSERT_EQ(RunReader("rsvg-convert", {"-o", tmp.filePath("pic.png"), f.fileName()}, &out), 0) << out.constData();
+    QImage png(tmp.filePath("pic.png"));
+    EXPECT_EQ(png.size(), QSize(96, 48)) << "one inch by half an inch at 96 dpi";
+    EXPECT_GT(gditest::InkCount(png.convertToFormat(QImage::Format_RGB32)), 0);
+    DeleteMetaFile(mf);
+}
+
+TEST(MetaFile, PngHasTheScaledSizeAndTheDrawing) {
+    EnsureApp();
+    HMETAFILE mf = RecordScene();
+    std::vector<BYTE> bytes = MetaFileToPng(mf, 80, 60, 2.0);
+    QImage png = QImage::fromData(bytes.data(), int(bytes.size()), "PNG").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(png.size(), QSize(160, 120));
+    // The gray ellipse around (25, 35) logical.
+    EXPECT_EQ(png.pixel(50, 70) & 0xFFFFFF, 0x808080u);
+    EXPECT_EQ(png.pixel(159, 119) & 0xFFFFFF, 0xFFFFFFu);
+    DeleteMetaFile(mf);
+}
+
+TEST(MetaFile, EmptyPictureStillExports) {
+    EnsureApp();
+    HMETAFILE mf = CloseMetaFile(CreateMetaFile(nullptr));
+    EXPECT_FALSE(MetaFileToSvg(mf, 0, 0, 0, 0).empty());
+    EXPECT_FALSE(MetaFileToPng(mf, 0, 0, 1.0).empty());
+    EXPECT_EQ(CreateMetaFile("PICTURE.WMF"), nullptr);
+    DeleteMetaFile(mf);
+}
+
+}  // namespace
