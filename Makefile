@@ -1,31 +1,41 @@
 # make run  — install what is missing, build, start the editor
-# make test — the same, then every test headless
+# make test — the same, then every test: headless (offscreen) and the
+#             real-window checks under Xvfb
+# make test-asan — the tests again, built with ASan and UBSan
 BUILD ?= build
 JOBS ?= $(shell nproc)
+EDITOR := $(BUILD)/src/app/korv9000
+PROBE := $(BUILD)/tests/probe/korv-probe
 
-.PHONY: all deps build run test test-asan bench clean
+.PHONY: all deps configure build run test test-asan bench clean
 
 all: build
 
 deps:
 	@tools/install-deps
 
-$(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure: deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: deps $(BUILD)/CMakeCache.txt
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Until the editor is built, the probe (a small program on the same
+# platform) stands in for it.
 run: build
-	$(BUILD)/src/app/korv9000
+	@if [ -x $(EDITOR) ]; then exec $(EDITOR); else echo "make run: no editor yet, starting the probe"; exec $(PROBE); fi
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKORV_SANITIZE=ON -DKORV_BENCH=OFF
-	cmake --build build-asan -j $(JOBS)
-	cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+bench: build
+	bench/startup.sh $(BUILD)
+	$(BUILD)/bench/qt_bench
 
 clean:
 	rm -rf $(BUILD) build-asan

@@ -1,0 +1,94 @@
+// qt_internal.h — what the files of the qt front end share.
+//
+// The front end realises each platform window as widgets: a top-level
+// window is a Frame (menu bar, system-menu button, the client view, scroll
+// bars); a child window or "button" panel is a View placed in its parent's
+// view, painting its border and caption bar around the client image. Views
+// only show the backing image the core owns. Every Qt input event passes
+// through the one filter in qt_input.cpp, which posts it to the core as our
+// messages; nothing here calls program code from a Qt event.
+//
+// Coordinates: the program sees window pixels. A window pixel is `UserFactor`
+// Qt (device-independent) pixels, so the display scale the core uses is the
+// screen's device-pixel ratio times `UserFactor`.
+#pragma once
+
+#include "platform/frontend.h"
+
+#include <QWidget>
+
+class QMenuBar;
+class QMenu;
+class QScrollBar;
+class QToolButton;
+
+namespace win::qtfe {
+
+class View;
+
+// The front end's side of one platform window (kinds Normal and Button).
+struct QtWindow {
+    HWND hwnd = nullptr;
+    QWidget* frame = nullptr;             // top level: the frame; child: 0
+    View* view = nullptr;                 // the client view (top level) or the whole window (child)
+    QMenuBar* menuBar = nullptr;          // top level with a menu
+    QToolButton* systemButton = nullptr;  // opens the system menu, left of the menu bar
+    QMenu* systemPopup = nullptr;
+    QScrollBar* bars[2] = {};             // SB_HORZ, SB_VERT (top level only)
+    bool menuDirty = false;               // rebuild the menus on the next flush
+    bool geometryDirty = false;           // Qt moved or resized it: report on the next flush
+    bool presented = false;               // the core has shown an image in it
+    bool flashed = false;                 // caption drawn inverted (FlashWindow)
+    bool scrolled[2] = {};                // a scroll action since the bar was pressed
+    RECT placed{};                        // the rect the widgets were last placed for
+};
+
+// Shows a window's backing image; a child view also draws the window's
+// border and caption bar.
+class View : public QWidget {
+public:
+    View(HWND hwnd, bool child, QWidget* parent);
+    HWND hwnd() const { return hwnd_; }
+    bool isChild() const { return child_; }
+    // Client origin within the view, in Qt pixels.
+    QPointF clientOrigin() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool) override { return false; }   // Tab is a key for the program
+
+private:
+    void paintNonClient(QPainter& p, const Window& w);
+    HWND hwnd_;
+    bool child_;
+};
+
+// ------------------------------------------------------------ qt_ui.cpp
+QtWindow* Find(HWND hwnd);
+QtWindow* FindByWidget(const QObject* widget);   // frame, view or scroll bar of a window
+double UserFactor();
+void ChangeUserFactor(int step);          // +1 larger, -1 smaller, 0 back to 1
+void NotePosted();                        // input went to the core: a wait may end
+void NoteGeometry(QtWindow& w);           // Qt resized or moved it: report later
+void NoteFirstFrame(QtWindow& w);         // a top-level view finished painting
+
+// ------------------------------------------------------------ qt_input.cpp
+// The event filter every widget of a window and every dialog carries.
+QObject* InputFilter();
+// A QScrollBar action (QAbstractSlider::SliderAction) on bar SB_HORZ / SB_VERT.
+void OnScrollAction(QtWindow& w, int bar, int action);
+// Translation helpers, exposed for the tests.
+int VirtualKey(int qtKey, const QString& text);
+WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
+WORD ScrollCode(int sliderAction);        // 0xFFFF for actions that post nothing
+
+// ------------------------------------------------------------ qt_dialogs.cpp
+void OpenDialog(HWND dlg);
+void SyncDialog(HWND dlg, HWND control);  // control 0: every control
+void CloseDialog(HWND dlg);
+QWidget* DialogWidget(HWND dlg);          // 0 when not shown
+HWND DialogOfWidget(const QObject* widget);   // the dialog a dialog widget shows, else 0
+bool FocusControl(HWND control);          // false when control is no shown dialog control
+int RunMessageBox(QWidget* parent, const std::string& text, const std::string& caption, UINT flags);
+
+}  // namespace win::qtfe

@@ -1,0 +1,159 @@
+// qt_menus.cpp — menus of the core's model shown as a QMenuBar and, left of
+// it, a button that opens the system menu (the classic control box).
+// Choosing an item posts WM_COMMAND (menu bar) or WM_SYSCOMMAND (system
+// menu) to the owner; the program decides what happens, including the check
+// mark, so Qt's own toggling is put back from the model on the next sync.
+#include "platform/qt/qt_menus.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QToolButton>
+
+namespace win::qtfe {
+namespace {
+
+constexpr UINT kOff = MF_GRAYED | MF_DISABLED;
+
+// Structure of a menu (kinds, ids, texts, nesting): equal signatures can be
+// updated in place.
+void Signature(const Menu& menu, std::string& out) {
+    for (const MenuItem& it : menu.items) {
+        out += (it.flags & MF_SEPARATOR) ? 'S' : it.popup ? 'P' : 'I';
+        out += std::to_string(it.id);
+        out += '"';
+        out += it.text;
+        out += '"';
+        if (it.popup) {
+            out += '{';
+            Signature(*it.popup, out);
+            out += '}';
+        }
+    }
+}
+
+void ApplyFlags(QAction* a, const MenuItem& it) {
+    a->setEnabled(!(it.flags & kOff));
+    bool checked = (it.flags & MF_CHECKED) != 0;
+    // Only checked items are checkable, so unchecked ones show no box.
+    a->setCheckable(checked);
+    a->setChecked(checked);
+}
+
+void Fill(QWidget* menu, const Menu& model, QtWindow& qw, bool system) {
+    HWND owner = qw.hwnd;
+    for (const MenuItem& it : model.items) {
+        QAction* a = nullptr;
+        if (it.flags & MF_SEPARATOR) {
+            a = new QAction(menu);
+            a->setSeparator(true);
+        } else if (it.popup) {
+            auto* sub = new QMenu(MenuText(it.text), menu);
+            Fill(sub, *it.popup, qw, system);
+            a = sub->menuAction();
+        } else {
+            a = new QAction(MenuText(it.text), menu);
+            UINT id = it.id;
+            QObject::connect(a, &QAction::triggered, a, [owner, id, system] {
+                // The system menu's ids may repeat the menu bar's ("About..."
+                // is 1 like "Start Fresh"), so it posts its own message.
+                if (system) PostMessage(owner, WM_SYSCOMMAND, WPARAM(id), 0);
+                else PostMenuCommand(owner, id);
+                NotePosted();
+                if (QtWindow* w = Find(owner)) w->menuDirty = true;
+            });
+        }
+        ApplyFlags(a, it);
+        menu->addAction(a);
+    }
+}
+
+void Update(QWidget* menu, const Menu& model) {
+    const QList<QAction*> actions = menu->actions();
+    for (qsizetype i = 0; i < actions.size() && i < qsizetype(model.items.size()); ++i) {
+        const MenuItem& it = model.items[size_t(i)];
+        if (it.flags & MF_SEPARATOR) continue;
+        ApplyFlags(actions[i], it);
+        if (it.popup && actions[i]->menu()) Update(actions[i]->menu(), *it.popup);
+    }
+}
+
+void Sync(QWidget* menu, const Menu& model, std::string& signature, QtWindow& qw, bool system) {
+    std::string now;
+    Signature(model, now);
+    if (now == signature) {
+        Update(menu, model);
+        return;
+    }
+    // Never runs inside an action's own signal (syncs come from the wait),
+    // so the old actions can go at once.
+    for (QAction* a : menu->actions()) {
+        menu->removeAction(a);
+        if (QMenu* sub = a->menu()) delete sub;
+        else if (a->parent() == menu) delete a;
+    }
+    Fill(menu, model, qw, system);
+    signature = now;
+}
+
+// Keeps the signatures beside the widgets they describe.
+const char* const kSignature = "korvMenuSignature";
+
+std::string SignatureOf(QObject* o) { return o->property(kSignature).toString().toStdString(); }
+
+void SyncWidget(QWidget* menu, const Menu& model, QtWindow& qw, bool system) {
+    std::string signature = SignatureOf(menu);
+    Sync(menu, model, signature, qw, system);
+    menu->setProperty(kSignature, QString::fromStdString(signature));
+}
+
+Menu* CloseOnlyMenu() {
+    static Menu menu{{MenuItem{MF_STRING, SC_CLOSE, "&Close", nullptr}}, nullptr};
+    return &menu;
+}
+
+}  // namespace
+
+QString MenuText(const std::string& text) {
+    QString t = QString::fromStdString(text);
+    if (t.contains('\t')) return t;
+    static const QRegularExpression label(QStringLiteral("^(.*\\S) {2,}(\\S+)$"));
+    QRegularExpressionMatch m = label.match(t);
+    return m.hasMatch() ? m.captured(1) + '\t' + m.captured(2) : t;
+}
+
+void SyncMenus(QtWindow& qw) {
+    qw.menuDirty = false;
+    const Window* w = WindowOf(qw.hwnd);
+    if (!w || !qw.frame) return;
+    if (!w->menu) {
+        delete qw.menuBar;
+        qw.menuBar = nullptr;
+        qw.systemButton = nullptr;
+        qw.systemPopup = nullptr;
+        return;
+    }
+    if (!qw.menuBar) {
+        qw.menuBar = new QMenuBar(qw.frame);
+        qw.menuBar->setNativeMenuBar(false);
+        qw.menuBar->show();
+    }
+    SyncWidget(qw.menuBar, *w->menu, qw, false);
+    const Menu* system = w->systemMenu ? w->systemMenu : (w->style & WS_SYSMENU) ? CloseOnlyMenu() : nullptr;
+    if (system && !qw.systemButton) {
+        qw.systemButton = new QToolButton(qw.menuBar);
+        qw.systemButton->setAutoRaise(true);
+        qw.systemButton->setFocusPolicy(Qt::NoFocus);
+        qw.systemButton->setPopupMode(QToolButton::InstantPopup);
+        qw.systemButton->setToolTip(QStringLiteral("System menu"));
+        QIcon icon = qw.frame->windowIcon();
+        if (icon.isNull()) qw.systemButton->setText(QStringLiteral("\u2261"));
+        else qw.systemButton->setIcon(icon);
+        qw.systemPopup = new QMenu(qw.systemButton);
+        qw.systemButton->setMenu(qw.systemPopup);
+        qw.menuBar->setCornerWidget(qw.systemButton, Qt::TopLeftCorner);
+    }
+    if (system && qw.systemPopup) SyncWidget(qw.systemPopup, *system, qw, true);
+}
+
+}  // namespace win::qtfe

@@ -1,0 +1,663 @@
+// qt_ui.cpp — the real-window front end: the core's Ui interface over Qt
+// widgets.
+//
+// The core tells us what changed (a window made, moved, shown, painted; a
+// menu or scroll bar changed; the cursor) and we bring the widgets in step.
+// Changes that Qt makes on its own (the window system resizes the main
+// window, the user changes the display factor, menus to rebuild) are noted
+// and handed to the core only from WaitForInput / Poll, i.e. from inside the
+// program's own GetMessage or PeekMessage, never from a Qt event handler.
+//
+// [SECTIONS] state · geometry · cursors · frame · realising windows · Ui ·
+//            factory
+#include "platform/qt/qt_internal.h"
+#include "platform/qt/qt_menus.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace win::qtfe {
+namespace {
+
+// ---------------------------------------------------------------- state
+// The display factors Ctrl+Plus and Ctrl+Minus step through.
+constexpr double kFactors[] = {0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0};
+
+struct Realised {
+    QtWindow w;
+    QPointer<QWidget> frameGuard;         // Qt may have deleted a child view with its parent
+    QPointer<View> viewGuard;
+};
+
+std::map<HWND, std::unique_ptr<Realised>> realised;
+double userFactor = 1.0;
+bool factorChanged = false;               // DisplayScaleChanged is due
+bool reporting = false;                   // inside SetClientGeometry: the core echoes WindowMoved
+bool rescaling = false;                   // inside DisplayScaleChanged: keep top-level sizes
+unsigned long long posted = 0;            // input handed to the core so far
+bool firstFrameExit = false;              // KORV_EXIT_AFTER_FIRST_FRAME (bench/startup.sh)
+bool firstFrameDone = false;
+std::map<std::pair<HCURSOR, double>, QCursor> cursorCache;
+
+bool Alive(const Realised& r) { return !r.viewGuard.isNull(); }
+
+bool IsTopLevel(const Window& w) { return !(w.style & WS_CHILD) || !w.parent; }
+
+int Round(double v) { return int(std::lround(v)); }
+
+// ---------------------------------------------------------------- geometry
+QRect ToQt(const RECT& r, QPointF origin = {}) {
+    double f = userFactor;
+    int left = Round(origin.x() + r.left * f), top = Round(origin.y() + r.top * f);
+    int right = Round(origin.x() + r.right * f), bottom = Round(origin.y() + r.bottom * f);
+    return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+}
+
+// Places a child's view in its parent's client area.
+void PlaceChild(QtWindow& qw) {
+    const Window* w = WindowOf(qw.hwnd);
+    QtWindow* parent = w ? Find(w->parent) : nullptr;
+    if (!w || !parent || !parent->view) return;
+    qw.view->setGeometry(ToQt(w->rect, parent->view->clientOrigin()));
+    qw.placed = w->rect;
+}
+
+// Lays out a frame's menu bar, client view and scroll bars in its area.
+void LayoutFrame(QtWindow& qw) {
+    QSize size = qw.frame->size();
+    int top = 0;
+    if (qw.menuBar) {
+        int h = qw.menuBar->heightForWidth(size.width());
+        if (h <= 0) h = qw.menuBar->sizeHint().height();
+        qw.menuBar->setGeometry(0, 0, size.width(), h);
+        top = h;
+    }
+    int extent = qw.frame->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, qw.frame);
+    bool horz = qw.bars[SB_HORZ] && !qw.bars[SB_HORZ]->isHidden();
+    bool vert = qw.bars[SB_VERT] && !qw.bars[SB_VERT]->isHidden();
+    int cw = std::max(0, size.width() - (vert ? extent : 0));
+    int ch = std::max(0, size.height() - top - (horz ? extent : 0));
+    qw.view->setGeometry(0, top, cw, ch);
+    if (qw.bars[SB_VERT]) qw.bars[SB_VERT]->setGeometry(cw, top, extent, ch);
+    if (qw.bars[SB_HORZ]) qw.bars[SB_HORZ]->setGeometry(0, top + ch, cw, extent);
+}
+
+// Tells the core where a top-level window's client area is, in window pixels.
+void ReportGeometry(QtWindow& qw) {
+    qw.geometryDirty = false;
+    const Window* w = WindowOf(qw.hwnd);
+    if (!w || !qw.frame) return;
+    double f = userFactor;
+    QPoint origin = qw.view->mapToGlobal(QPoint(0, 0));
+    int x = Round(origin.x() / f), y = Round(origin.y() / f);
+    int cw = int(qw.view->width() / f), ch = int(qw.view->height() / f);
+    RECT now = ClientRectOnScreen(qw.hwnd);
+    if (now.left != x || now.top != y || w->clientW != cw || w->clientH != ch) {
+        reporting = true;
+        SetClientGeometry(qw.hwnd, x, y, cw, ch);
+        reporting = false;
+        ++posted;
+    }
+    if (const Window* after = WindowOf(qw.hwnd)) qw.placed = after->rect;
+}
+
+// ---------------------------------------------------------------- cursors
+QCursor ToQCursor(HCURSOR c) {
+    switch (c->system) {
+    case 1: return Qt::ArrowCursor;
+    case 2: return Qt::CrossCursor;
+    case 3: return Qt::WaitCursor;
+    default: break;
+    }
+    auto key = std::make_pair(c, userFactor);
+    auto it = cursorCache.find(key);
+    if (it != cursorCache.end()) return it->second;
+    double dpr = qApp->devicePixelRatio();
+    QImage image = c->image;
+    int side = Round(32 * userFactor * dpr);
+    if (image.width() != side)
+        image = image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(dpr);
+    QCursor cursor(pixmap, Round(c->hotSpot.x() * userFactor), Round(c->hotSpot.y() * userFactor));
+    cursorCache.emplace(key, cursor);
+    return cursor;
+}
+
+// Every view shows its class cursor; the one under the pointer shows the
+// program's current cursor (SetCursor), as the classic system did.
+void ApplyCursors() {
+    for (auto& [hwnd, r] : realised) {
+        if (!Alive(*r)) continue;
+        const Window* w = WindowOf(hwnd);
+        if (w && w->cls && w->cls->cursor) r->w.view->setCursor(ToQCursor(w->cls->cursor));
+        else r->w.view->unsetCursor();
+    }
+    HCURSOR current = CurrentCursor();
+    if (!current) return;
+    if (auto* under = dynamic_cast<View*>(QApplication::widgetAt(QCursor::pos())))
+        under->setCursor(ToQCursor(current));
+}
+
+// ---------------------------------------------------------------- frame
+// A top-level window: everything inside the window system's frame.
+class Frame : public QWidget {
+public:
+    explicit Frame(HWND hwnd) : hwnd_(hwnd) { setAttribute(Qt::WA_DeleteOnClose, false); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (QtWindow* qw = Find(hwnd_)) {
+            LayoutFrame(*qw);
+            NoteGeometry(*qw);
+        }
+    }
+
+private:
+    HWND hwnd_;
+};
+
+QScrollBar* MakeBar(QtWindow& qw, int bar) {
+    auto* sb = new QScrollBar(bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, qw.frame);
+    sb->setFocusPolicy(Qt::NoFocus);
+    sb->setTracking(false);               // the program moves the thumb itself
+    sb->installEventFilter(InputFilter());
+    HWND hwnd = qw.hwnd;
+    QObject::connect(sb, &QAbstractSlider::actionTriggered, sb, [hwnd, bar](int action) {
+        if (QtWindow* w = Find(hwnd)) OnScrollAction(*w, bar, action);
+    });
+    // Without tracking a drag triggers no action; its moves are the thumb track.
+    QObject::connect(sb, &QAbstractSlider::sliderMoved, sb, [hwnd, bar](int) {
+        if (QtWindow* w = Find(hwnd)) OnScrollAction(*w, bar, QAbstractSlider::SliderMove);
+    });
+    return sb;
+}
+
+void SyncBar(QtWindow& qw, int bar) {
+    const Window* w = WindowOf(qw.hwnd);
+    QScrollBar* sb = qw.bars[bar];
+    if (!w || !sb) return;
+    const ScrollBarState& s = w->bars[bar];
+    QSignalBlocker block(sb);
+    sb->setRange(std::min(s.min, s.max), std::max(s.min, s.max));
+    sb->setPageStep(std::max(1, std::abs(s.max - s.min) / 10));
+    sb->setValue(s.pos);
+    sb->setSliderPosition(s.pos);
+    sb->setVisible(s.shown);
+}
+
+// ---------------------------------------------------------------- realising windows
+void RealiseTopLevel(Realised& r, const Window& w) {
+    QtWindow& qw = r.w;
+    auto* frame = new Frame(qw.hwnd);
+    qw.frame = frame;
+    frame->setWindowTitle(QString::fromStdString(w.text));
+    if (w.cls && w.cls->icon && !w.cls->icon->image.isNull())
+        frame->setWindowIcon(QIcon(QPixmap::fromImage(w.cls->icon->image)));
+    if (QtWindow* owner = Find(w.parent))
+        frame->setParent(owner->view->window(), Qt::Window);
+    qw.view = new View(qw.hwnd, false, frame);
+    qw.view->installEventFilter(InputFilter());
+    frame->installEventFilter(InputFilter());
+    frame->setFocusProxy(qw.view);
+    for (int bar : {SB_HORZ, SB_VERT}) qw.bars[bar] = MakeBar(qw, bar);
+    if (w.menu || w.systemMenu) SyncMenus(qw);
+    for (int bar : {SB_HORZ, SB_VERT}) SyncBar(qw, bar);
+    if (w.maximized) frame->setGeometry(frame->screen()->availableGeometry());
+    else frame->setGeometry(ToQt(w.rect));
+    qw.placed = w.rect;
+    LayoutFrame(qw);
+    r.frameGuard = frame;
+    r.viewGuard = qw.view;
+}
+
+void RealiseChild(Realised& r, const Window& w) {
+    QtWindow* parent = Find(w.parent);
+    if (!parent) return;
+    QtWindow& qw = r.w;
+    qw.view = new View(qw.hwnd, true, parent->view);
+    qw.view->installEventFilter(InputFilter());
+    r.viewGuard = qw.view;
+    PlaceChild(qw);
+    qw.view->setVisible(w.visible);
+}
+
+void Forget(HWND hwnd) {
+    auto it = realised.find(hwnd);
+    if (it == realised.end()) return;
+    std::unique_ptr<Realised> r = std::move(it->second);
+    realised.erase(it);
+    if (r->frameGuard) delete r->frameGuard.data();
+    else if (r->viewGuard) delete r->viewGuard.data();
+}
+
+// Hands the core what Qt changed since the last call: rebuilt menus, a new
+// display factor, windows the window system moved or resized.
+void Flush() {
+    if (factorChanged) {
+        factorChanged = false;
+        cursorCache.clear();
+        rescaling = true;
+        DisplayScaleChanged();
+        rescaling = false;
+        for (auto& [hwnd, r] : realised)
+            if (Alive(*r) && !r->w.frame) PlaceChild(r->w);
+        for (auto& [hwnd, r] : realised)
+            if (Alive(*r) && r->w.frame) {
+                LayoutFrame(r->w);
+                r->w.geometryDirty = true;
+            }
+        ApplyCursors();
+        ++posted;
+    }
+    std::vector<HWND> dirty;
+    for (auto& [hwnd, r] : realised) {
+        if (!Alive(*r)) continue;
+        if (r->w.menuDirty) {
+            SyncMenus(r->w);
+            if (r->w.frame) LayoutFrame(r->w);
+        }
+        if (r->w.geometryDirty) dirty.push_back(hwnd);
+    }
+    // Reporting sends WM_SIZE, whose handler may create or destroy windows.
+    for (HWND hwnd : dirty)
+        if (QtWindow* qw = Find(hwnd)) ReportGeometry(*qw);
+}
+
+// ---------------------------------------------------------------- Ui
+class QtUi final : public Ui {
+public:
+    explicit QtUi(std::unique_ptr<QApplication> app) : app_(std::move(app)) {}
+
+    ~QtUi() override
+    {
+        while (!realised.empty()) Forget(realised.begin()->first);
+        cursorCache.clear();
+    }
+
+    ScreenInfo Screen() override
+    {
+        ScreenInfo info;
+        QScreen* s = QGuiApplication::primaryScreen();
+        if (!s) return info;
+        QRect g = s->geometry();
+        info.widthPx = int(g.width() / userFactor);
+        info.heightPx = int(g.height() / userFactor);
+        QSizeF mm = s->physicalSize();
+        if (mm.width() > 0 && mm.height() > 0) {
+            info.widthMm = Round(mm.width());
+            info.heightMm = Round(mm.height());
+        }
+        info.scale = s->devicePixelRatio() * userFactor;
+        return info;
+    }
+
+    void WindowCreated(HWND hwnd) override
+    {
+        const Window* w = WindowOf(hwnd);
+        if (!w || (w->kind != WindowKind::Normal && w->kind != WindowKind::Button)) return;
+        auto r = std::make_unique<Realised>();
+        r->w.hwnd = hwnd;
+        Realised& ref = *r;
+        realised[hwnd] = std::move(r);
+        if (IsTopLevel(*w)) RealiseTopLevel(ref, *w);
+        else RealiseChild(ref, *w);
+        if (!Alive(ref)) realised.erase(hwnd);
+        else ApplyCursors();
+    }
+
+    void WindowDestroyed(HWND hwnd) override { Forget(hwnd); }
+
+    void WindowShown(HWND hwnd) override
+    {
+        QtWindow* qw = Find(hwnd);
+        const Window* w = WindowOf(hwnd);
+        if (!qw || !w) return;
+        if (!qw->frame) {
+            qw->view->setVisible(w->visible);
+            return;
+        }
+        if (!w->visible) {
+            qw->frame->hide();
+            return;
+        }
+        if (w->maximized) {
+            // No window manager (Xvfb) maximises nothing: cover the screen ourselves.
+            qw->frame->setGeometry(qw->frame->screen()->availableGeometry());
+            qw->frame->showMaximized();
+        } else {
+            qw->frame->show();
+        }
+        LayoutFrame(*qw);
+        ReportGeometry(*qw);
+        if (QtWindow* again = Find(hwnd)) {
+            again->frame->activateWindow();
+            again->view->setFocus();
+        }
+    }
+
+    void WindowMoved(HWND hwnd) override
+    {
+        QtWindow* qw = Find(hwnd);
+        const Window* w = WindowOf(hwnd);
+        if (!qw || !w) return;
+        qw->view->update();
+        if (!qw->frame) {
+            PlaceChild(*qw);
+            for (auto& [child, r] : realised)   // its children follow its client area
+                if (Alive(*r) && !r->w.frame && WindowOf(child) && WindowOf(child)->parent == hwnd)
+                    PlaceChild(r->w);
+            return;
+        }
+        if (reporting || rescaling) {
+            qw->placed = w->rect;
+            return;
+        }
+        RECT p = qw->placed;
+        if (p.left == w->rect.left && p.top == w->rect.top && p.right == w->rect.right &&
+            p.bottom == w->rect.bottom)
+            return;
+        if (w->maximized) qw->frame->setGeometry(qw->frame->screen()->availableGeometry());
+        else qw->frame->setGeometry(ToQt(w->rect));
+        LayoutFrame(*qw);
+        ReportGeometry(*qw);
+    }
+
+    void WindowTextChanged(HWND hwnd) override
+    {
+        QtWindow* qw = Find(hwnd);
+        const Window* w = WindowOf(hwnd);
+        if (!qw || !w) return;
+        if (qw->frame) qw->frame->setWindowTitle(QString::fromStdString(w->text));
+        else qw->view->update();
+    }
+
+    void WindowStyleChanged(HWND hwnd) override
+    {
+        QtWindow* qw = Find(hwnd);
+        const Window* w = WindowOf(hwnd);
+        if (!qw || !w) return;
+        QWidget* outer = qw->frame ? qw->frame : qw->view;
+        outer->setEnabled(w->enabled);
+        if (qw->frame && w->visible) {
+            if (w->maximized && !qw->frame->isMaximized()) qw->frame->showMaximized();
+            else if (!w->maximized && qw->frame->isMaximized()) qw->frame->showNormal();
+        }
+        qw->view->update();
+    }
+
+    void MenuChanged(HWND owner) override
+    {
+        if (QtWindow* qw = Find(owner)) qw->menuDirty = true;
+    }
+
+    void ScrollBarChanged(HWND hwnd, int bar) override
+    {
+        QtWindow* qw = Find(hwnd);
+        if (!qw || !qw->frame || (bar != SB_HORZ && bar != SB_VERT)) return;
+        bool was = !qw->bars[bar]->isHidden();
+        SyncBar(*qw, bar);
+        if (was != !qw->bars[bar]->isHidden()) {
+            LayoutFrame(*qw);
+            ReportGeometry(*qw);
+        }
+    }
+
+    void Present(HWND hwnd, const RECT& dirty) override
+    {
+        QtWindow* qw = Find(hwnd);
+        if (!qw) return;
+        qw->presented = true;
+        qw->view->update(ToQt(dirty, qw->view->clientOrigin()).adjusted(-1, -1, 1, 1));
+    }
+
+    void CursorChanged() override { ApplyCursors(); }
+
+    void WarpPointer(POINT screen) override
+    {
+        QCursor::setPos(Round(screen.x * userFactor), Round(screen.y * userFactor));
+    }
+
+    void FocusChanged(HWND hwnd) override
+    {
+        if (FocusControl(hwnd)) return;
+        if (QtWindow* qw = Find(hwnd)) qw->view->setFocus(Qt::OtherFocusReason);
+    }
+
+    void Beep(UINT) override { QApplication::beep(); }
+
+    void Flash(HWND hwnd) override
+    {
+        QtWindow* qw = Find(hwnd);
+        if (!qw) return;
+        qw->flashed = !qw->flashed;
+        if (qw->frame) QApplication::alert(qw->frame);
+        qw->view->update();
+    }
+
+    int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) override
+    {
+        Flush();
+        QWidget* parent = ActiveDialog() ? DialogWidget(ActiveDialog()) : nullptr;
+        if (!parent)
+            if (QtWindow* qw = Find(owner)) parent = qw->view->window();
+        return RunMessageBox(parent, text, caption, flags);
+    }
+
+    void DialogOpened(HWND dlg) override
+    {
+        Flush();
+        OpenDialog(dlg);
+    }
+
+    void DialogChanged(HWND dlg, HWND control) override { SyncDialog(dlg, control); }
+
+    void DialogClosed(HWND dlg) override { CloseDialog(dlg); }
+
+    bool WaitForInput(const WaitInfo& info) override
+    {
+        Flush();
+        unsigned long long before = posted;
+        if (info.timeoutMs == 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            Flush();
+            return true;
+        }
+        // Wakes the event loop when the program's next timer is due.
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.setTimerType(Qt::PreciseTimer);
+        if (info.timeoutMs > 0) wake.start(info.timeoutMs);
+        // The single-shot timer, not the deadline, ends a bounded wait: a
+        // loop woken a hair early must not block again with nothing to come.
+        while (posted == before && (info.timeoutMs < 0 || wake.isActive())) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            Flush();
+        }
+        return true;
+    }
+
+    void Poll() override
+    {
+        Flush();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        Flush();
+    }
+
+private:
+    std::unique_ptr<QApplication> app_;   // only when this front end made it
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- shared with the other files
+QtWindow* Find(HWND hwnd) {
+    auto it = hwnd ? realised.find(hwnd) : realised.end();
+    if (it == realised.end() || !Alive(*it->second)) return nullptr;
+    return &it->second->w;
+}
+
+QtWindow* FindByWidget(const QObject* widget) {
+    for (auto& [hwnd, r] : realised) {
+        if (!Alive(*r)) continue;
+        QtWindow& w = r->w;
+        if (widget == w.view || widget == w.frame || widget == w.bars[SB_HORZ] || widget == w.bars[SB_VERT])
+            return &w;
+    }
+    return nullptr;
+}
+
+double UserFactor() { return userFactor; }
+
+void ChangeUserFactor(int step) {
+    double next = 1.0;
+    if (step > 0) {
+        next = kFactors[std::size(kFactors) - 1];
+        for (double f : kFactors)
+            if (f > userFactor + 1e-9) { next = f; break; }
+    } else if (step < 0) {
+        next = kFactors[0];
+        for (double f : kFactors)
+            if (f < userFactor - 1e-9) next = f;
+    }
+    if (std::abs(next - userFactor) < 1e-9) return;
+    userFactor = next;
+    factorChanged = true;
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", next);
+    WriteProfileString("windows", "DisplayScale", text);
+    NotePosted();
+}
+
+void NotePosted() { ++posted; }
+
+void NoteGeometry(QtWindow& w) {
+    if (w.frame && !reporting) {
+        w.geometryDirty = true;
+        ++posted;
+    }
+}
+
+void NoteFirstFrame(QtWindow& w) {
+    if (!firstFrameExit || firstFrameDone || !w.presented) return;
+    firstFrameDone = true;
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                  std::chrono::system_clock::now().time_since_epoch())
+                  .count();
+    std::printf("first-frame %lld\n", static_cast<long long>(ns));
+    std::fflush(stdout);
+    PostQuitMessage(0);
+    NotePosted();
+}
+
+// ---------------------------------------------------------------- View
+View::View(HWND hwnd, bool child, QWidget* parent) : QWidget(parent), hwnd_(hwnd), child_(child) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+QPointF View::clientOrigin() const {
+    const Window* w = child_ ? WindowOf(hwnd_) : nullptr;
+    if (!w) return {};
+    return QPointF(w->clientOffset.x * userFactor, w->clientOffset.y * userFactor);
+}
+
+void View::paintEvent(QPaintEvent* event) {
+    const Window* w = WindowOf(hwnd_);
+    if (!w) return;
+    QPainter p(this);
+    QPointF origin = clientOrigin();
+    QRectF client(origin, QSizeF(w->clientW * userFactor, w->clientH * userFactor));
+    QRegion outside = QRegion(event->rect()) - client.toAlignedRect();
+    for (const QRect& r : outside) p.fillRect(r, Qt::white);
+    QRectF target = QRectF(event->rect()).intersected(client);
+    if (!target.isEmpty() && !w->image.isNull() && client.width() > 0 && client.height() > 0) {
+        double sx = w->image.width() / client.width(), sy = w->image.height() / client.height();
+        QRectF source((target.x() - origin.x()) * sx, (target.y() - origin.y()) * sy,
+                      target.width() * sx, target.height() * sy);
+        p.drawImage(target, w->image, source);
+    }
+    if (child_) paintNonClient(p, *w);
+    else if (QtWindow* qw = Find(hwnd_)) NoteFirstFrame(*qw);
+}
+
+// The border and the caption bar of a child window, in the window's own
+// metrics so that they fill exactly the non-client part the core computed.
+void View::paintNonClient(QPainter& p, const Window& w) {
+    double f = userFactor;
+    QtWindow* qw = Find(hwnd_);
+    bool flashed = qw && qw->flashed;
+    int border = w.clientOffset.x, top = w.clientOffset.y;
+    double line = std::max(1.0, f);
+    if (border > 0) {                     // a 1-pixel frame around the client
+        p.setPen(QPen(Qt::black, line, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(line / 2, line / 2, width() - line, height() - line));
+    }
+    if ((w.style & WS_CAPTION) != WS_CAPTION || top <= border) return;
+    QRectF bar(border * f, border * f, width() - 2 * border * f, (top - border) * f);
+    QColor fill = palette().color(flashed ? QPalette::Window : QPalette::Highlight);
+    QColor ink = palette().color(flashed ? QPalette::WindowText : QPalette::HighlightedText);
+    p.fillRect(bar, fill);
+    p.setPen(QPen(palette().color(QPalette::Shadow), line));
+    p.drawRect(bar.adjusted(line / 2, line / 2, -line / 2, -line / 2));
+    QFont font = p.font();
+    font.setPixelSize(std::max(6, Round(bar.height() * 0.6)));
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(ink);
+    p.drawText(bar, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(w.text));
+}
+
+}  // namespace win::qtfe
+
+namespace win {
+
+// ---------------------------------------------------------------- factory
+Ui* CreateQtUi(int& argc, char** argv) {
+    // QApplication keeps references to argc and argv for its whole life.
+    static int appArgc;
+    static std::vector<std::string> appArgs;
+    static std::vector<char*> appArgv;
+    std::unique_ptr<QApplication> app;
+    if (!QApplication::instance()) {
+        appArgs.assign(argv, argv + std::max(0, argc));
+        if (appArgs.empty()) appArgs.push_back("korv");
+        appArgv.clear();
+        for (std::string& a : appArgs) appArgv.push_back(a.data());
+        appArgv.push_back(nullptr);
+        appArgc = int(appArgs.size());
+        app = std::make_unique<QApplication>(appArgc, appArgv.data());
+    }
+    else if (!qobject_cast<QApplication*>(QApplication::instance())) return nullptr;   // no widgets possible
+    char text[32] = "";
+    GetProfileString("windows", "DisplayScale", "1", text, int(sizeof text));
+    double f = std::atof(text);
+    qtfe::userFactor = (f >= 0.25 && f <= 8) ? f : 1.0;
+    const char* exitAfter = std::getenv("KORV_EXIT_AFTER_FIRST_FRAME");
+    qtfe::firstFrameExit = exitAfter && *exitAfter && *exitAfter != '0';
+    qtfe::firstFrameDone = false;
+    return new qtfe::QtUi(std::move(app));
+}
+
+}  // namespace win
