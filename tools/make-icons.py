@@ -582,9 +582,9 @@ def erase_cursor(bond):
     if bond:
         pic.line((2, 30), (9, 23), 1.6)
         pic.line((14, 30), (24, 30), 1.6)
-    eraser(pic, 1, -2 if not bond else -6)
-    hot = (5, 18) if not bond else (5, 14)
-    return pic, hot
+    dy = -6 if bond else -2
+    eraser(pic, 1, dy)
+    return pic, (10, 25 + dy)       # the middle of the rubbing edge
 
 
 def fetch_cursor():
