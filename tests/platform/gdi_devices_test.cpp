@@ -29,7 +29,7 @@ int RunReader(const QString& program, const QStringList& args, QByteArray* out =
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-TEST(Printer, PdfDeviceHasLetterAt300Dpi) {
+TEST(GdiPrinter, PdfDeviceHasLetterAt300Dpi) {
     EnsureApp();
     HDC ic = CreateIC("PDF", "PDF File", "unused.pdf", nullptr);
     ASSERT_NE(ic, nullptr);
@@ -46,7 +46,7 @@ TEST(Printer, PdfDeviceHasLetterAt300Dpi) {
     EXPECT_EQ(CreateDC("NOSUCH", "x", "y", nullptr), nullptr);
 }
 
-TEST(Printer, PageWrittenThroughTheEscapesRendersWithTheDrawing) {
+TEST(GdiPrinter, PageWrittenThroughTheEscapesRendersWithTheDrawing) {
     EnsureApp();
     QTemporaryDir tmp;
     QString pdf = tmp.filePath("page.pdf");
@@ -92,7 +92,7 @@ TEST(Printer, PageWrittenThroughTheEscapesRendersWithTheDrawing) {
     EXPECT_EQ(gditest::InkCount(page.copy(0, 150, 255, 80)), 0);
 }
 
-TEST(Printer, UnwritableFileFailsAtStartDoc) {
+TEST(GdiPrinter, UnwritableFileFailsAtStartDoc) {
     EnsureApp();
     HDC dc = CreateDC("PDF", "PDF File", "/nonexistent-dir/x/out.pdf", nullptr);
     ASSERT_NE(dc, nullptr);
@@ -102,7 +102,7 @@ TEST(Printer, UnwritableFileFailsAtStartDoc) {
     EXPECT_TRUE(DeleteDC(dc));
 }
 
-TEST(Printer, TwoPagesAndNoTrailingBlankPage) {
+TEST(GdiPrinter, TwoPagesAndNoTrailingBlankPage) {
     EnsureApp();
     QTemporaryDir tmp;
     QString pdf = tmp.filePath("two.pdf");
@@ -119,7 +119,7 @@ TEST(Printer, TwoPagesAndNoTrailingBlankPage) {
     EXPECT_TRUE(QString(info).contains(QRegularExpression("Pages: +2\\n"))) << info.constData();
 }
 
-TEST(Printer, MissingCupsPrinterDoesNotCrash) {
+TEST(GdiPrinter, MissingCupsPrinterDoesNotCrash) {
     EnsureApp();
     EXPECT_EQ(CreateDC("CUPS", "Korv-No-Such-Printer", "", nullptr), nullptr);
     EXPECT_EQ(CreateIC("CUPS", "Korv-No-Such-Printer", "", nullptr), nullptr);
@@ -167,7 +167,7 @@ HMETAFILE RecordScene() {
     return CloseMetaFile(meta);
 }
 
-TEST(MetaFile, ReplayEqualsDirectDrawing) {
+TEST(GdiMetaFile, ReplayEqualsDirectDrawing) {
     EnsureApp();
     QImage direct(80, 60, QImage::Format_RGB32), replayed(80, 60, QImage::Format_RGB32);
     direct.fill(Qt::white);
@@ -187,7 +187,7 @@ TEST(MetaFile, ReplayEqualsDirectDrawing) {
     DeleteMetaFile(mf);
 }
 
-TEST(MetaFile, ReplayRecordsTheSameCalls) {
+TEST(GdiMetaFile, ReplayRecordsTheSameCalls) {
     EnsureApp();
     HMETAFILE mf = RecordScene();
     SetGdiRecording(true);
@@ -205,7 +205,7 @@ TEST(MetaFile, ReplayRecordsTheSameCalls) {
     DeleteMetaFile(mf);
 }
 
-TEST(MetaFile, SvgParsesWithItsPhysicalSize) {
+TEST(GdiMetaFile, SvgParsesWithItsPhysicalSize) {
     EnsureApp();
     HMETAFILE mf = RecordScene();
     std::string svg = MetaFileToSvg(mf, 80, 60, 25.4, 12.7);
@@ -225,7 +225,7 @@ TEST(MetaFile, SvgParsesWithItsPhysicalSize) {
     DeleteMetaFile(mf);
 }
 
-TEST(MetaFile, PngHasTheScaledSizeAndTheDrawing) {
+TEST(GdiMetaFile, PngHasTheScaledSizeAndTheDrawing) {
     EnsureApp();
     HMETAFILE mf = RecordScene();
     std::vector<BYTE> bytes = MetaFileToPng(mf, 80, 60, 2.0);
@@ -237,7 +237,7 @@ TEST(MetaFile, PngHasTheScaledSizeAndTheDrawing) {
     DeleteMetaFile(mf);
 }
 
-TEST(MetaFile, EmptyPictureStillExports) {
+TEST(GdiMetaFile, EmptyPictureStillExports) {
     EnsureApp();
     HMETAFILE mf = CloseMetaFile(CreateMetaFile(nullptr));
     EXPECT_FALSE(MetaFileToSvg(mf, 0, 0, 0, 0).empty());

@@ -11,9 +11,9 @@ using gditest::InkExtent;
 
 namespace {
 
-class Raster : public ImageTest {};
+class GdiRaster : public ImageTest {};
 
-TEST_F(Raster, LineToLeavesItsEndPointUndrawn) {
+TEST_F(GdiRaster, LineToLeavesItsEndPointUndrawn) {
     MoveTo(dc, 2, 5);
     LineTo(dc, 12, 5);
     EXPECT_EQ(InkExtent(image), (Extent{2, 5, 11, 5}));
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }, {2, 2, 5, 5}}),
     [](const auto& info) { return std::string(info.param.id); });
 
-TEST_F(Raster, FiguresFillInsideTheirOutline) {
+TEST_F(GdiRaster, FiguresFillInsideTheirOutline) {
     SelectObject(dc, GetStockObject(BLACK_BRUSH));
     HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
     SelectObject(dc, red);
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.id); });
 
 // Thin pens stay one pixel whatever the mapping; wider ones scale with it.
-TEST_F(Raster, PenWidthsUnderAReducingMapping) {
+TEST_F(GdiRaster, PenWidthsUnderAReducingMapping) {
     SetMapMode(dc, MM_ANISOTROPIC);
     SetWindowExt(dc, 1000, 1000);
     SetViewportExt(dc, 100, 100);
@@ -186,7 +186,7 @@ TEST_F(Raster, PenWidthsUnderAReducingMapping) {
     DeleteObject(wide);
 }
 
-TEST_F(Raster, DisplayScaleMultipliesPixels) {
+TEST_F(GdiRaster, DisplayScaleMultipliesPixels) {
     Reset(32, 32, 2.0);
     Rectangle(dc, 2, 2, 10, 10);
     EXPECT_EQ(InkExtent(image), (Extent{4, 4, 19, 19}));
@@ -198,7 +198,7 @@ TEST_F(Raster, DisplayScaleMultipliesPixels) {
     EXPECT_EQ(GetPixel(dc, 20, 20), RGB(255, 0, 0));
 }
 
-TEST_F(Raster, PixelsAndOutsideTheImage) {
+TEST_F(GdiRaster, PixelsAndOutsideTheImage) {
     EXPECT_EQ(SetPixel(dc, 3, 4, RGB(1, 2, 3)), RGB(1, 2, 3));
     EXPECT_EQ(GetPixel(dc, 3, 4), RGB(1, 2, 3));
     EXPECT_EQ(GetPixel(dc, 500, 4), COLORREF(0xFFFFFFFF));
@@ -207,7 +207,7 @@ TEST_F(Raster, PixelsAndOutsideTheImage) {
     EXPECT_EQ(GetPixel(dc, 10, 10), RGB(0, 0, 0));
 }
 
-TEST_F(Raster, ClipRectangleLimitsDrawing) {
+TEST_F(GdiRaster, ClipRectangleLimitsDrawing) {
     RECT clip{10, 10, 20, 20};
     SetDCClipRect(dc, &clip);
     SelectObject(dc, GetStockObject(BLACK_BRUSH));
@@ -218,7 +218,7 @@ TEST_F(Raster, ClipRectangleLimitsDrawing) {
     EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));
 }
 
-TEST_F(Raster, SelectObjectReturnsThePreviousOfTheSameKind) {
+TEST_F(GdiRaster, SelectObjectReturnsThePreviousOfTheSameKind) {
     HPEN a = CreatePen(PS_SOLID, 2, RGB(255, 0, 0));
     HPEN b = CreatePen(PS_DOT, 1, RGB(0, 0, 255));
     HBRUSH br = CreateSolidBrush(RGB(0, 255, 0));
@@ -249,7 +249,7 @@ TEST_F(Raster, SelectObjectReturnsThePreviousOfTheSameKind) {
     DeleteObject(font);
 }
 
-TEST_F(Raster, DottedAndNullPens) {
+TEST_F(GdiRaster, DottedAndNullPens) {
     HPEN dot = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
     SelectObject(dc, dot);
     MoveTo(dc, 0, 5);
@@ -266,7 +266,7 @@ TEST_F(Raster, DottedAndNullPens) {
     DeleteObject(dot);
 }
 
-TEST_F(Raster, RecorderListsTheCallsInOrder) {
+TEST_F(GdiRaster, RecorderListsTheCallsInOrder) {
     SetGdiRecording(true);
     HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
     SelectObject(dc, red);

@@ -35,9 +35,9 @@ std::map<int, int> AfmWidths(const char* path) {
     return widths;
 }
 
-class Text : public ImageTest {};
+class GdiText : public ImageTest {};
 
-TEST_F(Text, HelvExtentEqualsNimbusSansAdvances) {
+TEST_F(GdiText, HelvExtentEqualsNimbusSansAdvances) {
     auto afm = AfmWidths("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.afm");
     ASSERT_FALSE(afm.empty()) << "fonts-urw-base35 is needed";
     const std::string samples[] = {"CH3", "H3C", "SO4", "Korv 9000", "OH", "i", "W"};
@@ -55,7 +55,7 @@ TEST_F(Text, HelvExtentEqualsNimbusSansAdvances) {
     }
 }
 
-TEST_F(Text, HeightIsTheCellWhenPositiveAndTheEmWhenNegative) {
+TEST_F(GdiText, HeightIsTheCellWhenPositiveAndTheEmWhenNegative) {
     HFONT cell = MakeFont("Helv", 40);
     SelectObject(dc, cell);
     TEXTMETRIC tm{};
@@ -76,7 +76,7 @@ TEST_F(Text, HeightIsTheCellWhenPositiveAndTheEmWhenNegative) {
     DeleteObject(em);
 }
 
-TEST_F(Text, BoldUsesTheBoldFace) {
+TEST_F(GdiText, BoldUsesTheBoldFace) {
     HFONT normal = MakeFont("Helv", -100), bold = MakeFont("Helv", -100, FW_BOLD);
     SelectObject(dc, normal);
     int w = LOWORD(GetTextExtent(dc, "a", 1));
@@ -92,7 +92,7 @@ TEST_F(Text, BoldUsesTheBoldFace) {
     DeleteObject(bold);
 }
 
-TEST_F(Text, ExtentFollowsTheMapping) {
+TEST_F(GdiText, ExtentFollowsTheMapping) {
     HFONT font = MakeFont("Courier", -60);
     SelectObject(dc, font);
     EXPECT_EQ(LOWORD(GetTextExtent(dc, "ab", 2)), 72);   // 600 units each
@@ -108,7 +108,7 @@ TEST_F(Text, ExtentFollowsTheMapping) {
     DeleteObject(font);
 }
 
-TEST_F(Text, OpaqueTextBlanksItsCellTransparentDoesNot) {
+TEST_F(GdiText, OpaqueTextBlanksItsCellTransparentDoesNot) {
     Reset(120, 60, 1.0);
     SelectObject(dc, GetStockObject(BLACK_BRUSH));
     RECT all{0, 0, 120, 60};
@@ -134,7 +134,7 @@ TEST_F(Text, OpaqueTextBlanksItsCellTransparentDoesNot) {
     DeleteObject(font);
 }
 
-TEST_F(Text, TextIsDrawnBelowAndRightOfItsReferencePoint) {
+TEST_F(GdiText, TextIsDrawnBelowAndRightOfItsReferencePoint) {
     Reset(100, 60, 1.0);
     HFONT font = MakeFont("Helv", 30);
     SelectObject(dc, font);
@@ -158,7 +158,7 @@ int CollectFaces(const LOGFONT* lf, const TEXTMETRIC* tm, int type, LPARAM data)
     return 1;
 }
 
-TEST(Fonts, EnumFontsOnThePrinterListsTheClassicFaces) {
+TEST(GdiFonts, EnumFontsOnThePrinterListsTheClassicFaces) {
     gditest::EnsureApp();
     HDC ic = CreateIC("PDF", "PDF File", "/nonexistent/never-written.pdf", nullptr);
     ASSERT_NE(ic, nullptr);
@@ -191,7 +191,7 @@ int StopAtFirst(const LOGFONT*, const TEXTMETRIC*, int, LPARAM data) {
     return 0;
 }
 
-TEST(Fonts, EnumerationStopsWhenTheCallbackSaysSo) {
+TEST(GdiFonts, EnumerationStopsWhenTheCallbackSaysSo) {
     gditest::EnsureApp();
     HDC screen = CreateScreenDC();
     int calls = 0;
@@ -200,7 +200,7 @@ TEST(Fonts, EnumerationStopsWhenTheCallbackSaysSo) {
     DeleteDC(screen);
 }
 
-TEST(Fonts, FacesMeasureDifferently) {
+TEST(GdiFonts, FacesMeasureDifferently) {
     gditest::EnsureApp();
     HDC screen = CreateScreenDC();
     std::set<int> widths;
@@ -216,7 +216,7 @@ TEST(Fonts, FacesMeasureDifferently) {
     DeleteDC(screen);
 }
 
-TEST(Fonts, AMissingFaceFallsBackAndSaysSoOnce) {
+TEST(GdiFonts, AMissingFaceFallsBackAndSaysSoOnce) {
     gditest::EnsureApp();
     HDC screen = CreateScreenDC();
     testing::internal::CaptureStderr();
@@ -248,7 +248,7 @@ TEST(Fonts, AMissingFaceFallsBackAndSaysSoOnce) {
     DeleteDC(screen);
 }
 
-TEST(Fonts, MetafilesCannotMeasure) {
+TEST(GdiFonts, MetafilesCannotMeasure) {
     gditest::EnsureApp();
     HDC meta = CreateMetaFile(nullptr);
     EXPECT_EQ(GetTextExtent(meta, "abc", 3), 0u);
@@ -258,7 +258,7 @@ TEST(Fonts, MetafilesCannotMeasure) {
 }
 
 // ---------------------------------------------------------------- mapping
-TEST(Mapping, AnisotropicRoundTripsWhereTheMappingEnlarges) {
+TEST(GdiMapping, AnisotropicRoundTripsWhereTheMappingEnlarges) {
     gditest::EnsureApp();
     QImage img(10, 10, QImage::Format_RGB32);
     HDC dc = CreateImageDC(&img, 1.0);
@@ -293,7 +293,7 @@ TEST(Mapping, AnisotropicRoundTripsWhereTheMappingEnlarges) {
     DeleteImageDC(dc);
 }
 
-TEST(Mapping, PrinterMappingRoundTripsLogicalPoints) {
+TEST(GdiMapping, PrinterMappingRoundTripsLogicalPoints) {
     gditest::EnsureApp();
     QImage img(10, 10, QImage::Format_RGB32);
     HDC dc = CreateImageDC(&img, 1.0);
