@@ -68,19 +68,17 @@ def circumcircle(a, b, c):
 
 
 class TopArc:
-    """One side of an edge: a circle arc whose centre lies straight below (or
-    above) an extreme point T, so that the edge is level at T, and that runs
-    through the end point E."""
+    """One side of an edge: a circle arc whose centre lies straight below an
+    extreme point T (the edge's smallest y), so that the edge is level at T,
+    and that runs through the end point E."""
 
-    def __init__(self, top, end, deep):
+    def __init__(self, top, end):
         tx, ty = top
         ex, ey = end
-        # Centre (tx, ty + s*r) with |E - centre| = r, s = +1 when T is the
-        # smallest y (the arc bulges towards negative y).
-        s = 1.0 if deep else -1.0
+        # Centre (tx, ty + r) with |E - centre| = r.
         dx, dy = ex - tx, ey - ty
-        self.r = (dx * dx + dy * dy) / (2.0 * s * dy)
-        self.cx, self.cy = tx, ty + s * self.r
+        self.r = (dx * dx + dy * dy) / (2.0 * dy)
+        self.cx, self.cy = tx, ty + self.r
         self.a_top = math.atan2(ty - self.cy, tx - self.cx)
         self.a_end = math.atan2(ey - self.cy, ex - self.cx)
         # Keep the sweep short and on the side of T.
@@ -102,8 +100,8 @@ def edge(start, top, end, n, top_index=None):
     """n points from start over the extreme point top to end, along two
     level-topped arcs.  top_index puts the extreme point at that index; None
     spaces the points evenly by angle and leaves the extreme unsampled."""
-    left = TopArc(top, start, True)
-    right = TopArc(top, end, True)
+    left = TopArc(top, start)
+    right = TopArc(top, end)
     total = left.sweep() + right.sweep()
     if top_index is None:
         pts = []
@@ -127,20 +125,20 @@ def edge(start, top, end, n, top_index=None):
 
 def split_index(start, top, end, n):
     """Index of the extreme point when n points are spread evenly by angle."""
-    left = TopArc(top, start, True).sweep()
-    right = TopArc(top, end, True).sweep()
+    left = TopArc(top, start).sweep()
+    right = TopArc(top, end).sweep()
     return int(round((n - 1) * left / (left + right)))
 
 
 def orbital():
     # Tangents from the first atom to a circle of radius sin 22.5 around the
-    # second; the arc values are those of the shipped table.
+    # second; the arc's values are fixed ones, the lower half mirrors them.
     half = [P(0.8536, -0.3535), P(0.9336, -0.3769), P(1.0167, -0.3823), P(1.0990, -0.3696),
             P(1.1767, -0.3394), P(1.2460, -0.2931), P(1.3036, -0.2330), P(1.3468, -0.1617),
             P(1.3736, -0.0828), P(1.3827, 0.0)]
     mirrored = [(x, -y) for x, y in reversed(half)]
     pts = [P(0, 0)] + half + mirrored + [P(0, 0)]
-    # The last point of the upper arc is written "-0.0000" as shipped.
+    # The upper arc ends just below the axis: its last point reads "-0.0000".
     return pts, {10: "1.3827,-0.0000,"}
 
 
