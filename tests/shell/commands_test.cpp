@@ -1,0 +1,295 @@
+// The command table: Start Fresh, Merge all, the style and template nags,
+// the mode changes, the panel toggles and the icon panels.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/headless/headless.h"
+#include "shell_fixture.h"
+
+using namespace shelltest;
+using namespace win;
+
+static const char StyleNag[] =
+    "Bond styles are normally set in DRAW mode, where bonds are drawn, or in Bond mode, where bonds are edited.";
+
+TEST(Commands, StartFreshAsksOnlyWhenThereIsADrawing) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.Command(hWndMain, 1);   // empty: no dialog
+    MakeBondStruc(100, 50, 30, 0);
+    std::strcpy(FileName, "RING.NFT");
+    h.ExpectDialog(130).Press(2);
+    h.Key(VK_F1);
+    EXPECT_EQ(CountStrucs(), 1);
+    h.ExpectDialog(130).Press(1);
+    h.Command(hWndMain, 1);
+    EXPECT_EQ(CountStrucs(), 0);
+    EXPECT_STREQ(FileName, "**Untitled**");
+    EXPECT_EQ(OpMode, 900);
+}
+
+TEST(Commands, StartFreshForAPowerUserAsksNothing) {
+    harness::Harness h(Booting("PowerUser=1\n"));
+    ASSERT_TRUE(h.Booted());
+    MakeBondStruc(100, 50, 30, 0);
+    h.ExpectDialog(130);
+    h.Command(hWndMain, 1);
+    EXPECT_EQ(CountStrucs(), 0);
+}
+
+TEST(Commands, MergeAllJoinsEveryStructureIntoTheFirstInPlace) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    Struc* a = MakeBondStruc(100, 50, 30, 0);
+    Struc* b = MakeBondStruc(300, 150, 0, 40);
+    h.Command(hWndMain, 9);
+    EXPECT_EQ(CountStrucs(), 1);
+    EXPECT_FALSE(b->busy);
+    EXPECT_EQ(SSt, a);
+    EXPECT_EQ(ListLength(a->alist), 4);
+    EXPECT_EQ(ListLength(a->blist), 2);
+    EXPECT_EQ(a->x0, 100);
+    EXPECT_EQ(a->x1, 300);
+    EXPECT_EQ(a->y1, 190);
+    // b's atoms kept their places on the page.
+    Bond* last = a->blist->blink;
+    EXPECT_EQ(AtomScreenX(a, last->a0), 300);
+    EXPECT_EQ(AtomScreenY(a, last->a1), 190);
+}
+
+TEST(Commands, MergeAllWithOneStructureSelectsIt) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    Struc* a = MakeBondStruc(100, 50, 30, 0);
+    h.Command(hWndMain, 9);
+    EXPECT_EQ(SSt, a);
+    EXPECT_EQ(ListLength(a->alist), 2);
+}
+
+TEST(Commands, TheEraserOutsideTheDrawingModesOnlyNags) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.ExpectBox("A KORV NAG !", StyleNag);
+    h.Command(hWndMain, 140);
+    EXPECT_EQ(BType, 107);
+    EXPECT_EQ(OpMode1, 0);
+    h.ExpectBox("A KORV NAG !", StyleNag);
+    h.Command(hWndMain, 109);   // other styles are set after the nag
+    EXPECT_EQ(BType, 109);
+    EXPECT_TRUE(Checked(109));
+    EXPECT_FALSE(Checked(107));
+}
+
+TEST(Commands, StylesInDrawModeAndTheEraserWarningsTwicePerMode) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.Command(hWndMain, 901);
+    h.Command(hWndMain, 103);
+    EXPECT_EQ(BThick, 103);
+    EXPECT_TRUE(Checked(103));
+    h.Command(hWndMain, 106);
+    EXPECT_EQ(HideFlg, 1);
+    EXPECT_TRUE(Checked(106));
+    for (int i = 0; i < 3; ++i) {
+        if (i < 2) h.ExpectBox("A KORV NAG !", "In this mode the eraser does a job on Points. Clicking on a point "
+                                               "erases it *AND* any textual info.");
+        h.Command(hWndMain, 140);
+        EXPECT_EQ(OpMode1, 8);
+        EXPECT_EQ(GetClassWord(hWndMain, GCW_HCURSOR), reinterpret_cast<std::uintptr_t>(Cursors[CurErase]));
+        h.Command(hWndMain, 140);
+        EXPECT_EQ(OpMode1, 0);
+    }
+    h.Command(hWndMain, 902);
+    h.ExpectBox("A KORV NAG !", "In this mode the eraser does a job on Bonds. Clicking on a bond erases it. The "
+                                "screen is then redrawn.");
+    h.Command(hWndMain, 140);
+    EXPECT_EQ(GetClassWord(hWndMain, GCW_HCURSOR), reinterpret_cast<std::uintptr_t>(Cursors[CurBErase]));
+    h.Command(hWndMain, 900);   // leaving disarms
+    EXPECT_EQ(OpMode1, 0);
+}
+
+TEST(Commands, TemplatesOutsideTemplateModeNagThenSelect) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.ExpectBox("A KORV NAG !", "Templates are normally set in TEMPLATE mode, where rings etc are drawn.");
+    h.Command(hWndMain, 305);
+    ASSERT_NE(CurTemplate, nullptr);
+    EXPECT_EQ(CurTemplate->id, 305);
+    EXPECT_TRUE(Checked(305));
+    h.Command(hWndMain, 903);
+    h.Command(hWndMain, 311);
+    EXPECT_EQ(CurTemplate->id, 311);
+    EXPECT_FALSE(Checked(305));
+    EXPECT_TRUE(IsWindowVisible(hWndMac));
+    h.Command(hWndMain, 900);
+    EXPECT_EQ(CurTemplate, nullptr);
+    EXPECT_FALSE(IsWindowVisible(hWndMac));
+}
+
+TEST(Commands, TheSelectedStructureTravelsAcrossModeChanges) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    Struc* s = MakeBondStruc(100, 50, 30, 0);
+    SSt = s;
+    h.Command(hWndMain, 901);
+    EXPECT_EQ(OpMode, 901);
+    EXPECT_EQ(Dob, s);
+    EXPECT_EQ(SSt, nullptr);
+    EXPECT_TRUE(IsWindowVisible(hWndBS));
+    EXPECT_TRUE(Grayed(7));
+    EXPECT_FALSE(h.Command(hWndMain, 7));   // file commands wait for Arrange mode
+    h.Command(hWndMain, 902);
+    EXPECT_EQ(Dob, s);
+    char title[32];
+    GetWindowText(hWndBS, title, sizeof title);
+    EXPECT_STREQ(title, "EDIT BONDS");
+    h.Command(hWndMain, 900);
+    EXPECT_EQ(SSt, s);
+    EXPECT_EQ(Dob, nullptr);
+    EXPECT_FALSE(Grayed(7));
+    EXPECT_FALSE(IsWindowVisible(hWndBS));
+}
+
+TEST(Commands, TabCyclesTheModes) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.Key(VK_TAB);
+    EXPECT_EQ(OpMode, 901);
+    h.Key(VK_TAB);
+    h.Key(VK_TAB);
+    EXPECT_EQ(OpMode, 903);
+    h.Key(VK_TAB);
+    EXPECT_EQ(OpMode, 900);
+}
+
+TEST(Commands, ShowModesAndShowBondsStayInStep) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.Command(hWndMain, 901);
+    h.Command(hWndMain, 22);
+    EXPECT_EQ(ShowModes, 0);
+    EXPECT_EQ(ShowBonds, 0);
+    EXPECT_FALSE(IsWindowVisible(hWndModes));
+    EXPECT_FALSE(IsWindowVisible(hWndBS));
+    EXPECT_FALSE(Checked(23));
+    h.Command(hWndMain, 22);
+    EXPECT_EQ(ShowBonds, 1);
+    EXPECT_TRUE(IsWindowVisible(hWndModes));
+    EXPECT_TRUE(IsWindowVisible(hWndBS));
+    h.Command(hWndMain, 23);   // bonds alone may go
+    EXPECT_EQ(ShowModes, 1);
+    EXPECT_FALSE(IsWindowVisible(hWndBS));
+}
+
+TEST(Commands, TheMouseWindowToggleMovesTheModePanel) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.Command(hWndMain, 26);
+    EXPECT_FALSE(IsWindowVisible(hWndMouse));
+    EXPECT_EQ(IconWindTop, 0);
+    EXPECT_FALSE(Checked(26));
+    h.Command(hWndMain, 26);
+    EXPECT_EQ(IconWindTop, CharY + 2);
+    h.Click(hWndMouse, 3, 3);   // a click puts it away
+    EXPECT_FALSE(IsWindowVisible(hWndMouse));
+    EXPECT_EQ(IconWindTop, 0);
+}
+
+TEST(Commands, AboutClosesOnItsButton) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.ExpectDialog(100).Press(1);
+    SendMessage(hWndMain, WM_SYSCOMMAND, 1, 0);
+}
+
+TEST(Commands, TheBoxDialogEndsWithTheChosenOperation) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.ExpectDialog(160).Press(8);
+    EXPECT_EQ(RunDialog(DOBOXPROC, 160), 8);
+    h.ExpectDialog(160).Press(2);
+    EXPECT_EQ(RunDialog(DOBOXPROC, 160), 2);
+}
+
+TEST(Commands, PowerUserAndSplotsToggleTheirChecks) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.Command(hWndMain, 25);
+    EXPECT_EQ(PowerUser, 1);
+    EXPECT_TRUE(Checked(25));
+    h.Command(hWndMain, 16);
+    EXPECT_EQ(ShowSplots, 1);
+    EXPECT_TRUE(Checked(16));
+    h.Command(hWndMain, 19);
+    EXPECT_EQ(ShowBounds, 1);
+    SendMessage(hWndMain, WM_COMMAND, 17, 0);
+    EXPECT_EQ(SplotFill, 0);
+}
+
+// ---------------------------------------------------------------- panels
+TEST(Panels, TheThicknessCellCyclesThroughAllFiveAndBack) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.Command(hWndMain, 901);
+    int seen[6];
+    for (int i = 0; i < 6; ++i) {
+        seen[i] = BThick;
+        h.Click(hWndBS, IconX / 2, IconY / 2);
+    }
+    EXPECT_EQ(seen[0], 101);
+    EXPECT_EQ(seen[1], 102);
+    EXPECT_EQ(seen[4], 105);
+    EXPECT_EQ(seen[5], 101);
+}
+
+TEST(Panels, ATypeCellSetsTheBondType) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.Command(hWndMain, 901);
+    h.Click(hWndBS, IconX + IconX / 2, 2 * IconY + IconY / 2);   // row 2, column 1: Wedge
+    EXPECT_EQ(BType, 111);
+    EXPECT_TRUE(Checked(111));
+}
+
+TEST(Panels, TheEmptyTemplateCellBeepsAndComplains) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.Command(hWndMain, 903);
+    size_t beeps = headless::Beeps().size();
+    h.ExpectBox("Yo!", "Don't Click there!");
+    h.Click(hWndMac, 2 * IconX + IconX / 2, 7 * IconY + IconY / 2);
+    EXPECT_GT(headless::Beeps().size(), beeps);
+    EXPECT_EQ(CurTemplate, nullptr);
+    h.Click(hWndMac, IconX / 2, 2 * IconY + IconY / 2);   // row 2, column 0: 6-ring
+    ASSERT_NE(CurTemplate, nullptr);
+    EXPECT_EQ(CurTemplate->id, 305);
+}
+
+TEST(Panels, TheModePanelChangesModeOnlyForAnotherRow) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.Click(hWndModes, IconX / 2, IconY / 2);   // the current mode: only repainted
+    EXPECT_EQ(OpMode, 900);
+    h.Click(hWndModes, IconX / 2, 3 * IconY + IconY / 2);
+    EXPECT_EQ(OpMode, 903);
+}
+
+TEST(Panels, NextThicknessWrapsAndComplainsAboutAnUnknownOne) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    BThick = 105;
+    EXPECT_EQ(NextThickness(), 101);
+    BThick = 99;
+    h.ExpectBox("NextThickness", "PLPP");
+    EXPECT_EQ(NextThickness(), 99);
+    BThick = 101;
+}
+
+TEST(Panels, TheIconClickReportNamesTheNotification) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    SendMessage(hWndMain, WM_COMMAND, 46, 0);
+    h.ExpectBox("YO BUDDEY !", "BN_PAINT on MAC");
+    PanelClick(733, BN_PAINT);
+}

@@ -1,0 +1,118 @@
+// Start-up: the measures it takes, the windows it makes, and the ways it
+// refuses to start.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "shell_fixture.h"
+
+using namespace shelltest;
+using namespace win;
+
+TEST(Startup, EntersArrangeModeWithItsWindowsAndMeasures) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    EXPECT_EQ(OpMode, 900);
+    EXPECT_STREQ(FileName, "**Untitled**");
+    EXPECT_STREQ(PflDev, "Korv PDF");
+    EXPECT_STREQ(PflDrv, "PDF");
+    EXPECT_STREQ(PflPort, "page.pdf");
+    // Letter at 300 dpi: the aspect is within 0.01 of 1 and snaps to it.
+    EXPECT_EQ(PrX, 2550);
+    EXPECT_EQ(PrY, 3300);
+    EXPECT_EQ(PrX2Y, 1.0f);
+    EXPECT_EQ(ViewOrgX, 2 * IconX);
+    EXPECT_EQ(TrashY, ClientY - IconY);
+    EXPECT_EQ(ScrPageHeight, ClientY);
+    EXPECT_EQ(ScrPageWidth, nint(double(ClientY) * PrX / PrY));
+    // The mouse window is on, so the mode panel sits below it.
+    EXPECT_TRUE(IsWindowVisible(hWndMouse));
+    EXPECT_EQ(IconWindTop, CharY + 2);
+    EXPECT_TRUE(IsWindowVisible(hWndModes));
+    EXPECT_FALSE(IsWindowVisible(hWndBS));
+    EXPECT_FALSE(IsWindowVisible(hWndMac));
+    EXPECT_TRUE(Checked(12));
+    EXPECT_TRUE(Checked(22));
+    EXPECT_TRUE(Checked(26));
+    EXPECT_TRUE(Checked(900));
+    int lo = 0, hi = 0;
+    GetScrollRange(hWndMain, SB_HORZ, &lo, &hi);
+    EXPECT_EQ(lo, -10);
+    EXPECT_EQ(hi, 110);
+    EXPECT_EQ(GetScrollPos(hWndMain, SB_VERT), 0);
+    // Panels are as large as their icon grids plus a caption bar.
+    EXPECT_EQ(BSWindWidth, 3 * IconX);
+    EXPECT_EQ(BSWindHeight, 9 * IconY + CaptionHeight);
+    EXPECT_EQ(MWindWidth, 3 * IconX);
+    EXPECT_EQ(MWindHeight, 8 * IconY + CaptionHeight);
+    EXPECT_EQ(IconWindHeight, 4 * IconY + CaptionHeight);
+}
+
+TEST(Startup, AProfileWithoutPrinterGetsOneAndAsksAboutPostScriptFontsOnce) {
+    harness::Harness h(NotBooting(""));
+    h.ExpectBox("Hey, man!", "Add PostScript Fonts to WIN.INI?", IDNO);
+    ASSERT_TRUE(Boot());
+    EXPECT_NE(PflDrv[0], 0);
+    EXPECT_EQ(Profiled("PS-Fonts"), "no");
+    OfferPSFonts(0);   // decided: no second question
+    EXPECT_EQ(h.Boxes().size(), 1u);
+}
+
+TEST(Startup, APrinterEntryWithoutPortStopsStartUp) {
+    harness::Harness h(NotBooting("[windows]\ndevice=Korv PDF,PDF\n[Korv 9000]\nPS-Fonts=no\n"));
+    h.ExpectBox("Bad IC/DC", "Can't parse WIN.INI");
+    h.ExpectBox("Hold on there, Honey",
+                "KORV9000 Needs an official WINDOWS printer installed.\nPlease Install a printer and try again.");
+    EXPECT_EQ(InitKorv(GetInstance(), nullptr, SW_SHOW), 0);
+    ASSERT_EQ(h.Boxes().size(), 2u);
+    EXPECT_EQ(h.Boxes()[0].caption, "Bad IC/DC");
+    // The entry is forgotten, so the next look reads it again.
+    EXPECT_EQ(ProfileString[0], 0);
+}
+
+TEST(Startup, NoMouseNoEditor) {
+    harness::Options o = NotBooting(Profile());
+    o.mousePresent = false;
+    harness::Harness h(o);
+    h.ExpectBox("InitKorv", "Mouse ain't attached.");
+    EXPECT_EQ(InitKorv(GetInstance(), nullptr, SW_SHOW), 0);
+}
+
+TEST(Startup, TheFullPageTakesAtMostTwoThirdsOfANarrowWindow) {
+    harness::Options o = Booting();
+    o.screen = ScreenInfo{600, 1000, 158, 264, 1.0};
+    harness::Harness h(o);
+    ASSERT_TRUE(h.Booted());
+    ASSERT_GT(nint(double(ClientY) * PrX / PrY), 2 * ClientX / 3);
+    EXPECT_EQ(ScrPageWidth, 2 * ClientX / 3);
+    EXPECT_EQ(ScrPageHeight, nint(double(ScrPageWidth) * PrY / PrX));
+}
+
+TEST(Startup, SuperUserIsReadAtStartUp) {
+    harness::Harness h(Booting("SuperUser=1\n"));
+    ASSERT_TRUE(h.Booted());
+    EXPECT_EQ(SuperUser, 1);
+}
+
+TEST(Startup, WinMainRunsTheLoopUntilTheQuitMessage) {
+    harness::Harness h(NotBooting(Profile()));
+    PostQuitMessage(7);
+    EXPECT_EQ(WinMain(GetInstance(), nullptr, "", SW_SHOW), 7);
+}
+
+TEST(Startup, ASizeChangeMovesTheRightHandPanelsAndTheTrashCan) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    MoveWindow(hWndMain, 0, 0, 900, 700, TRUE);
+    h.Pump();
+    RECT c;
+    GetClientRect(hWndMain, &c);
+    EXPECT_EQ(ClientX, c.right);
+    EXPECT_EQ(TrashY, ClientY - IconY);
+    RECT bs, main;
+    GetWindowRect(hWndBS, &bs);
+    GetWindowRect(hWndMain, &main);
+    POINT origin = {0, 0};
+    ClientToScreen(hWndMain, &origin);
+    EXPECT_EQ(bs.left - origin.x, ClientX - BSWindWidth);
+}
