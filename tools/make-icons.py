@@ -41,12 +41,11 @@ class Pic:
             self.parts.append(make("#fff", 2.0, True))
         self.parts.append(make(INK, 0.0, False))
 
-    def line(self, p, q, w=STROKE, cap="round", dash=None):
+    def line(self, p, q, w=STROKE, cap="round"):
         def make(col, extra, under):
-            d = '' if dash is None or under else ' stroke-dasharray="%s"' % dash
             return ('<line x1="%.3f" y1="%.3f" x2="%.3f" y2="%.3f" stroke="%s" '
-                    'stroke-width="%.3f" stroke-linecap="%s"%s/>'
-                    % (p[0], p[1], q[0], q[1], col, w + extra, cap, d))
+                    'stroke-width="%.3f" stroke-linecap="%s"/>'
+                    % (p[0], p[1], q[0], q[1], col, w + extra, cap))
         self._emit(make)
 
     def poly(self, pts, fill=None, w=STROKE, closed=True, join="round"):
@@ -142,8 +141,8 @@ SNAP = 0.11
 
 def run_turtle(text):
     """Runs a turtle string on the base bond (0,0)-(1,0). Returns the bonds
-    as pairs of points in order, the circles (centre, radius) and whether
-    the base bond is drawn. Positive turns are clockwise (y grows down)."""
+    made, as pairs of points in order, and the circles (centre, radius).
+    Positive turns are clockwise (y grows down)."""
     atoms = [(0.0, 0.0), (1.0, 0.0)]
     bonds, circles = [], []
     mode, body = text[0], text[1:]
@@ -247,19 +246,17 @@ BOND_ANGLE = -math.pi / 4       # bonds run from lower left to upper right
 BOND_SCALE = 26.0               # pixels per bond length, at most
 
 
-def bond_icon(bonds, circles=(), fills=(), w=STROKE, base_in_fit=True, cap=BOND_SCALE):
+def bond_icon(bonds, fills=(), w=STROKE, base_in_fit=True, cap=BOND_SCALE):
     """A bond along the icon's diagonal, from lower left to upper right."""
     pts = [turned(p, BOND_ANGLE) for b in bonds for p in b]
     if base_in_fit:
         pts += [turned((0, 0), BOND_ANGLE), turned((1, 0), BOND_ANGLE)]
-    place, s = fit(pts, cap=cap)
+    place, _ = fit(pts, cap=cap)
     pic = Pic()
     for f in fills:
         pic.poly([place(turned(p, BOND_ANGLE)) for p in f], fill="ink", w=w * 0.6)
     for a, b in bonds:
         pic.line(place(turned(a, BOND_ANGLE)), place(turned(b, BOND_ANGLE)), w)
-    for c, r in circles:
-        pic.circle(place(turned(c, BOND_ANGLE)), r * s, w=w)
     return pic
 
 
@@ -269,14 +266,14 @@ def shortened(bond, k):
 
 
 def macro_icon(text, bid):
-    bonds, circles = run_turtle(text)
+    bonds, _ = run_turtle(text)      # bond strings draw no circles
     fills = macro_fills(bid, bonds) + splot_fills(bonds)
     if bid == 117:
         # The endo line is drawn short, as in a ring, so that it does not
         # look like the exo double bond, which is the same two lines.
         bonds[1] = shortened(bonds[1], 0.15)
     hatch = bid in (112, 113)       # the hatches cover only the bond's middle
-    return bond_icon(bonds, circles, fills, base_in_fit=not hatch,
+    return bond_icon(bonds, fills, base_in_fit=not hatch,
                      cap=40.0 if hatch else BOND_SCALE)
 
 
