@@ -1,0 +1,123 @@
+// store_fixture.h — a fresh store on the headless platform for the store and
+// file tests, with a small builder for structures and the store's
+// soundness check. Message boxes go through the harness: a test names every
+// box it expects, any other box fails it.
+#pragma once
+
+#include "base/base.h"
+#include "harness/harness.h"
+#include "store/store.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h = std::make_unique<harness::Harness>();
+        ASSERT_EQ(InitStore(), 1);
+        X2Y = 1.0f;
+        PowerUser = 0;
+    }
+    void TearDown() override {
+        CloseStore();
+        h.reset();
+    }
+
+    struct AtomSpec {
+        float x, y;
+        win::BYTE type = PtPoint;
+        std::string label = "";
+    };
+    struct BondSpec {
+        int a0, a1;
+        win::BYTE type = BondSingle;
+        win::BYTE thick = Thick1;
+        win::BYTE hide = 0;
+        int ep0 = -1, ep1 = -1;
+    };
+
+    // A structure at (x0, y0) made of the given atoms and bonds, normalised
+    // in place as an editor leaves it.
+    Struc* Make(int x0, int y0, const std::vector<AtomSpec>& atoms, const std::vector<BondSpec>& bonds) {
+        Struc* s = GetStruc(int(atoms.size()), int(bonds.size()));
+        if (!s) return nullptr;
+        s->x0 = std::int16_t(x0);
+        s->y0 = std::int16_t(y0);
+        std::vector<Atom*> list;
+        Atom* a = s->alist;
+        for (const AtomSpec& spec : atoms) {
+            a->X = spec.x;
+            a->Y = spec.y;
+            a->PtType = spec.type;
+            SetPayload(a, spec.label.c_str());
+            list.push_back(a);
+            a = a->alink;
+        }
+        Bond* b = s->blist;
+        for (const BondSpec& spec : bonds) {
+            b->a0 = list[size_t(spec.a0)];
+            b->a1 = list[size_t(spec.a1)];
+            b->ep0 = spec.ep0 >= 0 ? list[size_t(spec.ep0)] : nullptr;
+            b->ep1 = spec.ep1 >= 0 ? list[size_t(spec.ep1)] : nullptr;
+            SetStyle(b, StyleType, spec.type);
+            SetStyle(b, StyleThick, spec.thick);
+            SetStyle(b, StyleHide, spec.hide);
+            b = b->blink;
+        }
+        return s;
+    }
+
+    static std::string Label(const Atom* a) {
+        char text[PayloadBufSize] = {};
+        GetPayload(a, text);
+        return text;
+    }
+
+    // Every record is on at most one list, every list ends, the bonds of a
+    // structure use its own atoms and the free bonds point nowhere. With
+    // collected set, no record may be nowhere (after a collection or a reset).
+    static ::testing::AssertionResult StoreSound(bool collected = false) {
+        std::set<const void*> seen;
+        auto visit = [&](const void* r, const char* where) -> std::string {
+            if (!seen.insert(r).second) return std::string("record twice, again in ") + where;
+            return "";
+        };
+        for (int i = 0; i < MaxStrucs; ++i) {
+            const Struc& s = StrucTab[i];
+            if (!s.busy) continue;
+            std::set<const Atom*> own;
+            for (const Atom* a = s.alist; a; a = a->alink) {
+                std::string e = visit(a, "a structure's atoms");
+                if (!e.empty()) return ::testing::AssertionFailure() << "slot " << i << ": " << e;
+                own.insert(a);
+            }
+            for (const Bond* b = s.blist; b; b = b->blink) {
+                std::string e = visit(b, "a structure's bonds");
+                if (!e.empty()) return ::testing::AssertionFailure() << "slot " << i << ": " << e;
+                if (!own.count(b->a0) || !own.count(b->a1))
+                    return ::testing::AssertionFailure() << "slot " << i << ": bond end outside";
+            }
+        }
+        for (const Atom* a = AVAILAtoms; a; a = a->alink) {
+            std::string e = visit(a, "the free atoms");
+            if (!e.empty()) return ::testing::AssertionFailure() << e;
+            if (a->payload) return ::testing::AssertionFailure() << "free atom with a payload";
+        }
+        for (const Bond* b = AVAILBonds; b; b = b->blink) {
+            std::string e = visit(b, "the free bonds");
+            if (!e.empty()) return ::testing::AssertionFailure() << e;
+            if (b->a0 || b->a1 || b->ep0 || b->ep1)
+                return ::testing::AssertionFailure() << "free bond still points at atoms";
+        }
+        if (collected && seen.size() != size_t(MaxAtoms + MaxBonds))
+            return ::testing::AssertionFailure() << seen.size() << " records accounted for";
+        return ::testing::AssertionSuccess();
+    }
+
+    std::unique_ptr<harness::Harness> h;
+};
