@@ -7,8 +7,9 @@
 // (bench/startup.sh).
 //
 // It prints one line per event a checker waits for: "client-origin x y"
-// after the first paint, "dialog <result>", "messagebox <result>",
-// "command <id>", "about".
+// and "client-size w h" after the first paint, "dialog <result>",
+// "messagebox <result>", "command <id>", "about", and one line per key,
+// character, mouse button, scroll and panel notification it receives.
 #include "platform/win.h"
 
 #include <cstdio>
@@ -90,6 +91,9 @@ void PaintMain(HWND hwnd)
         POINT origin{0, 0};
         ClientToScreen(hwnd, &origin);
         Say("client-origin %d %d", origin.x, origin.y);
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        Say("client-size %d %d", rc.right, rc.bottom);
     }
 }
 
@@ -112,7 +116,7 @@ void DoCommand(HWND hwnd, UINT id, WORD note)
         break;
     case CmdMessage:
         Say("messagebox %d", MessageBox(hwnd, "Erase Current Structure?", "Korv Probe",
-                                        MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2));
+                                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
         break;
     case CmdQuit:
         DestroyWindow(hwnd);

@@ -20,7 +20,6 @@
 namespace win::qtfe {
 namespace {
 
-constexpr int VK_MENU = 0x12;             // Alt: the classic code, not in win.h
 constexpr WORD kNoCode = 0xFFFF;
 constexpr int kWheelPerLine = 40;         // one notch (120) scrolls three lines
 
@@ -128,6 +127,8 @@ bool Key(QObject* target, QKeyEvent* e) {
         default: break;
         }
     }
+    // Alt and Alt+key were system keys (menu mnemonics), never the program's.
+    if (e->key() == Qt::Key_Alt || (e->modifiers() & Qt::AltModifier)) return false;
     if (!down && e->isAutoRepeat()) return true;   // a held key repeats its WM_KEYDOWN only
     int vk = VirtualKey(e->key(), e->text());
     char ch = down ? KeyCharacter(e) : 0;
@@ -247,7 +248,6 @@ int VirtualKey(int key, const QString& text) {
     case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
     case Qt::Key_Shift: return VK_SHIFT;
     case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
     case Qt::Key_Escape: return VK_ESCAPE;
     case Qt::Key_Space: return VK_SPACE;
     case Qt::Key_PageUp: return VK_PRIOR;

@@ -588,8 +588,11 @@ void View::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     QPointF origin = clientOrigin();
     QRectF client(origin, QSizeF(w->clientW * userFactor, w->clientH * userFactor));
-    QRegion outside = QRegion(event->rect()) - client.toAlignedRect();
-    for (const QRect& r : outside) p.fillRect(r, Qt::white);
+    // Outside the client: a bordered child's frame is black to the image's
+    // edge (no seam at fractional factors); anything else is white.
+    bool framed = child_ && w->clientOffset.x > 0;
+    QRegion outside = QRegion(event->rect()) - client.toRect();
+    for (const QRect& r : outside) p.fillRect(r, framed ? Qt::black : Qt::white);
     QRectF target = QRectF(event->rect()).intersected(client);
     if (!target.isEmpty() && !w->image.isNull() && client.width() > 0 && client.height() > 0) {
         double sx = w->image.width() / client.width(), sy = w->image.height() / client.height();
@@ -609,11 +612,6 @@ void View::paintNonClient(QPainter& p, const Window& w) {
     bool flashed = qw && qw->flashed;
     int border = w.clientOffset.x, top = w.clientOffset.y;
     double line = std::max(1.0, f);
-    if (border > 0) {                     // a 1-pixel frame around the client
-        p.setPen(QPen(Qt::black, line, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(line / 2, line / 2, width() - line, height() - line));
-    }
     if ((w.style & WS_CAPTION) != WS_CAPTION || top <= border) return;
     QRectF bar(border * f, border * f, width() - 2 * border * f, (top - border) * f);
     QColor fill = palette().color(flashed ? QPalette::Window : QPalette::Highlight);
