@@ -234,7 +234,8 @@ void PostMouse(HWND hwnd, UINT msg, int x, int y, WPARAM keys);
 // ch is the character the key types (0 none): TranslateMessage posts it as
 // WM_CHAR. It travels in bits 16-23 of the WM_KEYDOWN lParam.
 void PostKey(UINT msg, int vk, char ch);      // WM_KEYDOWN / WM_KEYUP
-void PostMenuCommand(HWND owner, UINT id);    // as ChooseMenuItem
+void PostMenuCommand(HWND owner, UINT id);    // an item of the menu bar, as ChooseMenuItem
+void PostSystemCommand(HWND owner, UINT id);  // an item of the system menu: WM_SYSCOMMAND
 void PostScroll(HWND hwnd, int bar, WORD code, int pos);
 void PostClose(HWND hwnd);                    // the user closes the window
 // The window system resized or moved a window: the core replaces the

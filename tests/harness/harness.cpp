@@ -15,9 +15,17 @@
 
 #include <unistd.h>
 
+// Outside any namespace, as the resource compiler's symbols are.
+static void InitCoreTestResources() { Q_INIT_RESOURCE(core_test); }
+
 namespace harness {
 
 using namespace win;
+
+const char* TestResources() {
+    InitCoreTestResources();
+    return ":/korv-test";
+}
 
 // ---------------------------------------------------------------- watchdog
 struct Harness::Watchdog {
@@ -414,6 +422,11 @@ bool Harness::Command(HWND owner, UINT id) {
     bool ok = ChooseMenuItem(owner, id) != FALSE;
     Pump();
     return ok;
+}
+
+void Harness::SystemCommand(HWND owner, UINT id) {
+    PostSystemCommand(owner, id);
+    Pump();
 }
 
 // ---------------------------------------------------------------- time and loop

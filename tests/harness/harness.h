@@ -36,6 +36,10 @@ using win::POINT;
 using win::UINT;
 using win::WPARAM;
 
+// The platform tests' own small resource set; returns its root for
+// Options::resourceRoot.
+const char* TestResources();
+
 struct Options {
     bool (*boot)() = nullptr;             // starts the program (InitKorv); false fails the test
     void (*close)() = nullptr;            // ends it (CloseKorv), run before the platform goes down
@@ -118,6 +122,7 @@ public:
     void Type(const std::string& text);   // characters; capitals with Shift held
 
     bool Command(HWND owner, UINT id);    // a menu command as the user picks it; false if refused
+    void SystemCommand(HWND owner, UINT id);   // an item of the window's system menu
 
     void Pump();                          // until the queue is empty and nothing needs painting
     void Advance(DWORD ms);               // moves the clock, delivering timers as they fall due

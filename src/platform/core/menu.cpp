@@ -134,19 +134,19 @@ void DrawMenuBar(HWND hwnd) {
     if (core::ui && core::Live(hwnd)) core::ui->MenuChanged(hwnd);
 }
 
+static bool Choosable(const MenuItem* it) { return it && !(it->flags & (MF_GRAYED | MF_DISABLED)); }
+
 BOOL ChooseMenuItem(HWND owner, UINT id) {
     Window* w = core::Live(owner);
-    if (!w) return FALSE;
-    constexpr UINT kOff = MF_GRAYED | MF_DISABLED;
-    if (MenuItem* it = FindItem(w->menu, id)) {
-        if (it->flags & kOff) return FALSE;
-        return PostMessage(w, WM_COMMAND, MAKEWPARAM(int(id), 0), 0);
-    }
-    if (MenuItem* it = FindItem(w->systemMenu, id)) {
-        if (it->flags & kOff) return FALSE;
-        return PostMessage(w, WM_SYSCOMMAND, WPARAM(id), 0);
-    }
-    return FALSE;
+    if (!w || !Choosable(FindItem(w->menu, id))) return FALSE;
+    return PostMessage(w, WM_COMMAND, MAKEWPARAM(int(id), 0), 0);
+}
+
+void PostMenuCommand(HWND owner, UINT id) { ChooseMenuItem(owner, id); }
+
+void PostSystemCommand(HWND owner, UINT id) {
+    Window* w = core::Live(owner);
+    if (w && Choosable(FindItem(w->systemMenu, id))) PostMessage(w, WM_SYSCOMMAND, WPARAM(id), 0);
 }
 
 }  // namespace win

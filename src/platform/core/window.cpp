@@ -783,8 +783,6 @@ void PostKey(UINT msg, int vk, char ch) {
     core::PostInput(MSG{target, msg, WPARAM(vk & 0xFF), lp, GetTickCount(), pointer});
 }
 
-void PostMenuCommand(HWND owner, UINT id) { ChooseMenuItem(owner, id); }
-
 void PostScroll(HWND hwnd, int bar, WORD code, int pos) {
     if (!core::Live(hwnd)) return;
     UINT msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
