@@ -91,7 +91,7 @@ bool Dark(const QImage& img, int x, int y) {
     return false;
 }
 
-class Clipboard : public ::testing::Test {
+class ServicesClipboard : public ::testing::Test {
 protected:
     void SetUp() override { EnsureGuiApp(); }
     void TearDown() override {
@@ -100,7 +100,7 @@ protected:
     }
 };
 
-TEST_F(Clipboard, OneOwnerAtATime) {
+TEST_F(ServicesClipboard, OneOwnerAtATime) {
     EXPECT_FALSE(EmptyClipboard());                 // not open
     HGLOBAL refused = TextBlock("x");
     EXPECT_FALSE(SetClipboardData(CF_TEXT, refused));   // the block stays the caller's
@@ -115,7 +115,7 @@ TEST_F(Clipboard, OneOwnerAtATime) {
     EXPECT_TRUE(CloseClipboard());
 }
 
-TEST_F(Clipboard, TextRoundTrip) {
+TEST_F(ServicesClipboard, TextRoundTrip) {
     // Another program's LF lines arrive with CR LF, as the paste expects.
     test::PutClipboardText("a\tb\nc\r\nd\n");
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
@@ -135,7 +135,7 @@ TEST_F(Clipboard, TextRoundTrip) {
     EXPECT_EQ(PasteText(), "");
 }
 
-TEST_F(Clipboard, PictureGoesOutAsSvgAndPng) {
+TEST_F(ServicesClipboard, PictureGoesOutAsSvgAndPng) {
     Picture p = MakePicture();
     ASSERT_TRUE(OpenClipboard(Korv));
     EmptyClipboard();
@@ -179,7 +179,7 @@ TEST_F(Clipboard, PictureGoesOutAsSvgAndPng) {
     EXPECT_TRUE(test::ClipboardSvg().empty());
 }
 
-TEST_F(Clipboard, QtFrontEndUsesTheSystemClipboard) {
+TEST_F(ServicesClipboard, QtFrontEndUsesTheSystemClipboard) {
     SetClipboardFrontEnd(FrontEnd::Qt);
     QClipboard* system = QGuiApplication::clipboard();
     system->setText("l1\nl2");

@@ -35,7 +35,7 @@ void EnsureApp() {
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
 }
 
-class Comm : public ::testing::Test {
+class ServicesComm : public ::testing::Test {
 protected:
     void SetUp() override {
         EnsureApp();
@@ -115,14 +115,14 @@ protected:
     int id = -1;
 };
 
-TEST_F(Comm, FarEndReceivesWhatIsWritten) {
+TEST_F(ServicesComm, FarEndReceivesWhatIsWritten) {
     OpenPlotter(512);
     EXPECT_EQ(WriteComm(id, "IN;PA0,0;", 9), 9);
     EXPECT_EQ(Receive(9, 3000), "IN;PA0,0;");
     EXPECT_EQ(OutQueue(), 0u);
 }
 
-TEST_F(Comm, XoffFillsTheQueueAndXonDrainsIt) {
+TEST_F(ServicesComm, XoffFillsTheQueueAndXonDrainsIt) {
     OpenPlotter(512);
     SendFromFar(18);
     std::string first(300, 'a'), second(300, 'b');
@@ -138,7 +138,7 @@ TEST_F(Comm, XoffFillsTheQueueAndXonDrainsIt) {
     EXPECT_EQ(OutQueue(), 0u);
 }
 
-TEST_F(Comm, StateRoundTripAndEvents) {
+TEST_F(ServicesComm, StateRoundTripAndEvents) {
     OpenPlotter(64);
     DCB dcb{};
     ASSERT_EQ(GetCommState(id, &dcb), 0);
@@ -174,7 +174,7 @@ TEST_F(Comm, StateRoundTripAndEvents) {
     id = -1;
 }
 
-TEST_F(Comm, OpenFailures) {
+TEST_F(ServicesComm, OpenFailures) {
     EXPECT_LT(OpenComm(dir.filePath("none").toLocal8Bit().constData(), 128, 512), 0);
     ASSERT_TRUE(WriteProfileString("ports", "COM2", dir.filePath("none").toLocal8Bit().constData()));
     EXPECT_LT(OpenComm("COM2", 128, 512), 0);
@@ -188,7 +188,7 @@ TEST_F(Comm, OpenFailures) {
     EXPECT_EQ(OpenComm(near.c_str(), 128, 512), IE_OPEN);
 }
 
-TEST(BuildCommDCBTest, ParsesModeText) {
+TEST(ServicesBuildCommDCB, ParsesModeText) {
     struct Case {
         const char* mode;
         int result;

@@ -37,7 +37,7 @@ std::string Dos(std::string path) {
     return path;
 }
 
-class Files : public ::testing::Test {
+class ServicesFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -59,7 +59,7 @@ protected:
     std::string root;
 };
 
-TEST_F(Files, UpperCaseNameFindsExistingFile) {
+TEST_F(ServicesFiles, UpperCaseNameFindsExistingFile) {
     std::string name = Dos(root) + "\\SUB\\RING.NFT";
     EXPECT_EQ(HostPath(name.c_str()), root + "/sub/ring.nft");
     HFILE f = _lopen(name.c_str(), OF_READ);
@@ -85,7 +85,7 @@ TEST_F(Files, UpperCaseNameFindsExistingFile) {
     EXPECT_EQ(_lopen((root + "/sub/none.nft").c_str(), OF_READ), HFILE_ERROR);
 }
 
-TEST_F(Files, DriveLetters) {
+TEST_F(ServicesFiles, DriveLetters) {
     // Without a mapping the drive is dropped.
     EXPECT_EQ(HostPath(("C:" + Dos(root) + "\\SUB\\RING.NFT").c_str()), root + "/sub/ring.nft");
     EXPECT_EQ(HostPath("A:RING.NFT"), "RING.NFT");
@@ -96,7 +96,7 @@ TEST_F(Files, DriveLetters) {
     EXPECT_EQ(HostPath("A:"), root + "/sub/");
 }
 
-TEST_F(Files, ReadWriteSeekTruncate) {
+TEST_F(ServicesFiles, ReadWriteSeekTruncate) {
     std::string name = root + "/data.bin";
     HFILE f = _lcreat(name.c_str(), 0);
     ASSERT_NE(f, HFILE_ERROR);
@@ -128,7 +128,7 @@ TEST_F(Files, ReadWriteSeekTruncate) {
     EXPECT_FALSE(FileDelete((root + "/sub").c_str()));
 }
 
-TEST_F(Files, ListByPattern) {
+TEST_F(ServicesFiles, ListByPattern) {
     for (const char* n : {"b.NFT", "a.nft", "C.ftr", "noext", "x.nft.bak"}) WriteFile(root + "/sub/" + n, "");
     fs::create_directory(root + "/sub/dir.nft");
     struct Case { const char* pattern; std::vector<std::string> names; } cases[] = {
@@ -143,7 +143,7 @@ TEST_F(Files, ListByPattern) {
     EXPECT_TRUE(ListFiles((root + "/missing").c_str(), "*.*").empty());
 }
 
-TEST_F(Files, DiskFreeAndInjectedFaults) {
+TEST_F(ServicesFiles, DiskFreeAndInjectedFaults) {
     EXPECT_GT(DiskFree(root.c_str()), 0);
     EXPECT_GT(DiskFree((root + "/not/yet/there.nft").c_str()), 0);
 
@@ -164,10 +164,10 @@ TEST_F(Files, DiskFreeAndInjectedFaults) {
 }
 
 // A fake spooler on PATH: "lp" that stores its arguments and its input.
-class Printer : public Files {
+class ServicesSpooler : public ServicesFiles {
 protected:
     void SetUp() override {
-        Files::SetUp();
+        ServicesFiles::SetUp();
         bin = root + "/bin";
         fs::create_directory(bin);
         oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -175,7 +175,7 @@ protected:
     }
     void TearDown() override {
         setenv("PATH", oldPath.c_str(), 1);
-        Files::TearDown();
+        ServicesFiles::TearDown();
     }
     void FakeLp(const std::string& body) {
         WriteFile(bin + "/lp", "#!/bin/sh\n" + body);
@@ -184,7 +184,7 @@ protected:
     std::string bin, oldPath;
 };
 
-TEST_F(Printer, PrnFeedsTheSpooler) {
+TEST_F(ServicesSpooler, PrnFeedsTheSpooler) {
     FakeLp("echo \"$@\" > '" + root + "/args'\n/bin/cat > '" + root + "/printed'\n");
     HFILE f = _lcreat("PRN", 0);
     ASSERT_NE(f, HFILE_ERROR);
@@ -201,7 +201,7 @@ TEST_F(Printer, PrnFeedsTheSpooler) {
     EXPECT_EQ(_lopen("PRN", OF_READ), HFILE_ERROR);
 }
 
-TEST_F(Printer, SpoolerFailures) {
+TEST_F(ServicesSpooler, SpoolerFailures) {
     // No lp at all: the open fails.
     EXPECT_EQ(_lcreat("PRN", 0), HFILE_ERROR);
     // An lp that refuses the job: the close reports it.

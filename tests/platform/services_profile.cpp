@@ -32,7 +32,7 @@ void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-class Profile : public ::testing::Test {
+class ServicesProfile : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -61,7 +61,7 @@ const char* const Sample =
     "[other]\n"
     "x=1\n";
 
-TEST_F(Profile, RewriteKeepsCommentsOrderAndSpacedKeys) {
+TEST_F(ServicesProfile, RewriteKeepsCommentsOrderAndSpacedKeys) {
     WriteFile(path, Sample);
     EXPECT_TRUE(WriteProfileString("korv 9000", "stdblen", "20"));   // other case, same key
     EXPECT_TRUE(WriteProfileString("Korv 9000", "Tms Rmn10", "Times-Bold"));
@@ -86,7 +86,7 @@ TEST_F(Profile, RewriteKeepsCommentsOrderAndSpacedKeys) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path().toStdString()), fs::directory_iterator{}), 1);
 }
 
-TEST_F(Profile, LookupIgnoresCaseAndSpacesAroundNames) {
+TEST_F(ServicesProfile, LookupIgnoresCaseAndSpacesAroundNames) {
     WriteFile(path, "[ Korv 9000 ]\r\n  TMS RMN00 =  Times-Roman  \r\nEmpty=\r\n");
     EXPECT_EQ(Get("korv 9000", "tms rmn00"), "Times-Roman");
     EXPECT_EQ(Get("KORV 9000", "Tms Rmn00"), "Times-Roman");
@@ -98,7 +98,7 @@ TEST_F(Profile, LookupIgnoresCaseAndSpacesAroundNames) {
     EXPECT_EQ(ReadFile(path), "[ Korv 9000 ]\r\n  TMS RMN00 =  Times-Roman  \r\nEmpty=1\r\n");
 }
 
-TEST_F(Profile, StringBufferAndKeyList) {
+TEST_F(ServicesProfile, StringBufferAndKeyList) {
     WriteFile(path, "[s]\nlong=abcdefgh\nb=2\nc=3\n");
     char buf[6];
     EXPECT_EQ(GetProfileString("s", "long", "", buf, sizeof buf), 5);
@@ -124,7 +124,7 @@ TEST_F(Profile, StringBufferAndKeyList) {
     EXPECT_EQ(list[1], '\0');
 }
 
-TEST_F(Profile, IntegerCases) {
+TEST_F(ServicesProfile, IntegerCases) {
     WriteFile(path, "[s]\nplain=12\ntrail=12abc\nword=abc\nempty=\nneg=-3\nspaced=  7\nsign=-\n");
     struct Case { const char* key; int expected; } cases[] = {
         {"plain", 12}, {"trail", 12}, {"word", 99}, {"empty", 99}, {"neg", -3},
@@ -133,7 +133,7 @@ TEST_F(Profile, IntegerCases) {
     for (const Case& c : cases) EXPECT_EQ(int(GetProfileInt("s", c.key, 99)), c.expected) << c.key;
 }
 
-TEST_F(Profile, DeleteKeyAndSection) {
+TEST_F(ServicesProfile, DeleteKeyAndSection) {
     WriteFile(path, Sample);
     EXPECT_TRUE(WriteProfileString("KORV 9000", "stdblen", nullptr));
     EXPECT_EQ(Get("Korv 9000", "StdBlen"), "<none>");
@@ -149,7 +149,7 @@ TEST_F(Profile, DeleteKeyAndSection) {
               "x=1\n");
 }
 
-TEST_F(Profile, GarbledFileReadsAsMissing) {
+TEST_F(ServicesProfile, GarbledFileReadsAsMissing) {
     static const char junk[] = "\x7f" "ELF\0\0[s]\0key=1\nno section=2\n[s\nkey=3\n=4\n";
     WriteFile(path, std::string(junk, sizeof junk - 1));
     EXPECT_EQ(Get("s", "key"), "<none>");
@@ -162,14 +162,14 @@ TEST_F(Profile, GarbledFileReadsAsMissing) {
     EXPECT_EQ(ReadFile(path).substr(0, before.size()), before);
 }
 
-TEST_F(Profile, UnreadableProfileReadsEmptyAndIsNotReplaced) {
+TEST_F(ServicesProfile, UnreadableProfileReadsEmptyAndIsNotReplaced) {
     fs::create_directory(path);   // a directory where the file should be
     EXPECT_EQ(Get("s", "key"), "<none>");
     EXPECT_FALSE(WriteProfileString("s", "key", "1"));
     EXPECT_TRUE(fs::is_directory(path));
 }
 
-TEST_F(Profile, UnwritableProfileFailsOnlyTheWrite) {
+TEST_F(ServicesProfile, UnwritableProfileFailsOnlyTheWrite) {
     // The profile's directory cannot be made: its parent is a file.
     std::string blocker = dir.filePath("plain").toStdString();
     WriteFile(blocker, "x");
@@ -191,7 +191,7 @@ TEST_F(Profile, UnwritableProfileFailsOnlyTheWrite) {
     }
 }
 
-TEST_F(Profile, RejectsTextThatWouldMakeOtherLines) {
+TEST_F(ServicesProfile, RejectsTextThatWouldMakeOtherLines) {
     WriteFile(path, "[s]\nkey=1\n");
     EXPECT_FALSE(WriteProfileString("s", "key", "2\n[windows]\ndevice=x"));
     EXPECT_FALSE(WriteProfileString("s", "a=b", "2"));
@@ -201,7 +201,7 @@ TEST_F(Profile, RejectsTextThatWouldMakeOtherLines) {
     EXPECT_EQ(ReadFile(path), "[s]\nkey=1\n");
 }
 
-TEST_F(Profile, WriteCreatesDirectoriesAndKeepsSymlink) {
+TEST_F(ServicesProfile, WriteCreatesDirectoriesAndKeepsSymlink) {
     std::string nested = dir.filePath("a/b/korv.ini").toStdString();
     setenv("KORV_PROFILE", nested.c_str(), 1);
     EXPECT_TRUE(WriteProfileString("s", "k", "v"));
@@ -215,7 +215,7 @@ TEST_F(Profile, WriteCreatesDirectoriesAndKeepsSymlink) {
     EXPECT_EQ(ReadFile(nested), "[s]\nk=w\n");
 }
 
-TEST_F(Profile, SeesChangesMadeByOthers) {
+TEST_F(ServicesProfile, SeesChangesMadeByOthers) {
     WriteFile(path, "[s]\nk=1\n");
     EXPECT_EQ(Get("s", "k"), "1");
     WriteFile(path, "[s]\nk=22\n");
@@ -224,7 +224,7 @@ TEST_F(Profile, SeesChangesMadeByOthers) {
     EXPECT_EQ(Get("s", "k"), "<none>");
 }
 
-TEST(ProfilePathTest, FromEnvironment) {
+TEST(ServicesProfilePath, FromEnvironment) {
     setenv("HOME", "/home/someone", 1);
     setenv("KORV_PROFILE", "/x/own.ini", 1);
     setenv("XDG_CONFIG_HOME", "/cfg", 1);
@@ -237,7 +237,7 @@ TEST(ProfilePathTest, FromEnvironment) {
     EXPECT_EQ(ProfilePath(), "/home/someone/.config/korv9000/korv.ini");
 }
 
-TEST_F(Profile, PrinterSeededOnlyWithoutDeviceKey) {
+TEST_F(ServicesProfile, PrinterSeededOnlyWithoutDeviceKey) {
     WriteFile(path, "[windows]\nload=\n");
     SeedPrinterEntry(FrontEnd::Headless);
     EXPECT_EQ(Get("windows", "device"), std::string(PdfPrinterName) + ",PDF," + PdfPrinterPort);
