@@ -70,8 +70,10 @@ bool ValidDC(HDC hdc) { return hdc && liveDCs.count(hdc); }
 
 HDC CreateImageDC(QImage* image, double scale) {
     if (!image || !(scale > 0)) return nullptr;
-    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
-        *image = image->convertToFormat(QImage::Format_RGB32);
+    // Premultiplied ARGB is what widget backing stores take fastest
+    // (a plain copy); the raster back end keeps every pixel opaque.
+    if (image->format() != QImage::Format_ARGB32_Premultiplied)
+        *image = image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
     HDC dc = NewDC(DevKind::Image);
     dc->image = image;
     dc->scale = scale;

@@ -22,8 +22,10 @@ class QImage;
 namespace win {
 
 // A DC on an image (a window's backing image, or any plain image). The image
-// must stay alive until DeleteImageDC; it is converted to Format_RGB32 (or
-// kept as ARGB32_Premultiplied) when it has another format. scale > 0.
+// must stay alive until DeleteImageDC. It is converted to
+// Format_ARGB32_Premultiplied (kept opaque) when it has another format:
+// that format is copied to a widget's backing store several times faster
+// than RGB32, so make backing images in it. scale > 0.
 HDC CreateImageDC(QImage* image, double scale);
 void DeleteImageDC(HDC hdc);
 

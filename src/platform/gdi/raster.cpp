@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace win {
 
@@ -92,9 +94,19 @@ static void Apply(HDC hdc, const Mask& m) {
     for (int y = 0; y < m.area.height(); y++) {
         auto* line = reinterpret_cast<QRgb*>(hdc->image->scanLine(m.area.y() + y)) + m.area.x();
         const uint8_t* cells = &m.cells[size_t(y) * m.area.width()];
-        for (int x = 0; x < m.area.width(); x++) {
-            if (!cells[x]) continue;
-            line[x] = RasterOp(hdc->rop, cells[x] == PenMark ? pen : brush, line[x]);
+        int width = m.area.width(), x = 0;
+        while (x < width) {
+            // Skip empty cells eight at a time: frames are mostly empty inside.
+            if (x + 8 <= width) {
+                uint64_t eight;
+                std::memcpy(&eight, cells + x, 8);
+                if (!eight) {
+                    x += 8;
+                    continue;
+                }
+            }
+            if (cells[x]) line[x] = RasterOp(hdc->rop, cells[x] == PenMark ? pen : brush, line[x]);
+            x++;
         }
     }
 }
@@ -267,10 +279,11 @@ static void MarkRing(Mask& m, const RoundBox& outer, const RoundBox& inner, bool
         int ia = hasInner ? FirstCentre(ix0) : b, ib = hasInner ? FirstCentre(ix1) : b;
         if (fill && hasInner) m.span(y, ia, ib, BrushMark);
         if (!ring) continue;
-        for (int x = a; x < b; x++) {
-            if (hasInner && x >= ia && x < ib) continue;
+        // The ring is what lies left and right of the inner span.
+        for (int x = a; x < std::max(a, ia); x++)
             if (keep(x + 0.5, yc)) m.mark(x, y, PenMark);
-        }
+        for (int x = std::max(ib, a); x < b; x++)
+            if (keep(x + 0.5, yc)) m.mark(x, y, PenMark);
     }
 }
 
