@@ -6,6 +6,7 @@
 // start the platform again (the tests do).
 #include "platform/core/core.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/services/services_internal.h"
 
 #include <cmath>
 #include <cstdio>
@@ -49,11 +50,13 @@ bool Startup(int argc, char** argv, FrontEnd frontEnd) {
     SetScreenCaps(ScreenCaps{s.widthPx, s.heightPx, s.widthMm, s.heightMm, dpiX, dpiY});
     core::StartWindows();
     core::LoadResources();
+    StartServices(frontEnd);
     return true;
 }
 
 void Shutdown() {
     if (!started) return;
+    StopServices();
     core::StopDialogs();
     core::StopWindows();
     core::StopMenus();
