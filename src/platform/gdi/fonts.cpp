@@ -106,11 +106,12 @@ static void FillMetrics(FaceStyle& s) {
 }
 
 static LoadedStyle* LoadStyle(const char* base) {
+    if (!QGuiApplication::instance()) return nullptr;   // fonts need Qt's font engines
     auto it = loaded.find(base);
     if (it != loaded.end()) return it->second;
     LoadedStyle* ls = nullptr;
     QByteArray data = ReadFontFile(base);
-    if (!data.isEmpty() && QGuiApplication::instance()) {
+    if (!data.isEmpty()) {
         QRawFont raw(data, 1000);
         if (raw.isValid()) {
             QFontDatabase::addApplicationFontFromData(data);
@@ -132,8 +133,23 @@ static LoadedStyle* LoadStyle(const char* base) {
     return ls;
 }
 
+// Before the Qt application exists text can still be measured, roughly:
+// every character half an em wide. Nothing can be drawn then anyway.
+static LoadedStyle* NoFontStyle() {
+    static LoadedStyle* ls = [] {
+        auto* s = new LoadedStyle;
+        s->style.winAscent = 800;
+        s->style.winDescent = 200;
+        s->style.avgWidth = s->style.maxWidth = 500;
+        s->advance.fill(500);
+        return s;
+    }();
+    return ls;
+}
+
 // The font used when no URW file can be read at all: Qt's default.
 static LoadedStyle* DefaultStyle() {
+    if (!QGuiApplication::instance()) return NoFontStyle();
     static LoadedStyle* ls = [] {
         auto* s = new LoadedStyle;
         s->style.raw = QRawFont::fromFont(QFont());
@@ -363,7 +379,7 @@ void DrawTextRun(HDC hdc, int x, int y, const char* text, int count) {
         if (raster) cell = QRectF(cell.toRect());
         p->fillRect(cell, QColor(ToRgb(hdc->bkColor)));
     }
-    if (count > 0 && em > 0) {
+    if (count > 0 && em > 0 && s.raw.isValid()) {
         QGlyphRun run;
         run.setRawFont(SizedFont(s.raw, em));
         run.setGlyphIndexes(glyphs);
