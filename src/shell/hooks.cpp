@@ -18,8 +18,5 @@ void (*ShowTrashIconHook)();
 win::WNDPROC TrashProcHook;
 void (*SlideStepHook)();
 void (*FontsChangedHook)();
-int (*ReadPolyHook)();
-void (*FreePolyHook)();
 int (*CommandHook)(win::HWND, int);
-void (*Rep1Hook)();
 void (*ClipboardHook)();

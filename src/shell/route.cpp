@@ -8,6 +8,7 @@
 #include "base/state.h"
 #include "render/render.h"
 #include "store/store.h"
+#include "vector/poly.h"
 
 using namespace win;
 
@@ -93,7 +94,7 @@ void RouteKeyDown(HWND hwnd, int vk) {
     bool shift = GetKeyState(VK_SHIFT) < 0;
     if (shift && SuperUser && vk >= VK_F1 && vk <= VK_F3) {
         if (vk == VK_F1) Report();
-        if (vk == VK_F2 && Rep1Hook) Rep1Hook();
+        if (vk == VK_F2) Rep1();
         if (vk == VK_F3 && ClipboardHook) ClipboardHook();
         return;
     }

@@ -185,11 +185,8 @@ extern void (*ShowTrashIconHook)();                 // start-up: empty or full c
 extern win::WNDPROC TrashProcHook;                  // the trash can window
 extern void (*SlideStepHook)();                     // message 0x401
 extern void (*FontsChangedHook)();                  // the EPS writer's cached font table
-extern int (*ReadPolyHook)();                       // polygon outlines at start-up
-extern void (*FreePolyHook)();                      // and at exit
 // Menu commands of other modules, by id (5, 8, 18, 20, 35, 36, 38, 39, 41,
 // 44, 45); returns 1 when the drawing changed and wants a repaint.
 extern int (*CommandHook)(win::HWND hwnd, int id);
-// Shift+F2 and Shift+F3 of the super user.
-extern void (*Rep1Hook)();
+// Shift+F3 of the super user: the clipboard picture.
 extern void (*ClipboardHook)();

@@ -12,8 +12,10 @@
 #include "base/base.h"
 #include "base/state.h"
 #include "files/dialogs.h"
+#include "files/files.h"
 #include "render/render.h"
 #include "store/store.h"
+#include "vector/poly.h"
 
 using namespace win;
 
@@ -169,7 +171,7 @@ static void SizeFullPage() {
     }
 }
 
-static int CreateWindows(int show) {
+static int CreateWindows() {
     hWndMain = CreateWindow("Korv 9000", "Korv 9000",
                             WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MAXIMIZE | WS_CLIPCHILDREN | WS_HSCROLL |
                                 WS_VSCROLL,
@@ -203,11 +205,11 @@ static int CreateWindows(int show) {
     hWndBS = MakePanel("DRAW BONDS", ClientX - BSWindWidth, BSWindTop, BSWindWidth, BSWindHeight, 732);
     hWndMac = MakePanel("Templates", ClientX - MWindWidth, MWindTop, MWindWidth, MWindHeight, 733);
     if (!hWndBS || !hWndMac) return 0;
-    (void)show;
     return 1;
 }
 
-int InitKorv(HINSTANCE inst, HINSTANCE prev, int show) {
+// The show flag is not used: the main window always starts maximised.
+int InitKorv(HINSTANCE inst, HINSTANCE prev, int) {
     hInst = inst;
     int mem = InitStore();
     if (mem < 1) {
@@ -217,7 +219,9 @@ int InitKorv(HINSTANCE inst, HINSTANCE prev, int show) {
     }
     ResetEditorHook = ResetEditor;
     ReportHook = Report;
-    if (ReadPolyHook) ReadPolyHook();
+    FileTitleHook = ShowFileTitle;
+    PaintStrucHook = [](Struc* s) { PaintStruc(s, 1); };
+    ReadPoly();
 
     LoadCursors();
     SetCursor(Cursors[CurMac]);
@@ -227,7 +231,7 @@ int InitKorv(HINSTANCE inst, HINSTANCE prev, int show) {
     ViewOrgX = std::int16_t(2 * IconX);
 
     if (!prev && !RegisterClasses()) return 0;
-    if (!CreateWindows(show)) return 0;
+    if (!CreateWindows()) return 0;
 
     CheckMenuItem(hMenu, 12, MF_CHECKED);
     CheckMenuItem(hMenu, 22, MF_CHECKED);
@@ -269,7 +273,7 @@ void CloseKorv() {
     if (hPrFonts) GlobalFree(hPrFonts);
     hPrFonts = nullptr;
     nPrFonts = 0;
-    if (FreePolyHook) FreePolyHook();
+    FreePolys();
 }
 
 int WinMain(HINSTANCE inst, HINSTANCE prev, const char*, int show) {

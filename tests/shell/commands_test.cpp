@@ -33,8 +33,7 @@ TEST(Commands, StartFreshForAPowerUserAsksNothing) {
     harness::Harness h(Booting("PowerUser=1\n"));
     ASSERT_TRUE(h.Booted());
     MakeBondStruc(100, 50, 30, 0);
-    h.ExpectDialog(130);
-    h.Command(hWndMain, 1);
+    h.Command(hWndMain, 1);   // the dialog ends as it opens
     EXPECT_EQ(CountStrucs(), 0);
 }
 

@@ -30,7 +30,9 @@ TEST(Fonts, StartUpListsThePrinterFacesAndMakesTheTextFonts) {
     }
     int symbol = FindFace(GlobalLock(hPrFonts), nPrFonts, "Symbol");
     GlobalUnlock(hPrFonts);
-    if (symbol >= 0) EXPECT_EQ(PrFontSymbol[symbol], 1);
+    if (symbol >= 0) {
+        EXPECT_EQ(PrFontSymbol[symbol], 1);
+    }
 }
 
 TEST(Fonts, FindFaceComparesExactly) {
