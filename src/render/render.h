@@ -87,7 +87,6 @@ void OnPaint(win::HWND hwnd);                  // WM_PAINT of the main window
 // ---------------------------------------------------------------- fonts and labels
 enum TextKindId { KindLabels = 0, KindCaptions = 1, KindText = 2, KindSpecial = 3 };
 constexpr int NumTextKinds = 4;
-constexpr int MaxLabel = 200;      // label bytes painted, terminator included
 
 struct FontEntry {
     win::HFONT hfont;      // 0 when not made yet
@@ -123,6 +122,9 @@ FontEntry* MakeFont(win::HDC dc, FontEntry* entry, int size);
 // Deletes the fonts of both tables (exit, font changes).
 void FreeFonts();
 
+// The point's text as the painters take it: at most MaxLabel - 1
+// characters. buf holds PayloadBufSize bytes.
+void GetLabel(const Atom* a, char* buf);
 void PaintLabel(win::HDC dc, int x, int y, const char* text);         // first character centred
 void PaintLeftLabel(win::HDC dc, int x, int y, const char* text);     // ends at the point
 void PaintCentredLabel(win::HDC dc, int x, int y, const char* text);  // centred on the point

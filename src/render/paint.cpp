@@ -1,0 +1,458 @@
+// paint.cpp — the structure painters: pens and brushes, the paint pass over
+// the structure table, bonds (plain, in front, boxes, brackets, fill
+// polygons), points (labels, stereo dots, circles, arcs, ovals, marks), the
+// black filling of thin closed bond runs, and the window's paint handler.
+//
+// Multi-line bond styles (doubles, wedges, hatches) are stored as several
+// plain bonds, so every ordinary bond here is one straight line.
+#include "render/render.h"
+
+#include "base/base.h"
+#include "base/state.h"
+#include "vector/poly.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace win;
+
+int PenScale = 1;
+HPEN BondPen[NumBondPens] = {};
+HPEN GapPen[NumBondPens] = {};
+HBRUSH FillBrush[NumFills] = {};
+HPEN MarkPen = nullptr;
+HBRUSH PanelBrush[NumPanelBrushes] = {};
+BYTE OutputMode = 0;
+HDC CurDC = nullptr;
+
+static constexpr UINT WM_NEXTSLIDE = WM_USER + 1;   // a running slide show goes on after a paint
+
+static void DeletePens()
+{
+    for (int i = 0; i < NumBondPens; i++) {
+        if (BondPen[i]) DeleteObject(BondPen[i]);
+        if (GapPen[i]) DeleteObject(GapPen[i]);
+        BondPen[i] = GapPen[i] = nullptr;
+    }
+    if (MarkPen) DeleteObject(MarkPen);
+    MarkPen = nullptr;
+    for (HBRUSH& b : PanelBrush) {
+        if (b) DeleteObject(b);
+        b = nullptr;
+    }
+}
+
+void MakePens(int scale, int create)
+{
+    DeletePens();
+    if (!create) return;
+    PenScale = scale;
+    for (int i = 0; i < 4; i++) {
+        BondPen[i] = CreatePen(PS_SOLID, (i + 1) * scale, RGB(0, 0, 0));
+        GapPen[i] = CreatePen(PS_SOLID, (i + 5) * scale, RGB(255, 255, 255));
+    }
+    BondPen[4] = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+    GapPen[4] = CreatePen(PS_SOLID, 4 * scale, RGB(255, 255, 255));
+    FillBrush[0] = HBRUSH(GetStockObject(NULL_BRUSH));
+    FillBrush[1] = HBRUSH(GetStockObject(WHITE_BRUSH));
+    FillBrush[2] = HBRUSH(GetStockObject(BLACK_BRUSH));
+    FillBrush[3] = HBRUSH(GetStockObject(GRAY_BRUSH));
+    MarkPen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    static const COLORREF panel[NumPanelBrushes] = {RGB(255, 0, 0), RGB(255, 64, 255), RGB(255, 64, 64),
+                                                    RGB(255, 192, 0), RGB(0, 128, 0)};
+    for (int i = 0; i < NumPanelBrushes; i++) PanelBrush[i] = CreateSolidBrush(panel[i]);
+}
+
+HBRUSH FillBrushFor(int code)
+{
+    return FillBrush[(code >= 0 && code < NumFills) ? code : 0];
+}
+
+// ---------------------------------------------------------------- view and geometry
+
+void SetViewMapping(HWND, HDC dc)
+{
+    if (ViewMode == 1) {
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowOrg(dc, 0, 0);
+        SetWindowExt(dc, PrXpts, PrYpts);
+        SetViewportOrg(dc, 2 * IconX, 0);
+        SetViewportExt(dc, ScrPageWidth, ScrPageHeight);
+    } else {
+        SetMapMode(dc, MM_TEXT);
+        SetWindowOrg(dc, 0, 0);
+        SetViewportOrg(dc, 2 * IconX, 0);
+    }
+}
+
+int AtomScreenX(const Struc* s, const Atom* a) { return nint(double(s->x0) + a->X); }
+int AtomScreenY(const Struc* s, const Atom* a) { return nint(double(s->y0) + a->Y); }
+
+double AtomDistance(const Atom* a, const Atom* b)
+{
+    double dx = (double(b->X) - a->X) / X2Y, dy = double(b->Y) - a->Y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+double AtomAngle(const Atom* a, const Atom* b)
+{
+    double dx = (double(b->X) - a->X) / X2Y, dy = double(b->Y) - a->Y;
+    return (dx == 0 && dy == 0) ? 0.0 : std::atan2(dy, dx);
+}
+
+double BondLength(const Bond* b) { return AtomDistance(b->a0, b->a1); }
+
+// A structure is painted unless it lies wholly outside the window on the
+// screen's normal view; the box and the client area are compared as plain
+// numbers.
+static bool WantStruc(const Struc* s)
+{
+    if (!s->busy || s == FetchStruc) return false;
+    if (OutputMode != 0 || ViewMode == 1) return true;
+    return s->x0 < ClientX && 0 < s->x1 && s->y0 < ClientY && 0 < s->y1;
+}
+
+// ---------------------------------------------------------------- bonds
+
+static int PenIndex(int thick) { return (thick >= 101 && thick <= 105) ? thick - 101 : 0; }
+
+static bool IsFillBond(int type) { return type >= 120 && type <= 128; }
+
+void DrawBond(HDC dc, Struc* s, Bond* b)
+{
+    int type = GetStyle(b, 2);
+    if (IsFillBond(type)) {
+        int i = PolyIndex(type);
+        if (i >= 0) DrawPoly(dc, s, b->a0, b->a1, GetStyle(b, 0), i);
+        return;
+    }
+    if (type == 141 || type == 142) {
+        DrawBoxBond(dc, s, b);
+        return;
+    }
+    int pi = PenIndex(GetStyle(b, 1));
+    int ax = AtomScreenX(s, b->a0), ay = AtomScreenY(s, b->a0);
+    int bx = AtomScreenX(s, b->a1), by = AtomScreenY(s, b->a1);
+    if (GetStyle(b, 0) != 0) {
+        // The white halo over the middle 70 % blanks what lies under the bond.
+        int ox = nint(0.15 * (double(b->a1->X) - b->a0->X));
+        int oy = nint(0.15 * (double(b->a1->Y) - b->a0->Y));
+        MoveTo(dc, ax + ox, ay + oy);
+        SelectObject(dc, GapPen[pi]);
+        LineTo(dc, bx - ox, by - oy);
+    }
+    MoveTo(dc, ax, ay);
+    SelectObject(dc, BondPen[pi]);
+    LineTo(dc, bx, by);
+    SelectObject(dc, BondPen[0]);
+}
+
+static void BoxShape(HDC dc, int rounded, int l, int t, int r, int b, int ew, int eh)
+{
+    if (rounded)
+        RoundRect(dc, l, t, r, b, ew, eh);
+    else
+        Rectangle(dc, l, t, r, b);
+}
+
+void DrawBoxBond(HDC dc, Struc* s, Bond* b)
+{
+    SelectObject(dc, BondPen[PenIndex(GetStyle(b, 1))]);
+    int x1 = AtomScreenX(s, b->a0), y1 = AtomScreenY(s, b->a0);
+    int x2 = AtomScreenX(s, b->a1), y2 = AtomScreenY(s, b->a1);
+    // Taken before ordering, so the shadow follows the direction of drawing.
+    int dx = (x2 - x1) / 10, dy = (y2 - y1) / 10;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    if (GetStyle(b, 2) == 141) {
+        int bits = GetStyle(b, 0), rounded = bits & 1;
+        if (bits & 2) {
+            SelectObject(dc, FillBrush[2]);
+            BoxShape(dc, rounded, x1 - dx, y1 + dy, x2 - dx, y2 + dy, dx, dy);
+        }
+        SelectObject(dc, FillBrush[(bits & 4) ? 1 : 0]);
+        BoxShape(dc, rounded, x1, y1, x2, y2, dx, dy);
+    } else {
+        int w = (x2 - x1) / 10;
+        MoveTo(dc, x1 + w, y1);
+        LineTo(dc, x1, y1);
+        LineTo(dc, x1, y2);
+        LineTo(dc, x1 + w, y2);
+        MoveTo(dc, x2 - w, y1);
+        LineTo(dc, x2, y1);
+        LineTo(dc, x2, y2);
+        LineTo(dc, x2 - w, y2);
+    }
+    SelectObject(dc, BondPen[0]);
+}
+
+void PaintBonds(HDC dc, Struc* s)
+{
+    Bond* front[MaxFrontBonds];
+    int n = 0;
+    for (Bond* b = s->blist; b; b = b->blink) {
+        int type = GetStyle(b, 2);
+        bool inFront = GetStyle(b, 0) != 0 && !IsFillBond(type) && type != 141 && type != 142;
+        if (!inFront) {
+            DrawBond(dc, s, b);
+        } else if (n < MaxFrontBonds) {
+            front[n++] = b;
+        } else {
+            MessageBeep(0);
+            DrawBond(dc, s, b);
+        }
+    }
+    for (int i = 0; i < n; i++) DrawBond(dc, s, front[i]);
+}
+
+// ---------------------------------------------------------------- splots
+
+static bool Chains(Bond* p, Bond* q) { return q->a0 == p->a1; }
+
+void FillSplots(HDC dc, Struc* s)
+{
+    SelectObject(dc, FillBrush[2]);
+    Bond* b = s->blist;
+    while (b && b->blink && b->blink->blink) {
+        Bond* c = b->blink;
+        Bond* d = c->blink;
+        Bond* e = d->blink;
+        double lb = BondLength(b), lc = BondLength(c), ld = BondLength(d);
+        if (Chains(b, c) && Chains(c, d) && d->a1 == b->a0 && std::fabs(lb - lc) <= 1 && lb / ld >= 3) {
+            POINT p[3];
+            Bond* tri[3] = {b, c, d};
+            for (int i = 0; i < 3; i++) p[i] = {AtomScreenX(s, tri[i]->a0), AtomScreenY(s, tri[i]->a0)};
+            Polygon(dc, p, 3);
+            b = e;
+            continue;
+        }
+        if (e && Chains(b, c) && Chains(c, d) && Chains(d, e) && e->a1 == b->a0) {
+            double le = BondLength(e);
+            double ratio = lb / lc;
+            if (std::fabs(lb - ld) <= 1 && std::fabs(lc - le) <= 1 &&
+                (ratio >= 5 || std::fabs(ratio - 2.5316) <= 0.1)) {
+                POINT p[4];
+                Bond* quad[4] = {b, c, d, e};
+                for (int i = 0; i < 4; i++) p[i] = {AtomScreenX(s, quad[i]->a0), AtomScreenY(s, quad[i]->a0)};
+                Polygon(dc, p, 4);
+                b = e->blink;
+                continue;
+            }
+        }
+        b = c;
+    }
+}
+
+// ---------------------------------------------------------------- points
+
+void PaintPointMark(HDC dc, int x, int y)
+{
+    if (OutputMode != 0) return;
+    HGDIOBJ old = SelectObject(dc, MarkPen);
+    Ellipse(dc, x - 1, y - 1, x + 1, y + 1);
+    SelectObject(dc, old);
+}
+
+// Bounding box of a circle of radius r, stretched by the screen aspect.
+static RECT RoundBox(int x, int y, double r)
+{
+    int rx = nint(r * X2Y), ry = nint(r);
+    return {x - rx, y - ry, x + rx, y + ry};
+}
+
+void DrawStereoDot(HDC dc, int x, int y, float zoom)
+{
+    RECT r = RoundBox(x, y, 3.0 * zoom);
+    SelectObject(dc, FillBrush[2]);
+    Ellipse(dc, r.left, r.top, r.right, r.bottom);
+}
+
+void DrawCircle(HDC dc, int x, int y, Atom* a)
+{
+    BYTE p[PayloadBufSize] = {};
+    GetPayload(a, p);
+    float radius;
+    std::int16_t fill;
+    std::memcpy(&radius, p, 4);
+    std::memcpy(&fill, p + 4, 2);
+    RECT r = RoundBox(x, y, radius);
+    SelectObject(dc, FillBrushFor(fill));
+    Ellipse(dc, r.left, r.top, r.right, r.bottom);
+}
+
+void DrawArc(HDC dc, int x, int y, Atom* a)
+{
+    BYTE p[PayloadBufSize] = {};
+    GetPayload(a, p);
+    float radius, a1, a2;
+    std::memcpy(&radius, p, 4);
+    std::memcpy(&a1, p + 4, 4);
+    std::memcpy(&a2, p + 8, 4);
+    SelectObject(dc, BondPen[p[12] == 15 ? 4 : 0]);
+    RECT r = RoundBox(x, y, radius);
+    Arc(dc, r.left, r.top, r.right, r.bottom, x + nint(std::cos(a1) * radius * X2Y), y + nint(std::sin(a1) * radius),
+        x + nint(std::cos(a2) * radius * X2Y), y + nint(std::sin(a2) * radius));
+    SelectObject(dc, BondPen[0]);
+}
+
+void DrawOval(HDC dc, int x, int y, Atom* a)
+{
+    BYTE p[PayloadBufSize] = {};
+    GetPayload(a, p);
+    float size, angle;
+    std::memcpy(&size, p, 4);
+    std::memcpy(&angle, p + 4, 4);
+    double as = size, c = std::cos(angle), s = std::sin(angle);
+    double h = as / 2, step = h / 12, u = h;
+    POINT pt[48];
+    for (int i = 0; i < 12; i++) {
+        double v = std::sqrt(std::fmax(0.0, as * as - 4 * u * u));
+        int dx = nint((v * c - u * s) * X2Y), dy = nint(v * s + u * c);
+        int ex = nint((v * c + u * s) * X2Y), ey = nint(v * s - u * c);
+        pt[i] = {x + dx, y + dy};
+        pt[i + 24] = {x - dx, y - dy};
+        pt[23 - i] = {x + ex, y + ey};
+        pt[47 - i] = {x - ex, y - ey};
+        u -= step;
+    }
+    SelectObject(dc, FillBrushFor(p[8]));
+    Polygon(dc, pt, 48);
+}
+
+void PaintPoints(HDC dc, Struc* s)
+{
+    char text[PayloadBufSize];
+    for (Atom* a = s->alist; a; a = a->alink) {
+        int x = AtomScreenX(s, a), y = AtomScreenY(s, a);
+        switch (a->PtType) {
+        case 128:
+        case 129:
+        case 134:
+        case 137:
+            GetLabel(a, text);
+            SelectPointFont(dc, s->Z, a->PtType == 128 ? KindCaptions : KindLabels);
+            if (a->PtType == 129)
+                PaintLeftLabel(dc, x, y, text);
+            else if (a->PtType == 137)
+                PaintCentredLabel(dc, x, y, text);
+            else if (a->PtType == 128 || text[0])
+                PaintLabel(dc, x, y, text);
+            if (ShowSplots) PaintPointMark(dc, x, y);
+            break;
+        case 130: DrawStereoDot(dc, x, y, s->Z); break;
+        case 131:
+            PaintPointMark(dc, x, y);
+            DrawCircle(dc, x, y, a);
+            break;
+        case 132:
+            DrawArc(dc, x, y, a);
+            PaintPointMark(dc, x, y);
+            break;
+        case 133:
+            DrawOval(dc, x, y, a);
+            PaintPointMark(dc, x, y);
+            break;
+        case 135:
+            if (ShowSplots) PaintPointMark(dc, x, y);
+            break;
+        case 136: PaintText(dc, s, a); break;
+        default: PaintLabel(dc, x, y, "Bad Object Type"); break;
+        }
+    }
+}
+
+void TogglePointMarks(HDC dc, HPEN pen)
+{
+    int rop = SetROP2(dc, R2_NOTXORPEN);
+    HGDIOBJ old = SelectObject(dc, pen);
+    for (int i = 0; i < MaxStrucs; i++) {
+        Struc* s = &StrucTab[i];
+        if (!s->busy) continue;
+        for (Atom* a = s->alist; a; a = a->alink) {
+            int x = AtomScreenX(s, a), y = AtomScreenY(s, a);
+            Ellipse(dc, x - 1, y - 1, x + 1, y + 1);
+        }
+    }
+    SelectObject(dc, old);
+    SetROP2(dc, rop);
+}
+
+// ---------------------------------------------------------------- passes
+
+static void SelectLabelFont(HDC dc)
+{
+    CFont = &Font0[KindLabels];
+    if (CFont->hfont) SelectObject(dc, CFont->hfont);
+}
+
+static void EndPoints(HDC dc)
+{
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    CFont = nullptr;
+}
+
+void PaintAll(HDC dc)
+{
+    int w = nint(PrXpts * double(X2Y)), h = PrYpts;
+    TraceY = 0;
+    if (ViewMode == 1) {
+        Rectangle(dc, 0, 0, w, h);
+        HPEN heavy = CreatePen(PS_SOLID, 7, RGB(0, 0, 0));
+        HGDIOBJ old = SelectObject(dc, heavy);
+        MoveTo(dc, w, h);
+        LineTo(dc, w, h);
+        LineTo(dc, 0, h);
+        SelectObject(dc, old);
+        DeleteObject(heavy);
+    }
+    SetMapperFlags(dc, ASPECT_FILTERING);
+    for (int i = 0; i < MaxStrucs; i++)
+        if (WantStruc(&StrucTab[i])) PaintBonds(dc, &StrucTab[i]);
+    if (OpMode == 902 && DrawBondMarkHook)
+        for (int i = 0; i < nSelBd; i++) DrawBondMarkHook(dc, Dob, SelBd[i], 1);
+    if (SplotFill)
+        for (int i = 0; i < MaxStrucs; i++)
+            if (WantStruc(&StrucTab[i])) FillSplots(dc, &StrucTab[i]);
+    SelectLabelFont(dc);
+    for (int i = 0; i < MaxStrucs; i++) {
+        Struc* s = &StrucTab[i];
+        if (!WantStruc(s)) continue;
+        PaintPoints(dc, s);
+        if ((s == SSt || s == SSt1) && OutputMode == 0 && DrawSelectionFrameHook) DrawSelectionFrameHook(dc, s);
+    }
+    if (LPt && MarkAtomHook) MarkAtomHook(dc, Dob, LPt);
+    EndPoints(dc);
+    if (ShowBounds) DrawBoundingBoxes();
+}
+
+void PaintStruc(Struc* s, int ownDc)
+{
+    HDC dc = ownDc ? GetDC(hWndMain) : CurDC;
+    if (!dc) return;
+    if (ownDc) SetViewMapping(hWndMain, dc);
+    PaintBonds(dc, s);
+    FillSplots(dc, s);
+    SelectLabelFont(dc);
+    PaintPoints(dc, s);
+    EndPoints(dc);
+    if (ownDc) ReleaseDC(hWndMain, dc);
+    if (OpMode == 10) PostMessage(hWndMain, WM_NEXTSLIDE, 0, 0);
+}
+
+void OnPaint(HWND hwnd)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    SetViewMapping(hwnd, dc);
+    const RECT& u = ps.rcPaint;
+    bool skip = u.right == 0 || (u.right == IconX && u.top == TrashY) ||
+                (PowerUser && u.left >= ClientX - MWindWidth);
+    if (!skip) {
+        TraceX = 2 * IconX;
+        TraceY = 0;
+        PaintAll(dc);
+    }
+    ValidateRect(hwnd, nullptr);
+    EndPaint(hwnd, &ps);
+    if (OpMode == 10) PostMessage(hwnd, WM_NEXTSLIDE, 0, 0);
+}

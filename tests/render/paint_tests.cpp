@@ -1,0 +1,317 @@
+// paint_tests.cpp — the structure painters: what the pixels show where a
+// rule is exact, and the order of the GDI calls where the order is the rule.
+#include "gallery.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+using namespace win;
+
+namespace {
+
+std::string At(const char* op, int x, int y)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s %d %d", op, x, y);
+    return buf;
+}
+
+}  // namespace
+
+TEST_F(Gallery, BondLineStopsShortOfItsEndPoint)
+{
+    Make({{10, 10}, {30, 10}}, {{0, 1}});
+    PaintAll(dc);
+    for (int x = 10; x < 30; x++) EXPECT_TRUE(Black(x, 10)) << "x=" << x;
+    EXPECT_TRUE(White(30, 10));
+    EXPECT_TRUE(White(9, 10));
+}
+
+TEST_F(Gallery, InFrontBondGapsItsOwnStructureButNotLaterOnes)
+{
+    // The in-front bond comes first in the list, yet it is drawn last.
+    Make({{100, 50}, {100, 150}, {50, 100}, {150, 100}}, {{2, 3, 107, 101, 1}, {0, 1}});
+    Make({{120, 60}, {120, 140}}, {{0, 1}});
+    PaintAll(dc);
+    EXPECT_TRUE(Black(100, 100));          // the in-front bond itself
+    EXPECT_TRUE(White(100, 99));           // its halo cut the crossing bond
+    EXPECT_TRUE(White(100, 101));
+    EXPECT_TRUE(Black(100, 95));           // away from the halo the bond is whole
+    EXPECT_TRUE(Black(120, 99));           // a later structure paints over the halo
+    EXPECT_TRUE(Black(60, 100));
+}
+
+TEST_F(Gallery, BoxShadowFollowsTheDirectionOfDrawing)
+{
+    struct Row {
+        const char* id;
+        GPoint from, to;
+        int shadowX, shadowY, clearX, clearY;
+    } rows[] = {
+        // upper left to lower right: dx = 10, dy = 6, shadow to the lower left
+        {"down-right", {100, 100}, {200, 160}, 92, 164, 205, 96},
+        // lower right to upper left: the shadow falls to the upper right
+        {"up-left", {200, 160}, {100, 100}, 205, 96, 92, 164},
+    };
+    for (const Row& r : rows) {
+        Struc* s = Make({r.from, r.to}, {{0, 1, 141, 101, 2}});
+        RECT all = {0, 0, 400, 400};
+        FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+        PaintAll(dc);
+        EXPECT_TRUE(Black(r.shadowX, r.shadowY)) << r.id;
+        EXPECT_TRUE(White(r.clearX, r.clearY)) << r.id;
+        EXPECT_TRUE(Black(150, 100)) << r.id;   // the box outline
+        ReleaseStruc(s);
+    }
+}
+
+TEST_F(Gallery, OpaqueBoxHidesWhatLiesUnderIt)
+{
+    Make({{50, 130}, {250, 130}}, {{0, 1}});
+    Make({{100, 100}, {200, 160}}, {{0, 1, 141, 101, 4}});
+    PaintAll(dc);
+    EXPECT_TRUE(White(150, 130));
+    EXPECT_TRUE(Black(60, 130));
+}
+
+TEST_F(Gallery, BracketsHaveTicksOfATenthOfTheWidth)
+{
+    Make({{100, 100}, {200, 160}}, {{0, 1, 142}});
+    PaintAll(dc);
+    EXPECT_TRUE(Black(100, 130));
+    EXPECT_TRUE(Black(200, 130));
+    EXPECT_TRUE(Black(105, 100));
+    EXPECT_TRUE(Black(105, 160));
+    EXPECT_TRUE(Black(195, 100));
+    EXPECT_TRUE(White(111, 100));          // ticks are 10 units long
+    EXPECT_TRUE(White(150, 100));
+    EXPECT_TRUE(White(150, 130));
+}
+
+TEST_F(Gallery, StereoDotRadiusIsThreeUnitsTimesZoom)
+{
+    Struc* one = Make({{100, 100, PtDot}}, {});
+    Struc* two = Make({{200, 100, PtDot}}, {});
+    two->Z = 2.0f;
+    (void)one;
+    PaintAll(dc);
+    EXPECT_TRUE(Black(100, 100));
+    EXPECT_TRUE(Black(98, 100));
+    EXPECT_TRUE(Black(100, 98));
+    EXPECT_TRUE(White(104, 100));
+    EXPECT_TRUE(White(96, 100));
+    EXPECT_TRUE(White(100, 104));
+    EXPECT_TRUE(Black(195, 100));
+    EXPECT_TRUE(White(207, 100));
+    EXPECT_TRUE(White(193, 100));
+}
+
+TEST_F(Gallery, DegenerateShapesCollapseToTheirPoint)
+{
+    Struc* s = Make({{100, 100, PtCircle}, {200, 100, PtOval}}, {});
+    BYTE circle[CirclePayload] = {};       // radius 0, clear
+    BYTE oval[OvalPayload] = {};           // size 0
+    SetPayload(AtomOf(s, 0), circle);
+    SetPayload(AtomOf(s, 1), oval);
+    Record();
+    PaintAll(dc);
+    std::vector<std::string> log = Log();
+    EXPECT_GE(Find(log, "Ellipse 100 100 100 100"), 0);
+    int p = Find(log, "Polygon 48:");
+    ASSERT_GE(p, 0);
+    std::string pts = log[std::size_t(p)].substr(12);
+    std::string only;
+    for (int i = 0; i < 48; i++) only += (i ? " " : "") + std::string("200,100");
+    EXPECT_EQ(pts, only);
+}
+
+TEST_F(Gallery, CircleAndArcUseTheirPayloads)
+{
+    Struc* s = Make({{100, 100, PtCircle}, {300, 100, PtArc}}, {});
+    BYTE circle[CirclePayload];
+    float r = 20;
+    std::int16_t fill = 2;
+    std::memcpy(circle, &r, 4);
+    std::memcpy(circle + 4, &fill, 2);
+    SetPayload(AtomOf(s, 0), circle);
+    BYTE arc[ArcPayload];
+    float ar = 30, a1 = 0, a2 = float(3.14159265 / 2);
+    std::memcpy(arc, &ar, 4);
+    std::memcpy(arc + 4, &a1, 4);
+    std::memcpy(arc + 8, &a2, 4);
+    arc[12] = 15;
+    SetPayload(AtomOf(s, 1), arc);
+    Record();
+    PaintAll(dc);
+    std::vector<std::string> log = Log();
+    EXPECT_GE(Find(log, "Ellipse 80 80 120 120"), 0);
+    EXPECT_GE(Find(log, "Arc 270 70 330 130 330 100 300 130"), 0);
+    EXPECT_GE(Find(log, "SelectObject pen dot"), 0);   // style 15 is dotted
+    EXPECT_TRUE(Black(100, 100));                      // filled black
+}
+
+TEST_F(Gallery, OvalIsAnEllipseAlongItsAngle)
+{
+    Struc* s = Make({{200, 200, PtOval}}, {});
+    BYTE oval[OvalPayload] = {};
+    float size = 40, angle = 0;
+    std::memcpy(oval, &size, 4);
+    std::memcpy(oval + 4, &angle, 4);
+    oval[8] = 2;
+    SetPayload(AtomOf(s, 0), oval);
+    PaintAll(dc);
+    EXPECT_EQ(Pixel(200, 200), RGB(255, 0, 0));   // the point mark lies over the oval
+    EXPECT_TRUE(Black(205, 200));
+    EXPECT_TRUE(Black(236, 200));          // semi-axis 40 along the angle
+    EXPECT_TRUE(White(243, 200));
+    EXPECT_TRUE(Black(200, 217));          // semi-axis 20 across it
+    EXPECT_TRUE(White(200, 224));
+}
+
+TEST_F(Gallery, StructuresOutsideTheWindowAreCulledOnlyOnTheScreen)
+{
+    Make({{1000, 100}, {1100, 100}}, {{0, 1}});
+    Make({{100, 100}, {150, 100}}, {{0, 1}});
+    struct Row {
+        const char* id;
+        int view, output;
+        bool painted;
+    } rows[] = {{"normal view", 0, 0, false}, {"full page", 1, 0, true}, {"printing", 0, 1, true}};
+    for (const Row& r : rows) {
+        ViewMode = std::int16_t(r.view);
+        OutputMode = BYTE(r.output);
+        SetViewMapping(hWndMain, dc);
+        Record();
+        PaintAll(dc);
+        std::vector<std::string> log = Log();
+        EXPECT_EQ(Find(log, "LineTo 1100 100") >= 0, r.painted) << r.id;
+        EXPECT_GE(Find(log, "LineTo 150 100"), 0) << r.id;
+    }
+    OutputMode = 0;
+}
+
+TEST_F(Gallery, AllBondsArePaintedBeforeAnyPoint)
+{
+    Make({{50, 50, PtPoint, "CH3"}, {100, 50}}, {{0, 1}});
+    Make({{50, 150, PtPoint, "OH"}, {100, 150}}, {{0, 1}});
+    Record();
+    PaintAll(dc);
+    std::vector<std::string> log = Log();
+    int lastLine = -1;
+    for (int i = 0; i < int(log.size()); i++)
+        if (log[std::size_t(i)].rfind("LineTo", 0) == 0) lastLine = i;
+    int firstText = Find(log, "TextOut");
+    ASSERT_GE(lastLine, 0);
+    ASSERT_GE(firstText, 0);
+    EXPECT_LT(lastLine, firstText);
+    EXPECT_EQ(Count(log, "TextOut"), 5);
+}
+
+TEST_F(Gallery, InFrontBondsComeLastAndThe41stIsDrawnAtOnce)
+{
+    // A chain of 41 in-front bonds: 40 are put aside, the 41st cannot be.
+    std::vector<GPoint> pts;
+    std::vector<GBond> bonds;
+    for (int i = 0; i <= 41; i++) pts.push_back({float(10 + 10 * i), 300});
+    for (int i = 0; i < 41; i++) bonds.push_back({i, i + 1, 107, 101, 1});
+    Make(pts, bonds);
+    Record();
+    PaintAll(dc);
+    std::vector<std::string> log = Log();
+    int first = Find(log, "LineTo");
+    ASSERT_GE(first, 0);
+    // Each in-front bond is its halo line, then the bond line.
+    EXPECT_EQ(log[std::size_t(Find(log, "LineTo", first + 1))], At("LineTo", 420, 300));
+    int then = Find(log, "LineTo", Find(log, "LineTo", first + 1) + 1);
+    EXPECT_EQ(log[std::size_t(Find(log, "LineTo", then + 1))], At("LineTo", 20, 300));
+    EXPECT_EQ(Count(log, "LineTo"), 82);
+    EXPECT_EQ(win::headless::Beeps(), std::vector<UINT>{0});
+}
+
+TEST_F(Gallery, NormalBondsBeforeInFrontOnesOfTheSameStructure)
+{
+    Make({{10, 10}, {90, 10}, {10, 50}, {90, 50}}, {{0, 1, 107, 101, 1}, {2, 3}});
+    Record();
+    PaintAll(dc);
+    std::vector<std::string> log = Log();
+    int normal = Find(log, "LineTo 90 50");
+    int front = Find(log, "LineTo 90 10");
+    ASSERT_GE(normal, 0);
+    EXPECT_GT(front, normal);
+    EXPECT_LT(Find(log, "SelectObject pen solid 5 #ffffff"), front);
+}
+
+TEST_F(Gallery, ThinTrianglesAreFilledAndEquilateralOnesAreNot)
+{
+    // b and b.next long and equal, the base a fifth of them: filled.
+    // An equilateral triangle follows in the same list: left open.
+    Make({{100, 100}, {200, 110}, {100, 120}, {300, 100}, {400, 100}, {350, 186.6f}},
+         {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}});
+    PaintAll(dc);
+    EXPECT_TRUE(Black(150, 110));
+    EXPECT_TRUE(White(350, 130));
+}
+
+TEST_F(Gallery, SplotFillOffLeavesThinTrianglesOpenInPaintAll)
+{
+    Make({{100, 100}, {200, 110}, {100, 120}}, {{0, 1}, {1, 2}, {2, 0}});
+    SplotFill = 0;
+    PaintAll(dc);
+    EXPECT_TRUE(White(150, 110));
+    SplotFill = 1;
+}
+
+TEST_F(Gallery, PointMarksOnlyOnTheScreenAndTheToggleUndoesItself)
+{
+    Make({{100, 100, PtInvisible}}, {});
+    ShowSplots = 1;
+    Record();
+    PaintAll(dc);
+    EXPECT_GE(Find(Log(), "Ellipse 99 99 101 101"), 0);
+    OutputMode = 1;
+    Record();
+    PaintAll(dc);
+    EXPECT_LT(Find(Log(), "Ellipse"), 0);
+    OutputMode = 0;
+    ShowSplots = 0;
+
+    COLORREF before = Pixel(99, 99);
+    TogglePointMarks(dc, MarkPen);
+    EXPECT_NE(Pixel(99, 99), before);
+    TogglePointMarks(dc, MarkPen);
+    EXPECT_EQ(Pixel(99, 99), before);
+}
+
+TEST_F(Gallery, BadPointTypeShowsItsText)
+{
+    Struc* s = Make({{100, 100, PtInvisible}}, {});
+    AtomOf(s, 0)->PtType = 140;
+    Record();
+    PaintAll(dc);
+    std::vector<GText> t = Texts();
+    std::string all;
+    for (const GText& g : t) all += g.s;
+    EXPECT_EQ(all, "Bad Object Type");
+}
+
+TEST_F(Gallery, FullPageViewFramesThePage)
+{
+    ViewMode = 1;
+    SetViewMapping(hWndMain, dc);
+    Record();
+    PaintAll(dc);
+    std::vector<std::string> log = Log();
+    EXPECT_GE(Find(log, "Rectangle 0 0 612 792"), 0);
+    EXPECT_GE(Find(log, "SelectObject pen solid 7 #000000"), 0);
+    EXPECT_GE(Find(log, "LineTo 0 792"), 0);
+}
+
+TEST_F(Gallery, PaintStrucFillsSplotsWhateverTheToggleSays)
+{
+    Struc* s = Make({{100, 100}, {200, 110}, {100, 120}}, {{0, 1}, {1, 2}, {2, 0}});
+    SplotFill = 0;
+    PaintStruc(s, 1);
+    EXPECT_TRUE(Black(150, 110));
+    SplotFill = 1;
+}
