@@ -22,10 +22,13 @@ static void ReadString(const char* key, char* buffer, int size) {
 }
 
 // "Font#n" holds fontno, bold, italic and size; missing fields count as 0.
+// A profile without the key keeps the fonts made at start-up: zeros there
+// would mean 0-point text and captions that are no longer bold.
 static void ReadFontKey(int kind) {
     char key[8], text[100];
     std::snprintf(key, sizeof key, "Font#%d", kind);
     ReadString(key, text, sizeof text);
+    if (!text[0]) return;
     int field[4] = {0, 0, 0, 0};
     char* rest = nullptr;
     char* tok = strtok_r(text, ",", &rest);

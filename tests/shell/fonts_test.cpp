@@ -49,13 +49,13 @@ TEST(Fonts, ChangingOnlyTheCaptionSizeRemakesOnlyTheCaptionFont) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
     HFONT labels = Font0[0].hfont;
-    HFONT captions = Font0[1].hfont;
+    int captionAscent = Font0[1].ch;
     h.ExpectDialog(220).Check(5).Check(14).Press(1);
     EXPECT_EQ(RunDialog(DEFFONTPROC, 220), 1);
     EXPECT_EQ(DefaultFontSize[1], 10);
     EXPECT_EQ(DefaultFontSize[0], 8);
     EXPECT_EQ(Font0[0].hfont, labels);
-    EXPECT_NE(Font0[1].hfont, captions);
+    EXPECT_GT(Font0[1].ch, captionAscent);   // made again at the larger size
     EXPECT_EQ(CFont, nullptr);
 }
 

@@ -20,7 +20,7 @@ TEST(Report, TheFirstReportHasTheHeaderAndLaterOnesAreAppended) {
     Struc* s = MakeBondStruc(100, 50, 30, 0);
     s->alist->PtType = PtPoint;
     SetPayload(s->alist, "CH3");
-    h.Command(hWndMain, 21);
+    SendMessage(hWndMain, WM_COMMAND, 21, 0);   // no menu item
     std::string first = ReadFile(h.Path("db"));
     EXPECT_EQ(first.rfind("\n******************  FONTS ********************\nPrinter Fonts\n", 0), 0u);
     EXPECT_NE(first.find("PrX=2550\nPrY=3300\n"), std::string::npos);

@@ -65,7 +65,11 @@ TEST(Settings, ShortFontKeysAndBadNumbersAreTakenAsFarAsTheyGo) {
     EXPECT_FLOAT_EQ(UserTheta, 1.047198f);
     // After the first comma blanks separate too; before it they do not.
     EXPECT_EQ(Font0[0].fontno, 1);
-    EXPECT_EQ(DefaultFontSize[0], 8);
+    EXPECT_EQ(Font0[0].italic, 0);
+    EXPECT_EQ(DefaultFontSize[0], 0);
+    // Kinds without a key keep the fonts of start-up.
+    EXPECT_EQ(DefaultFontSize[1], 8);
+    EXPECT_EQ(Font0[1].bold, 1);
 }
 
 TEST(Settings, SuperUserIsNeitherLoadedLaterNorSaved) {
