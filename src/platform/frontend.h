@@ -125,8 +125,9 @@ struct Window {
     Menu* menu = nullptr;                 // menu bar (top-level windows)
     Menu* systemMenu = nullptr;
     ScrollBarState bars[2];               // SB_HORZ, SB_VERT
-    QImage image;                         // backing image: client size x display scale, RGB32,
-                                          // white at first; no device-pixel ratio set
+    QImage image;                         // backing image: client size x display scale,
+                                          // ARGB32_Premultiplied kept opaque, white at first;
+                                          // no device-pixel ratio set
     RECT invalid{};                       // pending update rectangle (window pixels)
     bool hasInvalid = false;
     bool erase = false;                   // WM_ERASEBKGND due before the next paint

@@ -45,7 +45,9 @@ struct Options {
     void (*close)() = nullptr;            // ends it (CloseKorv), run before the platform goes down
     win::ScreenInfo screen{1280, 1024, 330, 264, 1.0};
     bool mousePresent = true;
-    std::string profile;                  // initial text of the profile file
+    // Initial text of the profile file: by default a fixed printer that
+    // prints into PRINTER.PDF in the working directory.
+    std::string profile = "[windows]\ndevice=Korv PDF,PDF,PRINTER.PDF\n";
     const char* resourceRoot = nullptr;   // 0: the program's own resources
     int watchdogSeconds = 60;
     std::function<void(const std::string&)> fail;   // 0: a GoogleTest failure

@@ -95,8 +95,9 @@ TEST_F(QueueTest, PeekMessageFiltersAndRemoves) {
             MSG again{};
             ASSERT_TRUE(PeekMessage(&again, r.hwnd, r.lo, r.hi, PM_REMOVE));
             EXPECT_EQ(again.message, r.want);
-            if (PeekMessage(&again, r.hwnd, r.lo, r.hi, PM_NOREMOVE))
+            if (PeekMessage(&again, r.hwnd, r.lo, r.hi, PM_NOREMOVE)) {
                 EXPECT_NE(again.message, r.want) << "removed message still there";
+            }
         }
         int left = 0;
         while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) left += m.message != WM_PAINT;
@@ -148,7 +149,9 @@ TEST_F(QueueTest, TimersFireAtTheirIntervalsAndStopWhenKilled) {
     std::sort(want.begin(), want.end(), [](auto x, auto y) { return x.second != y.second ? x.second < y.second : x.first < y.first; });
     EXPECT_EQ(fired, want);
     for (const Rec& r : seen)
-        if (r.wParam == 8) EXPECT_EQ(r.hwnd, nullptr) << "a timer with a callback reached the window procedure";
+        if (r.wParam == 8) {
+            EXPECT_EQ(r.hwnd, nullptr) << "a timer with a callback reached the window procedure";
+        }
     EXPECT_TRUE(KillTimer(a, 7));
     EXPECT_TRUE(KillTimer(a, 8));
     EXPECT_FALSE(KillTimer(a, 8));
@@ -289,7 +292,9 @@ TEST_F(QueueTest, KeysTranslateToCharactersAndKeepTheirState) {
     std::vector<UINT> want = {WM_KEYDOWN, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYUP};
     EXPECT_EQ(Messages(), want);
     for (const Rec& r : seen)
-        if (r.msg == WM_CHAR) EXPECT_EQ(r.wParam, WPARAM('L'));
+        if (r.msg == WM_CHAR) {
+            EXPECT_EQ(r.wParam, WPARAM('L'));
+        }
     EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
     h->KeyDown(VK_SHIFT);
     EXPECT_LT(GetKeyState(VK_SHIFT), 0) << "high bit while down";

@@ -80,7 +80,7 @@ bool Layout(Window& w) {
     if (w.kind == WindowKind::Dialog || w.kind == WindowKind::Control) return true;
     double scale = DisplayScale();
     w.image = QImage(std::max(1, int(cw * scale + 0.5)), std::max(1, int(ch * scale + 0.5)),
-                     QImage::Format_RGB32);
+                     QImage::Format_ARGB32_Premultiplied);   // opaque; the fastest to show
     w.image.fill(Qt::white);
     return true;
 }
@@ -745,7 +745,8 @@ short GetKeyState(int vk) { return (vk >= 0 && vk < 256 && keyDown[size_t(vk)]) 
 // ---------------------------------------------------------------- input
 void PostMouse(HWND hwnd, UINT msg, int x, int y, WPARAM keys) {
     Window* w = core::Live(hwnd);
-    if (!w) return;
+    // While a modal dialog is open its owner takes no input, as on the classic system.
+    if (!w || ActiveDialog()) return;
     POINT screen{x, y};
     ClientToScreen(w, &screen);
     pointer = screen;
