@@ -86,7 +86,7 @@ protected:
     }
     void SendFromFar(char c) {
         ASSERT_EQ(write(far, &c, 1), 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));   // through socat
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));   // through socat to the tty
     }
     // Polls the port as the program does and collects what reaches the
     // far end, until `want` bytes came or the time is up.
