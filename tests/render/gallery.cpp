@@ -8,7 +8,14 @@ using namespace win;
 
 namespace {
 
-LRESULT TestWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProc(h, msg, wp, lp); }
+LRESULT TestWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_PAINT) {
+        OnPaint(h);
+        return 0;
+    }
+    return DefWindowProc(h, msg, wp, lp);
+}
 
 void MakeFaceList()
 {
@@ -37,6 +44,9 @@ void Gallery::SetUp()
     SplotFill = 1;
     CFont = nullptr;
     X2Y = 1.0f;
+    OpMode = 0;
+    PowerUser = 0;
+    TrashY = MWindWidth = 0;
     ASSERT_EQ(InitStore(), 1);
     WNDCLASS wc = {};
     wc.lpfnWndProc = TestWindowProc;

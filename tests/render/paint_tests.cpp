@@ -315,3 +315,107 @@ TEST_F(Gallery, PaintStrucFillsSplotsWhateverTheToggleSays)
     EXPECT_TRUE(Black(150, 110));
     SplotFill = 1;
 }
+
+TEST_F(Gallery, FillBondsArePlacedPolygonsWithTheirFillStyle)
+{
+    ASSERT_EQ(ReadPoly(), NumPolys);
+    // Synthon 1, black, on a bond pointing right: a broad arrow 0.18 wide.
+    Make({{100, 100}, {200, 100}}, {{0, 1, 123, 101, 2}});
+    // Right Hooks: drawn rightwards the band bulges up, leftwards down.
+    Make({{300, 100}, {400, 100}}, {{0, 1, 121, 101, 2}});
+    Make({{400, 250}, {300, 250}}, {{0, 1, 121, 101, 2}});
+    // Clear fill: only the outline.
+    Make({{500, 100}, {600, 100}}, {{0, 1, 123, 101, 0}});
+    PaintAll(dc);
+    EXPECT_TRUE(Black(150, 100));
+    EXPECT_TRUE(Black(150, 108));
+    EXPECT_TRUE(White(150, 112));
+    EXPECT_TRUE(Black(176, 114));          // the head is twice as broad
+    EXPECT_TRUE(Black(342, 60));           // 0.42, -0.40 of the rightward hook
+    EXPECT_TRUE(White(342, 140));
+    EXPECT_TRUE(Black(358, 290));          // turned by 180 degrees
+    EXPECT_TRUE(White(358, 210));
+    EXPECT_TRUE(White(550, 100));
+    EXPECT_TRUE(Black(550, 109));
+}
+
+TEST_F(Gallery, SeeSplotsShowsTheBondUnderAFillBondOnTheScreenOnly)
+{
+    ASSERT_EQ(ReadPoly(), NumPolys);
+    Make({{100, 100}, {200, 100}}, {{0, 1, 120, 101, 1}});
+    ShowSplots = 1;
+    Record();
+    PaintAll(dc);
+    std::vector<std::string> log = Log();
+    int red = Find(log, "SelectObject pen dot 1 #ff0000");
+    ASSERT_GE(red, 0);
+    EXPECT_EQ(log[std::size_t(Find(log, "LineTo", red))], "LineTo 200 100");
+    OutputMode = 2;
+    Record();
+    PaintAll(dc);
+    EXPECT_LT(Find(Log(), "SelectObject pen dot 1 #ff0000"), 0);
+    EXPECT_GE(Find(Log(), "Polygon 22:"), 0);
+}
+
+TEST_F(Gallery, FillBondWithoutItsPolygonIsSkippedSilently)
+{
+    Make({{100, 100}, {200, 100}}, {{0, 1, 124, 101, 2}});
+    Record();
+    PaintAll(dc);
+    EXPECT_LT(Find(Log(), "Polygon"), 0);
+    EXPECT_TRUE(h->Boxes().empty());
+}
+
+TEST_F(Gallery, NarrowPixelsWidenRoundShapes)
+{
+    X2Y = 2.0f;
+    Make({{100, 100, PtDot}}, {});
+    Record();
+    PaintAll(dc);
+    EXPECT_GE(Find(Log(), "Ellipse 94 97 106 103"), 0);
+}
+
+TEST_F(Gallery, PaintMessageSkipsTheTrashIconAndTheTemplateColumn)
+{
+    h->Pump();
+    IconX = 32;                            // the drawing starts two icon widths in
+    TrashY = 500;
+    MWindWidth = 100;
+    Make({{100, 100}, {150, 100}}, {{0, 1}});
+    struct Row {
+        const char* id;
+        RECT update;
+        int powerUser;
+        bool painted;
+    } rows[] = {
+        {"trash icon", {0, 500, 32, 532}, 0, false},
+        {"template column, power user", {ClientX - 100, 0, ClientX, 300}, 1, false},
+        {"template column", {ClientX - 100, 0, ClientX, 300}, 0, true},
+        {"whole window", {0, 0, ClientX, ClientY}, 0, true},
+    };
+    for (const Row& r : rows) {
+        PowerUser = BYTE(r.powerUser);
+        Record();
+        InvalidateRect(hWndMain, &r.update, TRUE);
+        h->Pump();
+        EXPECT_EQ(Find(Log(), "LineTo 150 100") >= 0, r.painted) << r.id;
+    }
+    PowerUser = 0;
+    EXPECT_TRUE(Black(164, 100));          // 100 + 2 * IconX, through the view mapping
+}
+
+TEST_F(Gallery, PaintingAdvancesARunningSlideShow)
+{
+    h->Pump();
+    Struc* s = Make({{100, 100}, {150, 100}}, {{0, 1}});
+    OpMode = 10;
+    MSG msg;
+    PaintStruc(s, 1);
+    EXPECT_TRUE(PeekMessage(&msg, hWndMain, WM_USER + 1, WM_USER + 1, PM_REMOVE));
+    InvalidateRect(hWndMain, nullptr, TRUE);
+    UpdateWindow(hWndMain);
+    EXPECT_TRUE(PeekMessage(&msg, hWndMain, WM_USER + 1, WM_USER + 1, PM_REMOVE));
+    OpMode = 900;
+    PaintStruc(s, 1);
+    EXPECT_FALSE(PeekMessage(&msg, hWndMain, WM_USER + 1, WM_USER + 1, PM_REMOVE));
+}
