@@ -11,6 +11,9 @@
 //
 // QSettings is not used: it rewrites keys with spaces and treats "/" as a
 // separator.
+//
+// Also here: the printer entry a fresh profile gets at start-up, since the
+// program refuses to start without a printer.
 
 #include "platform/services/services_internal.h"
 
@@ -24,6 +27,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
