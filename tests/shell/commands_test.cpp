@@ -292,3 +292,49 @@ TEST(Panels, TheIconClickReportNamesTheNotification) {
     h.ExpectBox("YO BUDDEY !", "BN_PAINT on MAC");
     PanelClick(733, BN_PAINT);
 }
+
+TEST(Commands, StartFreshAlsoResetsTheStyleOfNewBonds) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.Command(hWndMain, 901);
+    h.Command(hWndMain, 103);
+    h.Command(hWndMain, 109);
+    h.Command(hWndMain, 106);
+    MakeBondStruc(100, 50, 30, 0);
+    h.Command(hWndMain, 13);
+    h.ExpectDialog(130).Press(1);
+    h.Key(VK_F1);
+    EXPECT_EQ(OpMode, 900);
+    EXPECT_EQ(BThick, 101);
+    EXPECT_EQ(BType, 107);
+    EXPECT_EQ(HideFlg, 0);
+    EXPECT_EQ(ViewMode, 0);
+    EXPECT_TRUE(Checked(101));
+    EXPECT_FALSE(Checked(103));
+    EXPECT_TRUE(Checked(107));
+    EXPECT_FALSE(Checked(109));
+    EXPECT_FALSE(Checked(106));
+}
+
+// The keys of the file commands work in Arrange mode only; the letters
+// post their commands in every mode.
+TEST(Commands, FunctionKeysAndLettersReachTheFileCommands) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.ExpectDialog(120).Press(2);
+    h.Key(VK_F2);
+    h.ExpectDialog(110).Press(2);
+    h.Key(VK_F3);
+    h.ExpectBox("No Structure Exists !", "");
+    h.Key(VK_F4);
+    h.ExpectDialog(120).Press(2);
+    h.Type("f");
+    h.ExpectDialog(110).Press(2);
+    h.Type("F");
+    h.ExpectBox("No Structure Exists !", "");
+    h.Type("s");
+    h.Command(hWndMain, 901);
+    h.Key(VK_F2);   // outside Arrange mode: nothing
+    h.Key(VK_F4);
+    EXPECT_EQ(h.Boxes().size(), 2u);
+}
