@@ -2,6 +2,7 @@
 // files that cannot be read or written, and the printer entry seeded at
 // start-up.
 
+#include "harness/harness.h"
 #include "platform/services/services_internal.h"
 #include "platform/win.h"
 
@@ -248,6 +249,22 @@ TEST_F(ServicesProfile, PrinterSeededOnlyWithoutDeviceKey) {
         SeedPrinterEntry(FrontEnd::Headless);
         EXPECT_EQ(ReadFile(path), std::string("[windows]\ndevice=") + existing + "\n");
     }
+}
+
+TEST(ServicesStartup, FreshProfileGetsAPrinterBrokenOneStays) {
+    {
+        harness::Options fresh;
+        fresh.profile = "";   // no profile file at all
+        harness::Harness h(fresh);
+        char device[128];
+        GetProfileString("windows", "device", "", device, sizeof device);
+        EXPECT_EQ(std::string(device), std::string(PdfPrinterName) + ",PDF," + PdfPrinterPort);
+        EXPECT_NE(ReadFile(h.ProfileFile()).find("[windows]\ndevice="), std::string::npos);
+    }
+    harness::Options options;
+    options.profile = "[windows]\ndevice=HP LaserJet,PCL\n";
+    harness::Harness h(options);
+    EXPECT_EQ(ReadFile(h.ProfileFile()), options.profile);
 }
 
 }  // namespace
