@@ -25,11 +25,35 @@ TEST_F(GdiRaster, LineToLeavesItsEndPointUndrawn) {
     EXPECT_EQ(MoveTo(dc, 0, 0), MAKELONG(12, 9));
 }
 
+// Wiping a line by drawing it back in white removes exactly its pixels
+// (only the end points differ: each call leaves its own end undrawn).
+TEST_F(GdiRaster, ALineDrawnBackwardsCoversTheSamePixels) {
+    // Slopes like 1:2 and 3:4 are where a walk from either end would differ.
+    const POINT ends[][2] = {{{3, 4}, {4, 6}}, {{10, 10}, {13, 14}}, {{50, 2}, {7, 33}}, {{5, 60}, {60, 5}}};
+    HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    for (auto& e : ends) {
+        image.fill(Qt::white);
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        MoveTo(dc, e[0].x, e[0].y);
+        LineTo(dc, e[1].x, e[1].y);
+        SetPixel(dc, e[1].x, e[1].y, RGB(0, 0, 0));
+        SelectObject(dc, white);
+        MoveTo(dc, e[1].x, e[1].y);
+        LineTo(dc, e[0].x, e[0].y);
+        SetPixel(dc, e[0].x, e[0].y, RGB(255, 255, 255));
+        EXPECT_EQ(gditest::InkCount(image), 0) << e[0].x << "," << e[0].y;
+    }
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(white);
+}
+
 struct ShapeCase {
     const char* id;
     std::function<void(HDC)> draw;
     Extent extent;
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.id; }
 
 class ShapeExtent : public ImageTest, public ::testing::WithParamInterface<ShapeCase> {};
 
@@ -89,6 +113,8 @@ struct XorCase {
     double scale;
     std::function<void(HDC)> draw;
 };
+
+void PrintTo(const XorCase& c, std::ostream* os) { *os << c.id; }
 
 class NotXorTwice : public ImageTest, public ::testing::WithParamInterface<XorCase> {};
 

@@ -72,7 +72,9 @@ struct LoadedStyle {
 
 }  // namespace
 
-static std::map<std::string, LoadedStyle*> loaded;   // by file name; null when it failed
+// By file name; null when it failed. Never destroyed: Qt's font engines must
+// not be released after the application object is gone.
+static auto& loaded = *new std::map<std::string, LoadedStyle*>;
 
 static QByteArray ReadFontFile(const char* base) {
     for (auto [dir, ext] : {std::pair{OpenTypeDir, ".otf"}, std::pair{Type1Dir, ".t1"}}) {
@@ -325,7 +327,7 @@ int EnumFonts(HDC hdc, const char* face, FONTENUMPROC proc, LPARAM data) {
 
 // ---------------------------------------------------------------- drawing
 static QRawFont SizedFont(const QRawFont& base, double pixels) {
-    static std::map<std::pair<const void*, long>, QRawFont> cache;
+    static auto& cache = *new std::map<std::pair<const void*, long>, QRawFont>;
     long key = std::lround(pixels * 64);
     auto k = std::make_pair(static_cast<const void*>(&base), key);
     auto it = cache.find(k);

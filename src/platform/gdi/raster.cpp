@@ -142,17 +142,22 @@ static QRect BlockBounds(HDC hdc, POINT a, POINT b, int grow) {
 }
 
 // A thin line from a towards b, Bresenham, b itself left out unless asked.
+// The pixels are walked from the same end whichever way the line is drawn,
+// so a line wiped by drawing it back from b to a removes exactly its pixels.
 static void ThinLine(HDC hdc, Mask& m, POINT a, POINT b, bool withEnd) {
-    int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
-    int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-    int err = dx + dy, x = a.x, y = a.y;
-    long step = 0;
+    bool reversed = b.x < a.x || (b.x == a.x && b.y < a.y);
+    POINT from = reversed ? b : a, to = reversed ? a : b;
+    int dx = std::abs(to.x - from.x), dy = -std::abs(to.y - from.y);
+    int sx = from.x < to.x ? 1 : -1, sy = from.y < to.y ? 1 : -1;
+    int err = dx + dy, x = from.x, y = from.y;
+    long count = std::max(dx, -dy) + 1, i = 0;
     while (true) {
-        bool last = x == b.x && y == b.y;
-        if (last && !withEnd) break;
-        if (PatternOn(hdc, step)) MarkBlock(hdc, m, x, y);
-        if (last) break;
-        step++;
+        bool isEnd = x == b.x && y == b.y;
+        // Dashes count from the start of the call.
+        long step = reversed ? count - 1 - i : i;
+        if ((withEnd || !isEnd) && PatternOn(hdc, step)) MarkBlock(hdc, m, x, y);
+        if (x == to.x && y == to.y) break;
+        i++;
         int e2 = 2 * err;
         if (e2 >= dy) { err += dy; x += sx; }
         if (e2 <= dx) { err += dx; y += sy; }
