@@ -1,0 +1,118 @@
+// convert_test.cpp — korv-convert as its users run it: reports, conversions,
+// the overwrite rule and the exit status.
+#include "files/files_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+class ConvertTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/korv-convert-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Runs korv-convert in the temporary directory.
+    Outcome Convert(const std::string& args) {
+        std::string cmd = "cd '" + dir + "' && QT_QPA_PLATFORM=offscreen '" KORV_CONVERT "' " + args +
+                          " > out.txt 2> err.txt";
+        int rc = std::system(cmd.c_str());
+        Outcome r{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Text("out.txt"), Text("err.txt")};
+        return r;
+    }
+    std::string Text(const std::string& name) {
+        Bytes b = ReadBytes(dir + "/" + name);
+        return std::string(b.begin(), b.end());
+    }
+    static std::string Fx(const std::string& rel) { return "'" + FixturePath(rel) + "'"; }
+
+    std::string dir;
+};
+
+TEST_F(ConvertTest, ReportsADrawing) {
+    Outcome r = Convert("--report " + Fx("nft/v0-packed.nft"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Struc#0: 2 Atoms, 1 Bonds [10,10]-[50,30], Z=1.00\n"
+              "ATOM[0]: info=0, PtType=86X, [X,Y]= 0.0,  0.0\n"
+              "ATOM[1]: info=1, PtType=86X, [X,Y]=16.0,  0.0 Pt=\"OH\"\n"
+              " BOND[0]: A0-A1, Thick=103, hide=1, type=111, ep[-99]-[-99]\n"
+              "48 Free Atoms\n49 Free Bonds\n");
+}
+
+// Each file starts from an empty store; a bad one is reported and fails the run.
+TEST_F(ConvertTest, ReportsSeveralAndTellsAFailure) {
+    Outcome r = Convert("--report " + Fx("nft/count0.nft") + " " + Fx("nft/bad-pttype.nft") + " " + Fx("ftr/two.ftr"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("nft/count0.nft <==\nNo Strucs\n50 Free Atoms\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Struc#0: 7 Atoms, 4 Bonds"), std::string::npos);
+    EXPECT_NE(r.out.find("two.ftr <==\nStruc#0: 7 Atoms, 6 Bonds [10,10]-[132,126]"), std::string::npos);
+    EXPECT_NE(r.err.find("FReadAtoms: 50 PtType unrec\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("NewReadStr(): Can't read Str# 2 ("), std::string::npos);
+}
+
+TEST_F(ConvertTest, ConvertsBothWays) {
+    Outcome r = Convert(Fx("nft/ketone.nft") + " copy.nft");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(ReadBytes(dir + "/copy.NFT") == ReadBytes(FixturePath("nft/ketone.nft")));
+    ASSERT_EQ(Convert("copy.nft old.FTR").status, 0);
+    EXPECT_EQ(Text("old.ftr").substr(0, 25), "14,6\r\n96.00,68.00,\"CH3\"\r\n");
+    r = Convert("old.ftr back.nft");
+    EXPECT_EQ(r.status, 0) << r.err;
+    // A name without a known extension is read as .NFT.
+    EXPECT_EQ(Convert("--force copy.txt again.nft").status, 0);
+    EXPECT_TRUE(ReadBytes(dir + "/again.NFT") == ReadBytes(FixturePath("nft/ketone.nft")));
+}
+
+TEST_F(ConvertTest, TheAspectFactorScalesX) {
+    ASSERT_EQ(Convert("--x2y 2 " + Fx("nft/ketone.nft") + " k.ftr").status, 0);
+    EXPECT_EQ(Text("k.ftr").substr(0, 25), "14,6\r\n48.00,68.00,\"CH3\"\r\n");
+}
+
+TEST_F(ConvertTest, NeverOverwritesUnasked) {
+    WriteBytes(dir + "/out.NFT", {1, 2, 3});
+    Outcome r = Convert(Fx("nft/ketone.nft") + " out.nft");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("FILE EXISTS: File \"out.NFT\" exists.\nShall I write over it?\n"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(dir + "/out.NFT").size(), 3u);
+    EXPECT_EQ(Convert("--force " + Fx("nft/ketone.nft") + " out.nft").status, 0);
+    EXPECT_TRUE(ReadBytes(dir + "/out.NFT") == ReadBytes(FixturePath("nft/ketone.nft")));
+}
+
+TEST_F(ConvertTest, ConvertsIntoAFolder) {
+    std::filesystem::create_directory(dir + "/ftr");
+    Outcome r = Convert("--to ftr " + Fx("nft/ketone.nft") + " " + Fx("nft/v1-block.nft") + " ftr");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Text("ftr/ketone.ftr").substr(0, 6), "14,6\r\n");
+    EXPECT_EQ(Text("ftr/v1-block.ftr").substr(0, 5), "1,0\r\n");
+    r = Convert("--to nft " + Fx("nft/ketone.nft") + " missing.nft ftr");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("NewReadStr(): Can't open missing.nft"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/ftr/ketone.NFT"));
+}
+
+TEST_F(ConvertTest, BadUsage) {
+    for (const char* args : {"", "a.nft", "a.nft b.txt", "--x2y 0 a.nft b.nft", "--x2y", "--bogus a b.nft",
+                             "--to eps a.nft .", "--report"}) {
+        Outcome r = Convert(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("usage: korv-convert"), std::string::npos) << args;
+    }
+    Outcome help = Convert("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.substr(0, 6), "usage:");
+}
+
+}  // namespace
