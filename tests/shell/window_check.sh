@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Real-window check of the editor: starts korv9000 under Xvfb (no window
+# manager: the maximised window sits at 0,0 without a frame), looks at the
+# mode panel, changes mode with Tab (the bond-style panel appears), opens a
+# small drawing through F2 and the "READ FILE" dialog and finds its bond
+# drawn in the window.
+#
+#   window_check.sh <korv9000> <output dir for the screenshots>
+set -euo pipefail
+editor=$1
+out=$2
+
+if [ -z "${KORV_WINDOW_CHECK_INNER:-}" ]; then
+  mkdir -p "$out"
+  export KORV_WINDOW_CHECK_INNER=1
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  export XDG_RUNTIME_DIR
+  rc=0
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$editor" "$out" || rc=$?
+  rm -rf "$XDG_RUNTIME_DIR"
+  exit $rc
+fi
+
+export QT_QPA_PLATFORM=xcb
+work=$(mktemp -d)
+cd "$work"
+export KORV_PROFILE=$work/korv.ini
+printf '[windows]\ndevice=Korv PDF,PDF,page.pdf\n\n[Korv 9000]\nPS-Fonts=no\n' >"$KORV_PROFILE"
+# One structure at (200, 200): a single bond 100 units to the right.
+printf '\x02\x01\x00''\x01\x00\x00\x00''\xc8\x00\xc8\x00''\x00\x00\x80\x3f' >RING.NFT
+printf '\x00\x00\x00\x00''\x00\x00\x00\x00''\x86\x00' >>RING.NFT
+printf '\x00\x00\xc8\x42''\x00\x00\x00\x00''\x86\x00' >>RING.NFT
+printf '\x00\x00\x01\x00\xff\xff\xff\xff''\x65\x00\x6b' >>RING.NFT
+
+"$editor" >"$out/editor.log" 2>&1 &
+pid=$!
+
+fail() {
+  echo "window_check: $*" >&2
+  cat "$out/editor.log" >&2
+  kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+  exit 1
+}
+
+shot() { sleep 0.6; import -window root "$out/$1"; }
+# Pixels of exactly one colour in a rectangle.
+count() { convert "$out/$1" -crop "$2" +repage -fill black +opaque "rgb($3)" -fill white -opaque "rgb($3)" -format "%[fx:int(mean*w*h+0.5)]" info:; }
+darkest() { convert "$out/$1" -crop "$2" -colorspace gray -format "%[fx:minima]" info:; }
+
+wait_window() {
+  for _ in $(seq 1 50); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$pid" 2>/dev/null || fail "the editor ended while waiting for '$1'"
+    sleep 0.1
+  done
+  fail "no window named '$1' appeared"
+}
+
+main=$(wait_window "Korv 9000")
+shot start.png
+[ "$(count start.png 40x300+0+0 255,192,0)" -gt 100 ] || fail "no highlighted mode in the mode panel"
+[ "$(count start.png 120x400+1150+0 255,64,255)" -eq 0 ] || fail "a bond-style panel in Arrange mode"
+
+xdotool mousemove 640 600
+xdotool key Tab
+shot draw.png
+[ "$(count draw.png 120x400+1150+0 255,64,255)" -gt 100 ] || fail "no bond-style panel in Draw and Letter"
+xdotool key Tab Tab Tab
+shot arrange.png
+[ "$(count arrange.png 120x400+1150+0 255,64,255)" -eq 0 ] || fail "the bond-style panel stayed in Arrange mode"
+
+awk -v d="$(darkest arrange.png 80x60+274+200)" 'BEGIN { exit !(d > 0.9) }' || fail "the drawing area is not empty at first"
+xdotool key F2
+dlg=$(wait_window "READ FILE")
+xdotool key --window "$dlg" ctrl+a
+xdotool type --delay 30 ring
+shot typed.png
+xdotool key Return
+shot opened.png
+awk -v d="$(darkest opened.png 80x60+274+200)" 'BEGIN { exit !(d < 0.3) }' || fail "the bond of RING.NFT is not drawn"
+xdotool getwindowname "$main" | grep -q 'Korv 9000 (RING.NFT)' || fail "the caption does not name the file"
+
+kill "$pid" 2>/dev/null || true
+rm -rf "$work"
+echo "window_check: ok"
