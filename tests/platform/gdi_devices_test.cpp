@@ -125,6 +125,29 @@ TEST(GdiPrinter, MissingCupsPrinterDoesNotCrash) {
     EXPECT_EQ(CreateIC("CUPS", "Korv-No-Such-Printer", "", nullptr), nullptr);
 }
 
+TEST(GdiScreen, WindowAndScreenDCsAnswerWithTheScreensFigures) {
+    EnsureApp();
+    ScreenCaps saved = GetScreenCaps();
+    SetScreenCaps(ScreenCaps{1280, 1024, 338, 270, 96, 96});
+    QImage img(20, 20, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    HDC window = CreateImageDC(&img, 2.0);
+    HDC screen = CreateScreenDC();
+    for (HDC dc : {window, screen}) {
+        EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 1280);
+        EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 1024);
+        EXPECT_EQ(GetDeviceCaps(dc, HORZSIZE), 338);
+        EXPECT_EQ(GetDeviceCaps(dc, VERTSIZE), 270);
+    }
+    // The screen DC measures like a window DC but draws nowhere.
+    EXPECT_EQ(GetTextExtent(screen, "Korv", 4), GetTextExtent(window, "Korv", 4));
+    EXPECT_TRUE(Rectangle(screen, 0, 0, 10, 10));
+    EXPECT_EQ(GetPixel(screen, 1, 1), COLORREF(0xFFFFFFFF));
+    EXPECT_TRUE(DeleteDC(screen));
+    DeleteImageDC(window);
+    SetScreenCaps(saved);
+}
+
 // ---------------------------------------------------------------- metafile
 // A little drawing as the painters make it: pens, brushes, shapes, text.
 void Scene(HDC dc) {

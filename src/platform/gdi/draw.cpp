@@ -80,7 +80,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 }
 
 static BOOL PolyShape(HDC hdc, const POINT* pts, int count, bool closed) {
-    if (!ValidDC(hdc) || !pts || count < (closed ? 2 : 2)) return FALSE;
+    if (!ValidDC(hdc) || !pts || count < 2) return FALSE;
     std::string line = std::string(closed ? "Polygon " : "Polyline ") + std::to_string(count) + ":";
     std::vector<int> values;
     for (int i = 0; i < count; i++) {
