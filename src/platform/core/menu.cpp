@@ -8,14 +8,16 @@
 #include "platform/core/core.h"
 
 #include <memory>
+#include <unordered_set>
 
 namespace win {
 namespace {
 
 std::vector<std::unique_ptr<Menu>> menus;
+std::unordered_set<const Menu*> live;     // a stale handle (from before a restart) finds nothing
 
 MenuItem* FindItem(Menu* menu, UINT id) {
-    if (!menu) return nullptr;
+    if (!menu || !live.count(menu)) return nullptr;
     for (MenuItem& it : menu->items) {
         if (it.popup) {
             if (MenuItem* found = FindItem(it.popup, id)) return found;
@@ -49,10 +51,14 @@ namespace core {
 
 Menu* NewMenu() {
     menus.push_back(std::make_unique<Menu>());
+    live.insert(menus.back().get());
     return menus.back().get();
 }
 
-void StopMenus() { menus.clear(); }
+void StopMenus() {
+    menus.clear();
+    live.clear();
+}
 
 Menu* CopyMenu(const Menu& from, HWND owner) {
     Menu* m = NewMenu();
@@ -68,6 +74,7 @@ Menu* CopyMenu(const Menu& from, HWND owner) {
 void AttachMenu(Menu* menu, HWND owner) {
     Window* w = Live(owner);
     if (!w) return;
+    if (menu && !live.count(menu)) menu = nullptr;
     w->menu = menu;
     if (menu) SetOwner(menu, owner);
 }
@@ -97,7 +104,7 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
 }
 
 BOOL AppendMenu(HMENU menu, UINT flags, UINT id, const char* text) {
-    if (!menu) return FALSE;
+    if (!menu || !live.count(menu)) return FALSE;
     // Popups cannot be appended: an id cannot carry a menu handle here.
     if (flags & MF_POPUP) return FALSE;
     bool separator = (flags & MF_SEPARATOR) != 0;

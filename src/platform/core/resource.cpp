@@ -1,10 +1,10 @@
 // resource.cpp — the program's compiled-in resources.
 //
-// At start-up every menu, dialog template, the string table, the icons and
-// cursors and the custom resources under the resource root (":/korv") are
-// read and checked once; a file that does not parse is reported by name and
-// line on stderr and left out, so the program later sees "no such resource"
-// instead of a half-read one. Names are matched without regard to case. The
+// At start-up every menu, dialog template and the string table under the
+// resource root (":/korv") are read and checked, and so are the icons,
+// cursors and custom resources the first time a process uses that root; a
+// file that does not parse is reported by name and line on stderr and left
+// out, so the program later sees "no such resource" instead of a half-read one. Names are matched without regard to case. The
 // text formats are described in resources/README.md.
 //
 // [SECTIONS] state · tokens · menus · dialogs · strings · pictures ·
@@ -37,9 +37,18 @@ std::vector<std::unique_ptr<Menu>> menuStore;            // templates and their 
 std::map<std::string, Menu*> menuTemplates;              // by lower-case name
 std::map<int, DialogTemplate> dialogTemplates;
 std::map<UINT, std::string> strings;
-std::map<std::string, std::unique_ptr<Icon>> icons;      // by lower-case name
-std::map<std::string, std::unique_ptr<Cursor>> cursors;
-std::map<std::string, std::unique_ptr<Resource>> customs;   // "type/name", lower case
+// Icons, cursors and custom resources are handles the program keeps in its
+// own variables, possibly across a restart of the platform (tests restart it
+// in one process): they are loaded once per resource root and never freed.
+struct HandleSet {
+    std::map<std::string, std::unique_ptr<Icon>> icons;      // by lower-case name
+    std::map<std::string, std::unique_ptr<Cursor>> cursors;
+    std::map<std::string, std::unique_ptr<Resource>> customs;   // "type/name", lower case
+    bool loaded = false;
+};
+std::map<QString, HandleSet> handleSets;  // by resource root
+HandleSet none;                           // outside Startup..Shutdown
+HandleSet* handles = &none;
 Cursor systemCursors[3];
 Icon applicationIcon;
 
@@ -343,7 +352,7 @@ void LoadDialogs() {
 void LoadPictures() {
     for (const auto& [name, path] : Folder(root + "/icons")) {
         QImage img = LoadPicture(path, Rel(path).toStdString());
-        if (!img.isNull()) icons[name] = std::make_unique<Icon>(Icon{QFileInfo(path).completeBaseName().toStdString(), img});
+        if (!img.isNull()) handles->icons[name] = std::make_unique<Icon>(Icon{QFileInfo(path).completeBaseName().toStdString(), img});
     }
     std::map<std::string, QPoint> spots;
     LoadHotSpots(spots);
@@ -355,7 +364,7 @@ void LoadPictures() {
         c->name = QFileInfo(path).completeBaseName().toStdString();
         c->image = img;
         c->hotSpot = spots.count(name) ? spots[name] : QPoint(0, 0);
-        cursors[name] = std::move(c);
+        handles->cursors[name] = std::move(c);
     }
 }
 
@@ -371,7 +380,7 @@ void LoadCustom() {
             r->type = type.fileName().toStdString();
             r->name = file.fileName().toStdString();
             r->data = f.readAll();
-            customs[Lower(r->type) + "/" + Lower(r->name)] = std::move(r);
+            handles->customs[Lower(r->type) + "/" + Lower(r->name)] = std::move(r);
         }
     }
 }
@@ -404,8 +413,12 @@ void LoadResources() {
         Source src{"strings.txt"};
         ParseStrings(f.readAll(), src);
     }
-    LoadPictures();
-    LoadCustom();
+    handles = &handleSets[root];
+    if (!handles->loaded) {
+        LoadPictures();
+        LoadCustom();
+        handles->loaded = true;
+    }
 }
 
 void StopResources() {
@@ -413,9 +426,7 @@ void StopResources() {
     menuStore.clear();
     dialogTemplates.clear();
     strings.clear();
-    icons.clear();
-    cursors.clear();
-    customs.clear();
+    handles = &none;
 }
 
 const DialogTemplate* FindDialogTemplate(int id) {
@@ -444,8 +455,8 @@ int LoadString(HINSTANCE, UINT id, char* buffer, int size) {
 
 HRSRC FindResource(HINSTANCE, const char* name, const char* type) {
     if (!name || !type) return nullptr;
-    auto it = customs.find(Lower(type) + "/" + Lower(name));
-    return it == customs.end() ? nullptr : it->second.get();
+    auto it = handles->customs.find(Lower(type) + "/" + Lower(name));
+    return it == handles->customs.end() ? nullptr : it->second.get();
 }
 
 HGLOBAL LoadResource(HINSTANCE, HRSRC res) {
@@ -466,15 +477,15 @@ HCURSOR LoadCursor(HINSTANCE, const char* name) {
     const char* system[3] = {IDC_ARROW, IDC_CROSS, IDC_WAIT};
     for (int i = 0; i < 3; ++i)
         if (name == system[i] || std::strcmp(name, system[i]) == 0) return &systemCursors[i];
-    auto it = cursors.find(Lower(name));
-    return it == cursors.end() ? nullptr : it->second.get();
+    auto it = handles->cursors.find(Lower(name));
+    return it == handles->cursors.end() ? nullptr : it->second.get();
 }
 
 HICON LoadIcon(HINSTANCE, const char* name) {
     if (!name) return nullptr;
     if (name == IDI_APPLICATION || std::strcmp(name, IDI_APPLICATION) == 0) return &applicationIcon;
-    auto it = icons.find(Lower(name));
-    return it == icons.end() ? nullptr : it->second.get();
+    auto it = handles->icons.find(Lower(name));
+    return it == handles->icons.end() ? nullptr : it->second.get();
 }
 
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
