@@ -119,12 +119,17 @@ bool Key(QObject* target, QKeyEvent* e) {
     }
     QtWindow* qw = FindByWidget(target);
     if (!qw) return false;
-    if (down && (e->modifiers() & Qt::ControlModifier)) {
+    if (e->modifiers() & Qt::ControlModifier) {
+        int step = 2;                     // none
         switch (e->key()) {
-        case Qt::Key_Plus: case Qt::Key_Equal: ChangeUserFactor(+1); return true;
-        case Qt::Key_Minus: ChangeUserFactor(-1); return true;
-        case Qt::Key_0: ChangeUserFactor(0); return true;
+        case Qt::Key_Plus: case Qt::Key_Equal: step = +1; break;
+        case Qt::Key_Minus: step = -1; break;
+        case Qt::Key_0: step = 0; break;
         default: break;
+        }
+        if (step != 2) {                  // the display factor keys, press and release
+            if (down) ChangeUserFactor(step);
+            return true;
         }
     }
     // Alt and Alt+key were system keys (menu mnemonics), never the program's.

@@ -56,9 +56,12 @@ void Fill(QWidget* menu, const Menu& model, QtWindow& qw, bool system) {
             UINT id = it.id;
             QObject::connect(a, &QAction::triggered, a, [owner, id, system] {
                 // The system menu's ids may repeat the menu bar's ("About..."
-                // is 1 like "Start Fresh"), so it posts its own message.
-                if (system) PostMessage(owner, WM_SYSCOMMAND, WPARAM(id), 0);
-                else PostMenuCommand(owner, id);
+                // is 1 like "Start Fresh"), so it has its own message. Until
+                // the program asks for its system menu it holds only Close.
+                const Window* w = WindowOf(owner);
+                if (!system) PostMenuCommand(owner, id);
+                else if (w && w->systemMenu) PostSystemCommand(owner, id);
+                else PostClose(owner);
                 NotePosted();
                 if (QtWindow* w = Find(owner)) w->menuDirty = true;
             });

@@ -372,14 +372,23 @@ public:
             qw->placed = w->rect;
             return;
         }
+        bool bars = false;                // ShowScrollBar comes here
+        for (int bar : {SB_HORZ, SB_VERT})
+            if (w->bars[bar].shown == qw->bars[bar]->isHidden()) {
+                SyncBar(*qw, bar);
+                bars = true;
+            }
         RECT p = qw->placed;
-        if (p.left == w->rect.left && p.top == w->rect.top && p.right == w->rect.right &&
-            p.bottom == w->rect.bottom)
-            return;
-        if (w->maximized) qw->frame->setGeometry(qw->frame->screen()->availableGeometry());
-        else qw->frame->setGeometry(ToQt(w->rect));
-        LayoutFrame(*qw);
-        ReportGeometry(*qw);
+        bool moved = p.left != w->rect.left || p.top != w->rect.top || p.right != w->rect.right ||
+                     p.bottom != w->rect.bottom;
+        if (moved) {
+            if (w->maximized) qw->frame->setGeometry(qw->frame->screen()->availableGeometry());
+            else qw->frame->setGeometry(ToQt(w->rect));
+        }
+        if (moved || bars) {
+            LayoutFrame(*qw);
+            ReportGeometry(*qw);
+        }
     }
 
     void WindowTextChanged(HWND hwnd) override

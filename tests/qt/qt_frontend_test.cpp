@@ -1,0 +1,470 @@
+// Tests of the Qt front end on the offscreen platform: Qt events made by
+// hand go through the real widgets and filter, and the messages that reach
+// the queue are read back. Covers where translation can go wrong: virtual
+// keys, the double-click sequence, scroll codes, the display factor, the
+// non-client parts of child windows, menus, dialogs and message boxes.
+#include "platform/frontend.h"
+#include "platform/qt/qt_internal.h"
+#include "platform/qt/qt_menus.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace win;
+using win::qtfe::Find;
+using win::qtfe::View;
+
+namespace {
+
+std::vector<WPARAM> sizes;                // WM_SIZE widths the main window received
+
+LRESULT TESTPROC(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_SIZE) sizes.push_back(LOWORD(std::uintptr_t(lParam)));
+    return DefWindowProc(h, msg, wParam, lParam);
+}
+
+struct Posted {
+    HWND hwnd;
+    UINT msg;
+    WPARAM wParam;
+    int x, y;                             // from lParam
+    bool operator==(const Posted& o) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Posted& p) {
+    return os << "{msg 0x" << std::hex << p.msg << std::dec << " wParam " << p.wParam << " at " << p.x
+              << "," << p.y << "}";
+}
+
+class QtFrontEnd : public ::testing::Test {
+protected:
+    // factor: the profile's [windows] DisplayScale; dblclks: the class style.
+    void Start(const char* factor = nullptr, bool dblclks = true) {
+        ASSERT_TRUE(dir.isValid());
+        std::string profile = dir.path().toStdString() + "/korv.ini";
+        if (factor) std::ofstream(profile) << "[windows]\nDisplayScale=" << factor << "\n";
+        setenv("KORV_PROFILE", profile.c_str(), 1);
+        ASSERT_TRUE(Startup(0, nullptr, FrontEnd::Qt));
+        WNDCLASS wc{};
+        wc.style = dblclks ? CS_DBLCLKS : 0;
+        wc.lpfnWndProc = TESTPROC;
+        wc.hCursor = LoadCursor(nullptr, IDC_CROSS);
+        wc.lpszClassName = "QtTest";
+        ASSERT_TRUE(RegisterClass(&wc));
+        main = CreateWindow("QtTest", "Test", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MAXIMIZE |
+                            WS_HSCROLL | WS_VSCROLL, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr,
+                            LoadMenu(nullptr, "MainMenu"), GetInstance(), nullptr);
+        ASSERT_TRUE(main);
+        Drain();
+    }
+
+    void TearDown() override { Shutdown(); }
+
+    View* ViewOf(HWND h) { return Find(h)->view; }
+
+    // Takes every queued input message (paints and timers stay).
+    std::vector<Posted> Drain(UINT lo = WM_KEYDOWN, UINT hi = WM_MOUSELAST) {
+        std::vector<Posted> got;
+        MSG m;
+        while (PeekMessage(&m, nullptr, lo, hi, PM_REMOVE)) {
+            if (m.message == WM_PAINT || m.message == WM_TIMER) {
+                DispatchMessage(&m);
+                continue;
+            }
+            got.push_back({m.hwnd, m.message, m.wParam, GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)});
+            TranslateMessage(&m);
+        }
+        return got;
+    }
+
+    void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held,
+               Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      held, mods);
+        QApplication::sendEvent(w, &e);
+    }
+
+    void Key(QWidget* w, int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent down(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(w, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+        QApplication::sendEvent(w, &up);
+    }
+
+    QTemporaryDir dir;
+    HWND main = nullptr;
+};
+
+// ---------------------------------------------------------------- tables
+TEST(QtTranslation, QtKeysGiveTheClassicVirtualKeys) {
+    struct Row { int key; const char* text; int vk; } rows[] = {
+        {Qt::Key_F1, "", VK_F1}, {Qt::Key_F10, "", VK_F10}, {Qt::Key_A, "a", 'A'}, {Qt::Key_Z, "Z", 'Z'},
+        {Qt::Key_0, "0", '0'}, {Qt::Key_9, "9", '9'}, {Qt::Key_Left, "", VK_LEFT}, {Qt::Key_Up, "", VK_UP},
+        {Qt::Key_Right, "", VK_RIGHT}, {Qt::Key_Down, "", VK_DOWN}, {Qt::Key_Home, "", VK_HOME},
+        {Qt::Key_End, "", VK_END}, {Qt::Key_PageUp, "", VK_PRIOR}, {Qt::Key_PageDown, "", VK_NEXT},
+        {Qt::Key_Tab, "\t", VK_TAB}, {Qt::Key_Backtab, "", VK_TAB}, {Qt::Key_Backspace, "\b", VK_BACK},
+        {Qt::Key_Escape, "\x1b", VK_ESCAPE}, {Qt::Key_Return, "\r", VK_RETURN}, {Qt::Key_Enter, "\r", VK_RETURN},
+        {Qt::Key_Space, " ", VK_SPACE}, {Qt::Key_Shift, "", VK_SHIFT}, {Qt::Key_Control, "", VK_CONTROL},
+        {Qt::Key_Delete, "", VK_DELETE}, {Qt::Key_Period, ".", 0xBE}, {Qt::Key_Greater, ">", 0xBE},
+        {Qt::Key_Dollar, "$", '4'}, {Qt::Key_AsciiCircum, "^", '6'}, {Qt::Key_Minus, "-", 0xBD},
+        {Qt::Key_Alt, "", 0}, {Qt::Key_unknown, "", 0},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(qtfe::VirtualKey(r.key, QString::fromLatin1(r.text)), r.vk) << "Qt key 0x" << std::hex << r.key;
+}
+
+TEST(QtTranslation, SliderActionsGiveScrollCodes) {
+    struct Row { int action; WORD code; } rows[] = {
+        {QAbstractSlider::SliderSingleStepSub, SB_LINEUP}, {QAbstractSlider::SliderSingleStepAdd, SB_LINEDOWN},
+        {QAbstractSlider::SliderPageStepSub, SB_PAGEUP}, {QAbstractSlider::SliderPageStepAdd, SB_PAGEDOWN},
+        {QAbstractSlider::SliderToMinimum, SB_TOP}, {QAbstractSlider::SliderToMaximum, SB_BOTTOM},
+        {QAbstractSlider::SliderMove, SB_THUMBTRACK}, {QAbstractSlider::SliderNoAction, 0xFFFF},
+    };
+    for (const Row& r : rows) EXPECT_EQ(qtfe::ScrollCode(r.action), r.code) << "action " << r.action;
+}
+
+TEST(QtTranslation, ButtonsAndModifiersGiveKeyFlags) {
+    EXPECT_EQ(qtfe::MouseKeys(Qt::LeftButton, Qt::NoModifier), MK_LBUTTON);
+    EXPECT_EQ(qtfe::MouseKeys(Qt::RightButton | Qt::MiddleButton, Qt::ShiftModifier), MK_RBUTTON | MK_MBUTTON | MK_SHIFT);
+    EXPECT_EQ(qtfe::MouseKeys(Qt::NoButton, Qt::ControlModifier | Qt::AltModifier), MK_CONTROL);
+}
+
+// ---------------------------------------------------------------- keys
+TEST_F(QtFrontEnd, KeysGiveKeyDownThenTheirCharacter) {
+    Start();
+    View* v = ViewOf(main);
+    Key(v, Qt::Key_F2);
+    Key(v, Qt::Key_A, "a");
+    Key(v, Qt::Key_F, "f", Qt::AltModifier);           // a menu mnemonic, not the program's
+    std::vector<Posted> want = {
+        {main, WM_KEYDOWN, WPARAM(VK_F2), 1, 0}, {main, WM_KEYUP, WPARAM(VK_F2), 1, 0xC000},
+        {main, WM_KEYDOWN, 'A', 1, 'a'}, {main, WM_CHAR, 'a', 1, 0}, {main, WM_KEYUP, 'A', 1, 0xC000},
+    };
+    std::vector<Posted> got = Drain();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].msg, want[i].msg) << i;
+        EXPECT_EQ(got[i].wParam, want[i].wParam) << i;
+    }
+}
+
+// ---------------------------------------------------------------- mouse
+struct ClickRow {
+    const char* name;
+    const char* factor;
+    bool dblclks;
+    QPoint at;                            // Qt pixels in the main view
+    POINT client;                         // expected client position
+    UINT second;                          // the message the double click becomes
+};
+
+class DoubleClick : public QtFrontEnd, public ::testing::WithParamInterface<ClickRow> {};
+
+TEST_P(DoubleClick, ArrivesAsDownUpDoubleUp) {
+    const ClickRow& r = GetParam();
+    Start(r.factor, r.dblclks);
+    View* v = ViewOf(main);
+    Mouse(v, QEvent::MouseButtonPress, r.at, Qt::LeftButton, Qt::ShiftModifier);
+    Mouse(v, QEvent::MouseButtonRelease, r.at, Qt::NoButton, Qt::ShiftModifier);
+    Mouse(v, QEvent::MouseButtonDblClick, r.at, Qt::LeftButton, Qt::ShiftModifier);
+    Mouse(v, QEvent::MouseButtonRelease, r.at, Qt::NoButton, Qt::ShiftModifier);
+    int x = r.client.x, y = r.client.y;
+    std::vector<Posted> want = {
+        {main, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, x, y}, {main, WM_LBUTTONUP, MK_SHIFT, x, y},
+        {main, r.second, MK_LBUTTON | MK_SHIFT, x, y}, {main, WM_LBUTTONUP, MK_SHIFT, x, y},
+    };
+    EXPECT_EQ(Drain(), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(QtFrontEnd, DoubleClick, ::testing::Values(
+    ClickRow{"plain", nullptr, true, QPoint(30, 40), POINT{30, 40}, WM_LBUTTONDBLCLK},
+    ClickRow{"no_CS_DBLCLKS", nullptr, false, QPoint(30, 40), POINT{30, 40}, WM_LBUTTONDOWN},
+    ClickRow{"factor_2", "2", true, QPoint(61, 81), POINT{30, 40}, WM_LBUTTONDBLCLK}),
+    [](const ::testing::TestParamInfo<ClickRow>& p) { return std::string(p.param.name); });
+
+TEST_F(QtFrontEnd, CaptionBarOfAPanelIsNotItsClientArea) {
+    Start();
+    HWND panel = CreateWindow("button", "M", WS_CHILD | WS_CAPTION | WS_VISIBLE | BS_USERBUTTON, 100, 100,
+                              64, 120, main, ChildId(731), GetInstance(), nullptr);
+    ASSERT_TRUE(panel);
+    View* v = ViewOf(panel);
+    EXPECT_EQ(v->geometry(), QRect(100, 100, 64, 120));
+    Mouse(v, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);    // caption bar
+    Mouse(v, QEvent::MouseButtonRelease, QPoint(10, 10), Qt::NoButton);
+    EXPECT_TRUE(Drain().empty());
+    Mouse(v, QEvent::MouseButtonPress, QPoint(10, 30), Qt::LeftButton);
+    Mouse(v, QEvent::MouseMove, QPoint(10, 5), Qt::LeftButton);            // a held press is followed out
+    Mouse(v, QEvent::MouseButtonRelease, QPoint(10, 5), Qt::NoButton);
+    std::vector<Posted> want = {{panel, WM_LBUTTONDOWN, MK_LBUTTON, 10, 10},
+                                {panel, WM_MOUSEMOVE, MK_LBUTTON, 10, -15},
+                                {panel, WM_LBUTTONUP, 0, 10, -15}};
+    EXPECT_EQ(Drain(), want);
+}
+
+// ---------------------------------------------------------------- scroll bars
+TEST_F(QtFrontEnd, ScrollBarStepsThenEndScrollAndTheProgramMovesTheThumb) {
+    Start();
+    SetScrollRange(main, SB_VERT, -10, 110, FALSE);
+    QScrollBar* bar = Find(main)->bars[SB_VERT];
+    ASSERT_FALSE(bar->isHidden());
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(bar->value(), 0) << "the thumb waits for SetScrollPos";
+    Mouse(bar, QEvent::MouseButtonRelease, QPoint(2, 2), Qt::NoButton);
+    auto code = [](const Posted& p) { return std::make_pair(LOWORD(p.wParam), HIWORD(p.wParam)); };
+    std::vector<Posted> got = Drain(WM_VSCROLL, WM_VSCROLL);
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(code(got[0]), std::make_pair(SB_LINEDOWN, WORD(0)));
+    EXPECT_EQ(code(got[1]), std::make_pair(SB_LINEDOWN, WORD(0)));
+    EXPECT_EQ(code(got[2]), std::make_pair(SB_PAGEUP, WORD(0)));
+    EXPECT_EQ(code(got[3]), std::make_pair(SB_ENDSCROLL, WORD(0)));
+
+    // Dragging the thumb: its track, then its drop position and the end.
+    bar->setSliderDown(true);
+    bar->setSliderPosition(50);
+    Mouse(bar, QEvent::MouseButtonRelease, QPoint(2, 2), Qt::NoButton);
+    bar->setSliderDown(false);
+    got = Drain(WM_VSCROLL, WM_VSCROLL);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(code(got[0]), std::make_pair(SB_THUMBTRACK, WORD(50)));
+    EXPECT_EQ(code(got[1]), std::make_pair(SB_THUMBPOSITION, WORD(50)));
+    EXPECT_EQ(code(got[2]), std::make_pair(SB_ENDSCROLL, WORD(0)));
+    EXPECT_EQ(bar->value(), 0) << "a thumb the program did not move goes back";
+    SetScrollPos(main, SB_VERT, 50, TRUE);
+    EXPECT_EQ(bar->value(), 50);
+}
+
+// ---------------------------------------------------------------- geometry
+TEST_F(QtFrontEnd, MaximisedWindowFillsTheScreenAndBarsShareIt) {
+    Start();
+    qtfe::QtWindow* qw = Find(main);
+    // The offscreen platform plays a window manager with a 2-pixel frame.
+    QRect frame = qw->frame->geometry();
+    QRect screen = qw->frame->screen()->availableGeometry();
+    EXPECT_GE(frame.width(), screen.width() - 8);
+    EXPECT_GE(frame.height(), screen.height() - 8);
+    RECT rc;
+    GetClientRect(main, &rc);
+    EXPECT_EQ(rc.right, qw->view->width());
+    EXPECT_EQ(rc.bottom, qw->view->height());
+    EXPECT_EQ(qw->view->width() + qw->bars[SB_VERT]->width(), frame.width());
+    POINT origin{0, 0};
+    ClientToScreen(main, &origin);
+    EXPECT_EQ(origin.y, frame.y() + qw->menuBar->height()) << "the client starts below the menu bar";
+    sizes.clear();
+    ShowScrollBar(main, SB_VERT, FALSE);
+    GetClientRect(main, &rc);
+    EXPECT_EQ(rc.right, frame.width());
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(int(sizes.back()), frame.width()) << "WM_SIZE told the program";
+}
+
+TEST_F(QtFrontEnd, CtrlPlusEnlargesWindowPixelsAndIsKept) {
+    Start();
+    View* v = ViewOf(main);
+    int qtWidth = v->width();
+    Key(v, Qt::Key_Plus, "+", Qt::ControlModifier);
+    EXPECT_TRUE(Drain().empty()) << "the display keys are not the program's";
+    EXPECT_DOUBLE_EQ(DisplayScale(), 1.25 * qApp->devicePixelRatio());
+    RECT rc;
+    GetClientRect(main, &rc);
+    EXPECT_EQ(rc.right, int(qtWidth / 1.25));
+    char kept[16];
+    GetProfileString("windows", "DisplayScale", "", kept, sizeof kept);
+    EXPECT_STREQ(kept, "1.25");
+    Mouse(v, QEvent::MouseButtonPress, QPoint(50, 50), Qt::LeftButton);
+    std::vector<Posted> got = Drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].x, 40);
+    Key(v, Qt::Key_0, "0", Qt::ControlModifier);
+    Drain();
+    GetClientRect(main, &rc);
+    EXPECT_EQ(rc.right, qtWidth);
+}
+
+// ---------------------------------------------------------------- painting and cursors
+TEST_F(QtFrontEnd, ViewShowsTheBackingImageAtTheDisplayFactor) {
+    Start("2");
+    HWND child = CreateWindow("QtTest", nullptr, WS_CHILD | WS_BORDER | WS_VISIBLE, 50, 60, 40, 30,
+                              main, ChildId(1), GetInstance(), nullptr);
+    HDC hdc = GetDC(main);
+    RECT r{10, 10, 20, 20};
+    FillRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(main, hdc);
+    hdc = GetDC(child);
+    RECT all{0, 0, 38, 28};
+    FillRect(hdc, &all, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    ReleaseDC(child, hdc);
+    QImage shown = ViewOf(main)->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(30, 30), QColor(Qt::black));      // window pixel 15
+    EXPECT_EQ(shown.pixelColor(41, 30), QColor(Qt::white));      // window pixel 20: not drawn
+    EXPECT_EQ(ViewOf(child)->geometry(), QRect(100, 120, 80, 60));
+    QImage inner = ViewOf(child)->grab().toImage();
+    EXPECT_EQ(inner.pixelColor(0, 0), QColor(Qt::black)) << "border";
+    EXPECT_EQ(inner.pixelColor(40, 30), QColor(128, 128, 128)) << "client";
+}
+
+TEST_F(QtFrontEnd, ViewsShowTheirClassCursor) {
+    Start();
+    EXPECT_EQ(ViewOf(main)->cursor().shape(), Qt::CrossCursor);
+    SetClassWord(main, GCW_HCURSOR, reinterpret_cast<std::uintptr_t>(LoadCursor(nullptr, IDC_WAIT)));
+    EXPECT_EQ(ViewOf(main)->cursor().shape(), Qt::WaitCursor);
+}
+
+// ---------------------------------------------------------------- menus
+QAction* Named(QWidget* menu, const QString& text) {
+    for (QAction* a : menu->actions())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+TEST_F(QtFrontEnd, MenuBarFollowsTheModelAndPostsCommands) {
+    Start();
+    qtfe::QtWindow* qw = Find(main);
+    ASSERT_TRUE(qw->menuBar);
+    QAction* view = Named(qw->menuBar, "&View");
+    ASSERT_TRUE(view && view->menu());
+    QAction* checked = Named(view->menu(), "&Checked");
+    QAction* grayed = Named(view->menu(), "&Grayed");
+    ASSERT_TRUE(checked && grayed);
+    EXPECT_TRUE(checked->isChecked());
+    EXPECT_FALSE(grayed->isEnabled());
+    HMENU menu = GetMenu(main);
+    CheckMenuItem(menu, 20, MF_UNCHECKED);
+    EnableMenuItem(menu, 21, MF_ENABLED);
+    Drain();                              // the wait brings the menus in step
+    EXPECT_FALSE(checked->isChecked());
+    EXPECT_TRUE(grayed->isEnabled());
+
+    QAction* dialog = Named(Named(qw->menuBar, "&File")->menu(), "&Dialog...\tF2");
+    ASSERT_TRUE(dialog);
+    dialog->trigger();
+    HMENU sys = GetSystemMenu(main, FALSE);
+    AppendMenu(sys, MF_STRING, 10, "About...");   // the same id as "Dialog..."
+    Drain(WM_PAINT, WM_PAINT);            // a wait: the system menu comes in step
+    ASSERT_TRUE(qw->systemPopup);
+    QAction* about = Named(qw->systemPopup, "About...");
+    ASSERT_TRUE(about);
+    about->trigger();
+    std::vector<Posted> got = Drain(WM_COMMAND, WM_SYSCOMMAND);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].msg, WM_COMMAND);
+    EXPECT_EQ(LOWORD(got[0].wParam), 10);
+    EXPECT_EQ(got[1].msg, WM_SYSCOMMAND);
+    EXPECT_EQ(got[1].wParam, 10u);
+}
+
+TEST(QtMenuText, KeyLabelsAfterBlanksAreSetOff) {
+    EXPECT_EQ(qtfe::MenuText("Open         F2"), "Open\tF2");
+    EXPECT_EQ(qtfe::MenuText("Change Grid  g"), "Change Grid\tg");
+    EXPECT_EQ(qtfe::MenuText("Merge all"), "Merge all");
+    EXPECT_EQ(qtfe::MenuText("&Dialog...\tF2"), "&Dialog...\tF2");
+}
+
+// ---------------------------------------------------------------- dialogs and boxes
+// What the dialog's driver does once the dialog is on the screen.
+int dialogKey;
+bool radioSeen;
+
+void DRIVEPROC(HWND dlg, UINT, UINT id, DWORD) {
+    KillTimer(dlg, id);
+    QWidget* w = qtfe::DialogWidget(dlg);
+    ASSERT_TRUE(w && w->isVisible());
+    for (QRadioButton* r : w->findChildren<QRadioButton*>())
+        if (r->text() == "14 points") r->click();
+    QKeyEvent key(QEvent::KeyPress, dialogKey, Qt::NoModifier);
+    QApplication::sendEvent(w, &key);
+}
+
+BOOL TESTDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        SetTimer(dlg, 1, 10, DRIVEPROC);
+        return TRUE;
+    }
+    if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        radioSeen = IsDlgButtonChecked(dlg, 114) != 0;
+        EndDialog(dlg, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(QtFrontEnd, DialogEnterPressesTheDefaultButtonEscapeCancels) {
+    Start();
+    struct Row { int key; int result; } rows[] = {{Qt::Key_Return, IDOK}, {Qt::Key_Escape, IDCANCEL}};
+    for (const Row& r : rows) {
+        dialogKey = r.key;
+        radioSeen = false;
+        EXPECT_EQ(DialogBox(GetInstance(), 300, main, TESTDLGPROC), r.result);
+        EXPECT_TRUE(radioSeen) << "the click on a radio reached the dialog's state";
+        EXPECT_FALSE(qtfe::DialogWidget(ActiveDialog()));
+    }
+}
+
+TEST_F(QtFrontEnd, MessageBoxAnswersWithItsDefaultAndEscape) {
+    Start();
+    struct Row { UINT flags; int key; int answer; } rows[] = {
+        {MB_YESNO | MB_DEFBUTTON2, Qt::Key_Return, IDNO},
+        {MB_YESNO, Qt::Key_Return, IDYES},
+        {MB_OKCANCEL, Qt::Key_Escape, IDCANCEL},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3 | MB_ICONQUESTION, Qt::Key_Return, IDCANCEL},
+        {MB_OK | MB_ICONEXCLAMATION, Qt::Key_Escape, IDOK},
+    };
+    for (const Row& r : rows) {
+        int key = r.key;
+        std::function<void()> press;
+        press = [key, &press] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box) return QTimer::singleShot(10, press);
+            QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(box, &e);
+        };
+        QTimer::singleShot(10, press);
+        EXPECT_EQ(MessageBox(main, "Erase Current Structure?", "Korv", r.flags), r.answer) << "flags " << r.flags;
+    }
+}
+
+// ---------------------------------------------------------------- waiting
+TEST_F(QtFrontEnd, WaitingEndsWhenTheNextTimerIsDue) {
+    Start();
+    SetTimer(main, 7, 40, nullptr);
+    DWORD start = GetTickCount();
+    MSG m;
+    do {
+        ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+        DispatchMessage(&m);
+    } while (m.message != WM_TIMER);
+    DWORD took = GetTickCount() - start;
+    EXPECT_EQ(m.wParam, 7u);
+    EXPECT_GE(took, 35u);
+    EXPECT_LT(took, 1000u);
+}
+
+TEST_F(QtFrontEnd, ClosingTheFrameAsksTheProgram) {
+    Start();
+    Find(main)->frame->close();
+    EXPECT_TRUE(Find(main)->frame->isVisible()) << "the program decides";
+    MSG m;
+    bool closed = false;
+    while (PeekMessage(&m, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE)) closed = true;
+    EXPECT_TRUE(closed);
+}
+
+}  // namespace
