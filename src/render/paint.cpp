@@ -427,15 +427,17 @@ void PaintAll(HDC dc)
 
 void PaintStruc(Struc* s, int ownDc)
 {
-    HDC dc = ownDc ? GetDC(hWndMain) : CurDC;
+    // Without a kept window context the window's own is taken.
+    bool own = ownDc || !CurDC;
+    HDC dc = own ? GetDC(hWndMain) : CurDC;
     if (!dc) return;
-    if (ownDc) SetViewMapping(hWndMain, dc);
+    if (own) SetViewMapping(hWndMain, dc);
     PaintBonds(dc, s);
     FillSplots(dc, s);
     SelectLabelFont(dc);
     PaintPoints(dc, s);
     EndPoints(dc);
-    if (ownDc) ReleaseDC(hWndMain, dc);
+    if (own) ReleaseDC(hWndMain, dc);
     if (OpMode == 10) PostMessage(hWndMain, WM_NEXTSLIDE, 0, 0);
 }
 

@@ -66,7 +66,8 @@ double AtomAngle(const Atom* a, const Atom* b);
 // ---------------------------------------------------------------- painters
 void PaintAll(win::HDC dc);                    // everything, bonds before points
 // One structure over what is on the window. ownDc 1: takes the window's
-// context with the view mapping; 0: paints on CurDC.
+// context with the view mapping; 0: paints on CurDC (or, when none is
+// kept, on the window's own context as with 1).
 void PaintStruc(Struc* s, int ownDc);
 void PaintBonds(win::HDC dc, Struc* s);        // in-front bonds last
 void PaintPoints(win::HDC dc, Struc* s);

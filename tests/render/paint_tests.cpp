@@ -314,6 +314,16 @@ TEST_F(Gallery, PaintStrucFillsSplotsWhateverTheToggleSays)
     PaintStruc(s, 1);
     EXPECT_TRUE(Black(150, 110));
     SplotFill = 1;
+    // Without its own context it paints on the kept one, else on the window's.
+    RECT all = {0, 0, 400, 400};
+    FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    PaintStruc(s, 0);
+    EXPECT_TRUE(Black(150, 110));
+    CurDC = dc;
+    Record();
+    PaintStruc(s, 0);
+    EXPECT_EQ(Count(GdiCalls(dc), "Polygon 3:"), 1);
+    CurDC = nullptr;
 }
 
 TEST_F(Gallery, FillBondsArePlacedPolygonsWithTheirFillStyle)
