@@ -20,6 +20,15 @@ void ShowMessage(const char* text, const char* caption);
 // the value the dialog ended with, -1 when there is no such template.
 int RunDialog(win::DLGPROC proc, int templateId);
 
+// Debug text down the main window at (TraceX, TraceY) of state.h in the
+// system font; the position moves down a line. The variants append a
+// number: "%s %d", "%s %.2f", "%s%.2f, %.2f", "%s %d, %d".
+void TraceLine(const char* text);
+void TraceLine(const char* text, int n);
+void TraceLine(const char* text, double v);
+void TraceLine(const char* text, double a, double b);
+void TraceLine(const char* text, int a, int b);
+
 extern win::HWND hWndMain;      // the main window; 0 before it exists (korv-convert)
 extern win::HINSTANCE hInst;    // the program instance
 extern float X2Y;               // screen aspect factor; 1.0 until the screen is measured

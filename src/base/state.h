@@ -42,6 +42,17 @@ extern win::BYTE HideFlg;          // new bonds drawn in front, initially 0 (she
 extern win::BYTE SuperUser;        // profile "SuperUser" read at start-up, initially 0 (shell)
 extern Struc* HeldObject;          // structure carried across a mode change (shell)
 
+// ---- shell: the printer named by the profile's [windows] device= entry
+constexpr int ProfileStringSize = 128;
+extern char ProfileString[ProfileStringSize];   // the entry as read, "" until read (shell)
+extern char PflDev[ProfileStringSize];          // its device, driver and port (shell)
+extern char PflDrv[ProfileStringSize];
+extern char PflPort[ProfileStringSize];
+// A device context (wantDC 1) or an information context (0) on the printer,
+// or 0: after "Can't parse WIN.INI" (caption "Bad IC/DC") when a part of
+// the entry is missing; the entry is then read again next time.
+win::HDC GetPrinterDC(int wantDC);
+
 // ---- edit: current structures, pen atom, bond selection
 constexpr int MaxSelBonds = 20;    // bonds that Edit Bonds can select at once
 extern Struc* SSt;                 // selected structure of Arrange mode, or null (edit)

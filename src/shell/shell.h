@@ -24,9 +24,6 @@ int WinMain(win::HINSTANCE inst, win::HINSTANCE prev, const char* cmdLine, int s
 // 1 when the editor is up, 0 after the failure message.
 int InitKorv(win::HINSTANCE inst, win::HINSTANCE prev, int show);
 void CloseKorv();
-// The printer from the profile's [windows] device= entry: a device context
-// (wantDC 1) or an information context (0), or 0 after "Can't parse WIN.INI".
-win::HDC GetPrinterDC(int wantDC);
 
 extern win::HWND hWndMouse;        // mouse-position window, child id 1
 extern win::HWND hWndTrash;        // trash can, child id 2
@@ -42,9 +39,6 @@ extern std::int16_t BSWindTop, BSWindWidth, BSWindHeight;  // bond-style panel
 extern std::int16_t MWindTop, MWindHeight;         // template panel (width in state.h)
 extern float PrX2Y;                // printer aspect, snapped to 1 within 0.01
 extern std::int16_t ScrX, ScrY, ScrXpts, ScrYpts;  // screen pixels and points
-constexpr int ProfileStringSize = 128;
-extern char ProfileString[ProfileStringSize];      // the printer's profile entry
-extern char PflDev[ProfileStringSize], PflDrv[ProfileStringSize], PflPort[ProfileStringSize];
 
 constexpr int NumCursors = 12;
 enum CursorId {
@@ -82,12 +76,6 @@ extern win::BYTE ShowScroll;       // "Show Scroll", 1
 extern win::BYTE MouseShown;       // mouse window shown, 0 until start-up turns it on
 extern win::BYTE IconClickReport;  // command 46, 0
 
-// Debug text down the main window from (TraceX, TraceY).
-void TraceLine(const char* text);
-void TraceLine(const char* text, int n);
-void TraceLine(const char* text, double v);
-void TraceLine(const char* text, double a, double b);
-void TraceLine(const char* text, int a, int b);
 // mode 1 toggles the mouse window; 0 writes "%3d %3d " into it.
 void PutMousePos(int x, int y, int mode);
 

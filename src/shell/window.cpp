@@ -27,40 +27,6 @@ static const char Nag[] = "A KORV NAG !";
 // Warnings about the eraser, shown the first two times in each drawing mode.
 static int EraserNags[2];
 
-// ---------------------------------------------------------------- trace lines
-void TraceLine(const char* text) {
-    HDC dc = GetDC(hWndMain);
-    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    TextOut(dc, TraceX, TraceY, text, int(std::strlen(text)));
-    SelectObject(dc, old);
-    ReleaseDC(hWndMain, dc);
-    TraceY += CharY;
-}
-
-void TraceLine(const char* text, int n) {
-    char line[256];
-    std::snprintf(line, sizeof line, "%s %d", text, n);
-    TraceLine(line);
-}
-
-void TraceLine(const char* text, double v) {
-    char line[256];
-    std::snprintf(line, sizeof line, "%s %.2f", text, v);
-    TraceLine(line);
-}
-
-void TraceLine(const char* text, double a, double b) {
-    char line[256];
-    std::snprintf(line, sizeof line, "%s%.2f, %.2f", text, a, b);
-    TraceLine(line);
-}
-
-void TraceLine(const char* text, int a, int b) {
-    char line[256];
-    std::snprintf(line, sizeof line, "%s %d, %d", text, a, b);
-    TraceLine(line);
-}
-
 // ---------------------------------------------------------------- mouse window
 void PutMousePos(int x, int y, int mode) {
     if (mode == 1) {
