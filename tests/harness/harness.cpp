@@ -32,6 +32,7 @@ struct Harness::Watchdog {
     std::mutex m;
     std::condition_variable cv;
     bool done = false;
+    std::string leftover;                 // removed before the process ends
     std::thread thread;
 
     explicit Watchdog(int seconds) {
@@ -40,6 +41,8 @@ struct Harness::Watchdog {
             if (!cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return done; })) {
                 std::fprintf(stderr, "harness: watchdog: the test is still running after %d s\n", seconds);
                 std::fflush(stderr);
+                std::error_code ec;
+                if (!leftover.empty()) std::filesystem::remove_all(leftover, ec);
                 std::_Exit(3);
             }
         });
@@ -203,6 +206,10 @@ Harness::Harness(Options options) : options_(std::move(options)) {
     if (rootDir_.empty()) {
         Fail("cannot make a temporary directory");
         return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(watchdog_->m);
+        watchdog_->leftover = rootDir_;
     }
     workDir_ = rootDir_ + "/work";
     profileFile_ = rootDir_ + "/korv.ini";

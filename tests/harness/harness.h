@@ -104,6 +104,7 @@ public:
     void ExpectBox(std::string caption, std::string text, int answer = win::IDOK);
     DialogScript& ExpectDialog(int templateId);
     const std::vector<BoxRecord>& Boxes() const { return boxes_; }
+    const std::vector<UINT>& Beeps() const { return win::headless::Beeps(); }   // MessageBeep arguments
 
     // Mouse, in client coordinates of hwnd. Every call pumps afterwards.
     void MoveTo(HWND hwnd, int x, int y, WPARAM keys = 0);    // one mouse move

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace win;
@@ -197,6 +199,29 @@ TEST_F(DialogTest, UnforeseenDialogsFailAndAreCancelled) {
     ASSERT_EQ(failures.size(), 2u);
     EXPECT_NE(failures[1].find("still open after its script"), std::string::npos) << failures[1];
     EXPECT_EQ(DialogBox(GetInstance(), 12345, nullptr, EndOnButton), -1) << "no such template";
+}
+
+TEST_F(DialogTest, WaitingForeverFailsInsteadOfHanging) {
+    std::vector<std::string> failures;
+    harness::Harness h(Opts(&failures));
+    MSG m;
+    EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0)) << "the wait ends with WM_QUIT";
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("never comes"), std::string::npos) << failures[0];
+    MessageBeep(1);
+    EXPECT_EQ(h.Beeps(), std::vector<UINT>{1});
+}
+
+TEST(HarnessDeathTest, TheWatchdogEndsATestThatRunsTooLong) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            harness::Options o = Opts();
+            o.watchdogSeconds = 1;
+            harness::Harness h(o);
+            for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        },
+        ::testing::ExitedWithCode(3), "watchdog");
 }
 
 void CountBox(const std::string&, const std::string&, UINT) { ++ticks; }
