@@ -273,6 +273,10 @@ TEST_F(GdiRaster, SelectObjectReturnsThePreviousOfTheSameKind) {
     DeleteObject(b);
     DeleteObject(br);
     DeleteObject(font);
+    // Stale handles are refused, not touched.
+    EXPECT_FALSE(DeleteObject(b));
+    EXPECT_EQ(SelectObject(dc, b), nullptr);
+    EXPECT_EQ(SelectObject(dc, GetStockObject(BLACK_PEN)), GetStockObject(BLACK_PEN));
 }
 
 TEST_F(GdiRaster, DottedAndNullPens) {

@@ -113,7 +113,7 @@ int GetDeviceCaps(HDC hdc, int index) {
 
 // ---------------------------------------------------------------- objects
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
-    if (!ValidDC(hdc) || !obj || obj->deleted) return nullptr;
+    if (!ValidDC(hdc) || !ValidObject(obj) || obj->deleted) return nullptr;
     GdiObject** slot = obj->kind == ObjKind::Pen ? &hdc->pen : obj->kind == ObjKind::Brush ? &hdc->brush : &hdc->font;
     GdiObject* previous = *slot;
     Record(hdc, "SelectObject " + DescribeObject(obj));

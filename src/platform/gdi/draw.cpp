@@ -185,7 +185,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 }
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
-    if (!ValidDC(hdc) || !rect || !brush || brush->kind != ObjKind::Brush) return 0;
+    if (!ValidDC(hdc) || !rect || !ValidObject(brush) || brush->kind != ObjKind::Brush) return 0;
     Record(hdc, Line("FillRect", {rect->left, rect->top, rect->right, rect->bottom}) + " " + DescribeObject(brush));
     MetaFillRect(hdc, *rect, brush);
     if (brush->nullBrush) return 1;

@@ -48,6 +48,8 @@ struct GdiObject {
     bool systemFont = false;     // height in device pixels, whatever the mapping
 };
 
+// False for null, stale and deleted-and-freed handles.
+bool ValidObject(const GdiObject* obj);
 // Describes an object as text for the recorder ("pen solid 1 #000000").
 std::string DescribeObject(const GdiObject* obj);
 // Releases a reference a DC held; frees the object if it was deleted meanwhile.

@@ -8,8 +8,29 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 namespace win {
+
+// Every object alive, so that a stale or doubly deleted handle is refused
+// (as the classic GDI refuses invalid handles) instead of touching freed
+// memory.
+static std::unordered_set<const GdiObject*>& Live() {
+    static auto& live = *new std::unordered_set<const GdiObject*>;
+    return live;
+}
+
+static GdiObject* Born(GdiObject* o) {
+    Live().insert(o);
+    return o;
+}
+
+static void Free(GdiObject* o) {
+    Live().erase(o);
+    delete o;
+}
+
+bool ValidObject(const GdiObject* obj) { return obj && Live().count(obj); }
 
 static GdiObject* MakeStockPen(int style, COLORREF c) {
     auto* o = new GdiObject{ObjKind::Pen};
@@ -17,7 +38,7 @@ static GdiObject* MakeStockPen(int style, COLORREF c) {
     o->penStyle = style;
     o->penWidth = 1;
     o->color = c;
-    return o;
+    return Born(o);
 }
 
 static GdiObject* MakeStockBrush(COLORREF c, bool null) {
@@ -25,7 +46,7 @@ static GdiObject* MakeStockBrush(COLORREF c, bool null) {
     o->stock = true;
     o->color = c;
     o->nullBrush = null;
-    return o;
+    return Born(o);
 }
 
 static GdiObject* MakeSystemFont() {
@@ -36,7 +57,7 @@ static GdiObject* MakeSystemFont() {
     o->lf.lfWeight = FW_BOLD;
     o->lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
     std::strcpy(o->lf.lfFaceName, "Helv");
-    return o;
+    return Born(o);
 }
 
 HGDIOBJ GetStockObject(int index) {
@@ -66,13 +87,13 @@ HPEN CreatePen(int style, int width, COLORREF color) {
     o->penStyle = style;
     o->penWidth = width < 0 ? 0 : width;
     o->color = color & 0xFFFFFF;
-    return o;
+    return Born(o);
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
     auto* o = new GdiObject{ObjKind::Brush};
     o->color = color & 0xFFFFFF;
-    return o;
+    return Born(o);
 }
 
 HFONT CreateFontIndirect(const LOGFONT* lf) {
@@ -81,15 +102,15 @@ HFONT CreateFontIndirect(const LOGFONT* lf) {
     o->lf = *lf;
     o->lf.lfFaceName[LF_FACESIZE - 1] = 0;
     o->face = MatchFace(o->lf);
-    return o;
+    return Born(o);
 }
 
 BOOL DeleteObject(HGDIOBJ obj) {
-    if (!obj) return FALSE;
+    if (!ValidObject(obj)) return FALSE;
     if (obj->stock) return TRUE;
     if (obj->deleted) return FALSE;
     obj->deleted = true;
-    if (obj->selections == 0) delete obj;
+    if (obj->selections == 0) Free(obj);
     return TRUE;
 }
 
@@ -100,11 +121,11 @@ void AddSelection(GdiObject* obj) {
 void ReleaseSelection(GdiObject* obj) {
     if (!obj) return;
     obj->selections--;
-    if (obj->deleted && obj->selections == 0 && !obj->stock) delete obj;
+    if (obj->deleted && obj->selections == 0 && !obj->stock) Free(obj);
 }
 
 BOOL GetBrushColor(HBRUSH brush, COLORREF* color) {
-    if (!brush || brush->kind != ObjKind::Brush || brush->nullBrush) return FALSE;
+    if (!ValidObject(brush) || brush->kind != ObjKind::Brush || brush->nullBrush) return FALSE;
     if (color) *color = brush->color;
     return TRUE;
 }
