@@ -113,8 +113,8 @@ int PolyIndex(int type)
 
 void LoadPoly(const Struc* s, const Atom* A, const Atom* B, PolyPt* out, int index)
 {
-    const PolyEntry& e = PolyTab[index];
-    const PolyPt* pts = e.pts ? static_cast<const PolyPt*>(GlobalLock(e.pts)) : nullptr;
+    const PolyEntry* e = (index >= 0 && index < NumPolys) ? &PolyTab[index] : nullptr;
+    const PolyPt* pts = e && e->pts ? static_cast<const PolyPt*>(GlobalLock(e->pts)) : nullptr;
     if (!pts) {
         ShowMessage("Polygon not avail.", "LoadPoly");
         return;
@@ -124,12 +124,12 @@ void LoadPoly(const Struc* s, const Atom* A, const Atom* B, PolyPt* out, int ind
     float len = std::sqrt(dx * dx + dy * dy);
     float theta = (dx == 0 && dy == 0) ? 0.0f : std::atan2(dy, dx);
     float c = std::cos(theta), sn = std::sin(theta);
-    for (int k = 0; k < e.npoints; k++) {
+    for (int k = 0; k < e->npoints; k++) {
         float px = pts[k].x, py = pts[k].y;
         out[k].x = (px * c - py * sn) * len * X2Y + ax;
         out[k].y = (py * c + px * sn) * len + ay;
     }
-    GlobalUnlock(e.pts);
+    GlobalUnlock(e->pts);
 }
 
 void DrawPoly(HDC dc, const Struc* s, const Atom* A, const Atom* B, int fill, int index)

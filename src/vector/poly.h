@@ -47,7 +47,8 @@ void FreePolys();
 int PolyIndex(int type);
 // Writes the npoints points of PolyTab[index] placed on the bond from A to
 // B of s into out (room for MaxPolyPts), in drawing coordinates. An
-// unloaded entry writes nothing, after the message "Polygon not avail.".
+// unloaded entry (or an index outside the table) writes nothing, after the
+// message "Polygon not avail.".
 void LoadPoly(const Struc* s, const Atom* A, const Atom* B, PolyPt* out, int index);
 // Paints the placed polygon with the brush of the fill style and the pen
 // the caller selected; nothing for an unloaded entry. With "See Splots" on

@@ -429,3 +429,21 @@ TEST_F(Gallery, PaintingAdvancesARunningSlideShow)
     PaintStruc(s, 1);
     EXPECT_FALSE(PeekMessage(&msg, hWndMain, WM_USER + 1, WM_USER + 1, PM_REMOVE));
 }
+
+TEST_F(Gallery, FillCodesOutsideTheTablePaintClear)
+{
+    // Damaged files can carry any byte; such shapes are drawn as outlines.
+    ASSERT_EQ(ReadPoly(), NumPolys);
+    Struc* s = Make({{100, 100, PtCircle}, {300, 100}, {400, 100}}, {{1, 2, 123, 101, 200}});
+    BYTE circle[CirclePayload];
+    float r = 20;
+    std::int16_t fill = 77;
+    std::memcpy(circle, &r, 4);
+    std::memcpy(circle + 4, &fill, 2);
+    SetPayload(AtomOf(s, 0), circle);
+    PaintAll(dc);
+    EXPECT_TRUE(White(110, 100));
+    EXPECT_TRUE(Black(80, 100));
+    EXPECT_TRUE(White(350, 100));
+    EXPECT_TRUE(Black(350, 109));
+}

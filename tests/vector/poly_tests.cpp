@@ -216,6 +216,9 @@ TEST_F(Poly, UnloadedOutlineIsReportedByLoadPolyOnly)
     EXPECT_EQ(out[0].x, 0.0f);
     DrawPoly(nullptr, s, s->alist, s->alist->alink, 2, 0);   // silent, draws nothing
     EXPECT_EQ(h->Boxes().size(), 1u);
+    h->ExpectBox("LoadPoly", "Polygon not avail.");
+    LoadPoly(s, s->alist, s->alist->alink, out, NumPolys);   // not a table index
+    EXPECT_EQ(h->Boxes().size(), 2u);
 }
 
 TEST_F(Poly, StyleDialogButtonsAndKeysGiveTheFillStyle)
