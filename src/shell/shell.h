@@ -109,10 +109,6 @@ void UseSuperUserIcons();
 void SetArrangeIcon(int arranging);
 
 // ---------------------------------------------------------------- views
-struct ScrollSteps {
-    int count;                     // line or page steps since the last end of scrolling
-    int kind;                      // SB_ code of the last one
-};
 void SetView(win::HWND hwnd, int id);
 void MoveAll(int dx, int dy);
 void OnHScroll(win::HWND hwnd, int code, int pos);

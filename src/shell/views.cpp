@@ -12,6 +12,10 @@
 
 using namespace win;
 
+struct ScrollSteps {
+    int count;   // line or page steps since the last end of scrolling
+    int kind;    // SB_ code of the last one
+};
 static ScrollSteps HSteps, VSteps;
 
 void SetView(HWND hwnd, int id) {

@@ -116,3 +116,55 @@ TEST(Startup, ASizeChangeMovesTheRightHandPanelsAndTheTrashCan) {
     ClientToScreen(hWndMain, &origin);
     EXPECT_EQ(bs.left - origin.x, ClientX - BSWindWidth);
 }
+
+TEST(Startup, ThePrinterEntryIsSplitAtTheFirstCommaThenAtCommasOrBlanks) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    struct {
+        const char* entry;
+        const char* dev;
+        const char* drv;
+        const char* port;
+    } good[] = {
+        {"My PDF,PDF,out.pdf", "My PDF", "PDF", "out.pdf"},
+        {"My PDF,PDF out.pdf", "My PDF", "PDF", "out.pdf"},
+        {"My PDF, PDF , out.pdf", "My PDF", "PDF", "out.pdf"},
+    };
+    for (auto& row : good) {
+        WriteProfileString("windows", "device", row.entry);
+        ProfileString[0] = 0;
+        HDC ic = GetPrinterDC(0);
+        EXPECT_NE(ic, nullptr) << row.entry;
+        if (ic) DeleteDC(ic);
+        EXPECT_STREQ(PflDev, row.dev);
+        EXPECT_STREQ(PflDrv, row.drv);
+        EXPECT_STREQ(PflPort, row.port);
+    }
+    for (const char* bad : {"My PDF", "My PDF,PDF", ",PDF,out.pdf", "My PDF, ,"}) {
+        WriteProfileString("windows", "device", bad);
+        ProfileString[0] = 0;
+        h.ExpectBox("Bad IC/DC", "Can't parse WIN.INI");
+        EXPECT_EQ(GetPrinterDC(1), nullptr) << bad;
+        EXPECT_EQ(ProfileString[0], 0);
+    }
+}
+
+TEST(Startup, TheEntryIsReadOnceUntilItIsForgotten) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    WriteProfileString("windows", "device", "Other,PDF,other.pdf");
+    HDC ic = GetPrinterDC(0);
+    ASSERT_NE(ic, nullptr);
+    DeleteDC(ic);
+    EXPECT_STREQ(PflDev, "Korv PDF");
+}
+
+TEST(Startup, ASecondInstanceDoesNotRegisterTheClassesAgain) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    HWND first = hWndMain;
+    ASSERT_EQ(InitKorv(GetInstance(), GetInstance(), SW_SHOW), 1);
+    EXPECT_NE(hWndMain, first);
+    WNDCLASS wc;
+    EXPECT_TRUE(GetClassInfo(GetInstance(), "Korv 9000", &wc));
+}
