@@ -158,6 +158,7 @@ HWND CaptureWindow();
 HWND FocusWindow();
 HWND ActiveDialog();                      // innermost open modal dialog, 0 none
 RECT ClientRectOnScreen(HWND hwnd);
+HWND WindowFromPoint(POINT screen);       // topmost visible window there (not dialogs), 0 none
 double DisplayScale();                    // device pixels per window pixel
 
 // ---------------------------------------------------------------- the Ui interface

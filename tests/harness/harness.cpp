@@ -342,11 +342,18 @@ void Harness::MoveTo(HWND hwnd, int x, int y, WPARAM keys) {
 }
 
 void Harness::Travel(HWND hwnd, int x, int y, WPARAM keys) {
-    POINT from = PointerPos();
-    ScreenToClient(hwnd, &from);
+    POINT from = PointerPos(), to{x, y};
+    ClientToScreen(hwnd, &to);
     constexpr int kSteps = 4;             // a hand moves the pointer in a few hops
-    for (int i = 1; i <= kSteps; ++i)
-        MoveTo(hwnd, from.x + (x - from.x) * i / kSteps, from.y + (y - from.y) * i / kSteps, keys);
+    for (int i = 1; i < kSteps; ++i) {
+        // On the way the pointer passes over whatever window lies there.
+        POINT p{from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps};
+        if (HWND under = WindowFromPoint(p)) {
+            ScreenToClient(under, &p);
+            MoveTo(under, p.x, p.y, keys);
+        }
+    }
+    MoveTo(hwnd, x, y, keys);
 }
 
 void Harness::Press(HWND hwnd, int x, int y, Button b, WPARAM keys) { PostButton(hwnd, x, y, b, true, false, keys); }
@@ -372,6 +379,16 @@ void Harness::Drag(HWND hwnd, POINT from, POINT to, WPARAM keys) {
     for (int i = 1; i <= kSteps; ++i)
         MoveTo(hwnd, from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps, keys | MK_LBUTTON);
     Release(hwnd, to.x, to.y, Button::Left, keys);
+}
+
+void Harness::ClickWhileBusy(HWND hwnd, int x, int y, int afterPolls) {
+    auto left = std::make_shared<int>(afterPolls);
+    headless::SetPollHook([hwnd, x, y, left] {
+        if ((*left)-- > 0) return;
+        PostMouse(hwnd, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+        PostMouse(hwnd, WM_LBUTTONUP, x, y, 0);
+        headless::SetPollHook(nullptr);   // once
+    });
 }
 
 POINT Harness::LogicalToClient(HDC dc, int x, int y) const {

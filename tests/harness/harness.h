@@ -114,6 +114,10 @@ public:
     void Click(HWND hwnd, int x, int y, WPARAM keys = 0, Button b = Button::Left);
     void DoubleClick(HWND hwnd, int x, int y, WPARAM keys = 0);
     void Drag(HWND hwnd, POINT from, POINT to, WPARAM keys = 0);
+    // A click that arrives while the program is busy and watching the queue
+    // (PeekMessage finding nothing), after that many empty peeks; nothing is
+    // pumped: the busy loop itself takes the messages.
+    void ClickWhileBusy(HWND hwnd, int x, int y, int afterPolls = 0);
     // Drawing coordinates through the mapping of dc (as the program set it).
     POINT LogicalToClient(HDC dc, int x, int y) const;
     void ClickLogical(HWND hwnd, HDC dc, int x, int y, WPARAM keys = 0);

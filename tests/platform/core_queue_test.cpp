@@ -312,6 +312,33 @@ TEST_F(QueueTest, ClassCursorFollowsThePointer) {
     EXPECT_EQ(GetClassWord(a, GCW_HCURSOR), reinterpret_cast<std::uintptr_t>(cross));
 }
 
+TEST_F(QueueTest, BusyLoopsSeeAClickThatArrivesWhileTheyPeek) {
+    HWND a = Top();
+    h->ClickWhileBusy(a, 5, 6, 2);
+    int polls = 0;
+    MSG m;
+    for (; polls < 100; ++polls)
+        if (PeekMessage(&m, a, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) break;
+    EXPECT_EQ(polls, 2);
+    EXPECT_EQ(GET_Y_LPARAM(m.lParam), 6);
+    ASSERT_TRUE(PeekMessage(&m, a, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
+    EXPECT_EQ(m.message, WM_LBUTTONDOWN) << "the press stays queued until someone takes it";
+}
+
+TEST_F(QueueTest, TheHandPassesOverTheWindowsOnItsWay) {
+    HWND a = Top("Rec", 0, 0), b = Top("Rec", 300, 0);
+    SetCursorPos(10, 10);
+    h->Pump();
+    seen.clear();
+    h->Travel(b, 190, 10);                // hops at x 130 (a), 250 (between), 370 and 490 (b)
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].hwnd, a);
+    EXPECT_EQ(seen[1].hwnd, b);
+    EXPECT_EQ(GET_X_LPARAM(seen[1].lParam), 70);
+    EXPECT_EQ(seen[2].hwnd, b);
+    EXPECT_EQ(GET_X_LPARAM(seen.back().lParam), 190);
+}
+
 TEST_F(QueueTest, NoMouseCanBeReported) {
     EXPECT_EQ(GetSystemMetrics(SM_MOUSEPRESENT), 1);
     h.reset();

@@ -129,7 +129,7 @@ RECT ScreenRect() {
     return RECT{0, 0, s.widthPx, s.heightPx};
 }
 
-HWND WindowAt(POINT screen) {
+HWND Under(POINT screen) {
     HWND best = nullptr;
     for (HWND w : windows) {
         if (w->kind == WindowKind::Dialog || w->kind == WindowKind::Control || !IsWindowVisible(w))
@@ -214,6 +214,8 @@ RECT ClientRectOnScreen(HWND hwnd) {
     POINT o = core::ClientOrigin(hwnd);
     return RECT{o.x, o.y, o.x + hwnd->clientW, o.y + hwnd->clientH};
 }
+
+HWND WindowFromPoint(POINT screen) { return Under(screen); }
 
 double DisplayScale() {
     double s = Screen().scale;
@@ -717,7 +719,7 @@ BOOL SetCursorPos(int x, int y) {
     pointer = POINT{x, y};
     if (core::ui) core::ui->WarpPointer(pointer);
     // The classic system reported a warp as one mouse move.
-    HWND target = CaptureWindow() ? CaptureWindow() : WindowAt(pointer);
+    HWND target = CaptureWindow() ? CaptureWindow() : Under(pointer);
     if (target) {
         POINT c = pointer;
         ScreenToClient(target, &c);

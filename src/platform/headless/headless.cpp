@@ -45,7 +45,8 @@ public:
     }
 
     void Poll() override {
-        if (pollHook) pollHook();
+        // A copy: the hook may remove itself.
+        if (auto hook = pollHook) hook();
     }
 };
 

@@ -40,6 +40,7 @@ namespace {
 // ---------------------------------------------------------------- state
 // The display factors Ctrl+Plus and Ctrl+Minus step through.
 constexpr double kFactors[] = {0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0};
+constexpr int kFlashMs = 400;             // how long FlashWindow inverts a caption
 
 struct Realised {
     QtWindow w;
@@ -454,13 +455,21 @@ public:
 
     void Beep(UINT) override { QApplication::beep(); }
 
+    // A blink of the caption bar: it draws attention and does not stay
+    // inverted (the program never turns a flash back).
     void Flash(HWND hwnd) override
     {
         QtWindow* qw = Find(hwnd);
         if (!qw) return;
-        qw->flashed = !qw->flashed;
         if (qw->frame) QApplication::alert(qw->frame);
+        qw->flashed = true;
         qw->view->update();
+        QTimer::singleShot(kFlashMs, qw->view, [hwnd] {
+            if (QtWindow* w = Find(hwnd)) {
+                w->flashed = false;
+                w->view->update();
+            }
+        });
     }
 
     int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) override
