@@ -444,7 +444,7 @@ HRSRC FindResource(HINSTANCE inst, const char* name, const char* type);
 HGLOBAL LoadResource(HINSTANCE inst, HRSRC res);
 void* LockResource(HGLOBAL res);
 BOOL UnlockResource(HGLOBAL res);
-BOOL FreeResource(HGLOBAL res);
+BOOL FreeResource(HGLOBAL res);           // FALSE once freed, as on the classic system
 DWORD SizeofResource(HINSTANCE inst, HRSRC res);
 extern const char* const IDC_ARROW;
 extern const char* const IDC_CROSS;
