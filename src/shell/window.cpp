@@ -5,6 +5,7 @@
 // operations), the mouse-position window and the trace lines.
 #include "shell/shell.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -429,7 +430,9 @@ LRESULT KORVWINDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_MOUSEMOVE:
         SetCursor(reinterpret_cast<HCURSOR>(GetClassWord(hwnd, GCW_HCURSOR)));
-        --CursorMoves;
+        // Kept from wrapping round to "placed by the editor" after a long
+        // run of mouse moves.
+        if (CursorMoves > INT16_MIN) --CursorMoves;
         RouteMouse(hwnd, msg, wParam, lParam);
         return 0;
     case WM_LBUTTONDOWN:

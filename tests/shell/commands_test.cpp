@@ -338,3 +338,15 @@ TEST(Commands, FunctionKeysAndLettersReachTheFileCommands) {
     h.Key(VK_F4);
     EXPECT_EQ(h.Boxes().size(), 2u);
 }
+
+TEST(Commands, MouseMovesCountDownWithoutWrappingRound) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    CursorMoves = 1;
+    h.MoveTo(hWndMain, 300, 300);
+    EXPECT_EQ(CursorMoves, 0);
+    CursorMoves = INT16_MIN + 1;
+    h.MoveTo(hWndMain, 310, 300);
+    h.MoveTo(hWndMain, 320, 300);
+    EXPECT_EQ(CursorMoves, INT16_MIN);
+}
