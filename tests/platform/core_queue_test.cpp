@@ -191,6 +191,17 @@ TEST_F(QueueTest, MainWindowGeometryFollowsTheSystemMetrics) {
     EXPECT_EQ(rec->image.pixel(5, 5), qRgb(255, 255, 255));
 }
 
+TEST_F(QueueTest, TheHeadlessScreenHasAnAspectOfExactlyOne) {
+    HWND w = Top();
+    HDC dc = GetDC(w);
+    int xPts = int(GetDeviceCaps(dc, HORZSIZE) * 2.835), yPts = int(GetDeviceCaps(dc, VERTSIZE) * 2.835);
+    float x2y = (float(yPts) / float(GetDeviceCaps(dc, VERTRES))) / (float(xPts) / float(GetDeviceCaps(dc, HORZRES)));
+    ReleaseDC(w, dc);
+    EXPECT_EQ(GetDeviceCaps(dc = GetDC(w), HORZRES), 1280);
+    ReleaseDC(w, dc);
+    EXPECT_EQ(x2y, 1.0f);
+}
+
 TEST_F(QueueTest, UserButtonNotifiesItsParentInOrder) {
     HWND parent = Top("Rec", 0, 0);
     HWND b = CreateWindow("button", "M", WS_CHILD | WS_VISIBLE | WS_CAPTION | BS_USERBUTTON, 0, 0, 32,
