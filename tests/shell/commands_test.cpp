@@ -350,3 +350,20 @@ TEST(Commands, MouseMovesCountDownWithoutWrappingRound) {
     h.MoveTo(hWndMain, 320, 300);
     EXPECT_EQ(CursorMoves, INT16_MIN);
 }
+
+TEST(Commands, CapitalCRepaintsOnlyTheCurrentStructure) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.Pump();
+    Struc* s = MakeBondStruc(100, 50, 30, 0);
+    int x = ViewOrgX + 110;
+    ASSERT_EQ(h.Pixel(hWndMain, x, 50), RGB(255, 255, 255));
+    h.Type("C");   // nothing current: a full repaint, as "c"
+    EXPECT_EQ(h.Pixel(hWndMain, x, 50), RGB(0, 0, 0));
+    Struc* other = MakeBondStruc(100, 150, 30, 0);
+    SSt = s;
+    h.Type("C");
+    EXPECT_EQ(h.Pixel(hWndMain, x, 50), RGB(0, 0, 0));
+    EXPECT_EQ(h.Pixel(hWndMain, x, 150), RGB(255, 255, 255));   // not repainted
+    (void)other;
+}

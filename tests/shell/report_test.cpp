@@ -99,3 +99,13 @@ TEST(Report, QuitWithOneStructureSaysSoAndAnEmptyDrawingQuitsAtOnce) {
     h.Pump();
     EXPECT_TRUE(h.Quit());
 }
+
+TEST(Report, ShiftF1ReportsForTheSuperUserOnly) {
+    harness::Harness h(Booting("SuperUser=1\n"));
+    ASSERT_TRUE(h.Booted());
+    MakeBondStruc(100, 50, 30, 0);
+    h.KeyDown(VK_SHIFT);
+    h.Key(VK_F1);   // the report, not Start Fresh
+    h.KeyUp(VK_SHIFT);
+    EXPECT_NE(ReadFile(h.Path("db")).find("Struc#0"), std::string::npos);
+}
