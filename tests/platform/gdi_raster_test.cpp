@@ -233,6 +233,18 @@ TEST_F(GdiRaster, PixelsAndOutsideTheImage) {
     EXPECT_EQ(GetPixel(dc, 10, 10), RGB(0, 0, 0));
 }
 
+// Figures far larger than the window are cut to it, quickly.
+TEST_F(GdiRaster, HugeFiguresAreClipped) {
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    for (int i = 0; i < 20; i++) {
+        Ellipse(dc, -30000, -30000, 30000, 30000);
+        Arc(dc, -30000, -20000, 30000, 30000, 0, 0, 0, 0);
+        Rectangle(dc, -30000, 5, 30000, 30000);
+    }
+    EXPECT_EQ(GetPixel(dc, 10, 5), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 10, 20), RGB(255, 255, 255));
+}
+
 TEST_F(GdiRaster, ClipRectangleLimitsDrawing) {
     RECT clip{10, 10, 20, 20};
     SetDCClipRect(dc, &clip);

@@ -15,6 +15,7 @@
 #include <QPrinterInfo>
 
 #include <cmath>
+#include <cstring>
 #include <strings.h>
 
 namespace win {

@@ -284,10 +284,12 @@ static void MarkRing(Mask& m, const RoundBox& outer, const RoundBox& inner, bool
         int ia = hasInner ? FirstCentre(ix0) : b, ib = hasInner ? FirstCentre(ix1) : b;
         if (fill && hasInner) m.span(y, ia, ib, BrushMark);
         if (!ring) continue;
-        // The ring is what lies left and right of the inner span.
-        for (int x = a; x < std::max(a, ia); x++)
+        // The ring is what lies left and right of the inner span, within
+        // the mask (a huge figure may be mostly off the image).
+        int left = m.area.left(), right = m.area.right() + 1;
+        for (int x = std::max(a, left); x < std::min(std::max(a, ia), right); x++)
             if (keep(x + 0.5, yc)) m.mark(x, y, PenMark);
-        for (int x = std::max(ib, a); x < b; x++)
+        for (int x = std::max({ib, a, left}); x < std::min(b, right); x++)
             if (keep(x + 0.5, yc)) m.mark(x, y, PenMark);
     }
 }
