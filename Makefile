@@ -35,7 +35,7 @@ test-asan: deps
 
 bench: build
 	bench/startup.sh $(BUILD)
-	$(BUILD)/bench/qt_bench
+	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
 clean:
 	rm -rf $(BUILD) build-asan
