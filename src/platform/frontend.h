@@ -152,7 +152,7 @@ struct Icon {
 // Live windows in creation order (parents before their children).
 const std::vector<HWND>& AllWindows();
 const Window* WindowOf(HWND hwnd);        // 0 when hwnd is not a live window
-HCURSOR CurrentCursor();                  // SetCursor's, else the class cursor under the pointer
+HCURSOR CurrentCursor();                  // the last SetCursor, or the class cursor of the last mouse move
 POINT PointerPos();                       // screen coordinates, as GetCursorPos
 HWND CaptureWindow();
 HWND FocusWindow();
@@ -164,7 +164,7 @@ double DisplayScale();                    // device pixels per window pixel
 // ---------------------------------------------------------------- the Ui interface
 struct ScreenInfo {
     int widthPx = 1280, heightPx = 1024;
-    int widthMm = 338, heightMm = 270;
+    int widthMm = 330, heightMm = 264;    // square pixels at the default size
     double scale = 1.0;                   // device-pixel ratio times the user's display factor
 };
 
@@ -231,8 +231,10 @@ void EnsureGuiApplication();
 // routes to the capture window, makes double clicks into down messages for
 // classes without CS_DBLCLKS, updates the pointer and posts the message.
 // msg: WM_MOUSEMOVE, WM_[LRM]BUTTONDOWN / UP / DBLCLK; keys: MK_ flags.
+// Dropped while a modal dialog is open (its owner takes no input).
 void PostMouse(HWND hwnd, UINT msg, int x, int y, WPARAM keys);
-// A key to the focus window (else the first visible top-level window).
+// A key to the focus window (else the first visible top-level window);
+// while a modal dialog is open, Enter and Escape go to DialogKey.
 // ch is the character the key types (0 none): TranslateMessage posts it as
 // WM_CHAR. It travels in bits 16-23 of the WM_KEYDOWN lParam.
 void PostKey(UINT msg, int vk, char ch);      // WM_KEYDOWN / WM_KEYUP
