@@ -253,3 +253,20 @@ TEST(FileDialogs, ADrawingSurvivesOpenSaveAndReopen) {
     }
     EXPECT_TRUE(labelled);
 }
+
+// Names are upper-cased the DOS way; on a host with lower-case directories
+// the file must still be found.
+TEST(FileDialogs, AnAbsoluteDirectoryTypedInTheBrowserStillFindsItsFiles) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    fs::create_directory(h.Path("drawings"));
+    WriteTwo(h, h.Path("drawings/ring").c_str());
+    std::string dir = h.Path("drawings");
+    h.ExpectDialog(110).SetText(4, dir).Press(1);
+    h.ExpectDialog(110)
+        .Do([](HWND dlg) { EXPECT_EQ(SendDlgItemMessage(dlg, 3, LB_GETCOUNT, 0, 0), 1); })
+        .Select(3, 0)
+        .Press(1);
+    h.Command(hWndMain, 4);
+    EXPECT_EQ(CountStrucs(), 2);
+}
