@@ -27,11 +27,8 @@ void SetGdiRecording(bool on) {
     recording = on;
     if (on) globalLog.clear();
 }
-bool GdiRecording() { return recording; }
-bool Recording() { return recording; }
 std::vector<std::string> GdiCalls(HDC hdc) { return ValidDC(hdc) ? hdc->calls : std::vector<std::string>{}; }
 std::vector<std::string> GdiLog() { return globalLog; }
-void ClearGdiLog() { globalLog.clear(); }
 
 void Record(HDC hdc, const std::string& line) {
     if (!recording) return;

@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QRawFont>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QtEndian>
@@ -63,6 +64,20 @@ const std::vector<Face>& ClassicFaces() {
 
 // ---------------------------------------------------------------- loading
 namespace {
+
+// The loaded outline of one style of a face, at its design size.
+struct FaceStyle {
+    QRawFont raw;                // pixel size = units per em
+    double unitsPerEm = 1000;
+    double winAscent = 0, winDescent = 0, lineGap = 0, avgWidth = 0, maxWidth = 0;
+};
+
+// Font sizes of a font object on a DC.
+struct FontScale {
+    double emLogical;            // em square in logical units (vertical)
+    double xPerY;                // logical x units per logical y unit of device length
+    double emDevice;             // em in device units (window pixels, printer dots)
+};
 
 struct LoadedStyle {
     FaceStyle style;
@@ -185,7 +200,7 @@ static const LoadedStyle* Loaded(const GdiObject* font) {
     return DefaultStyle();
 }
 
-const FaceStyle* StyleOf(const GdiObject* font) { return &Loaded(font)->style; }
+static const FaceStyle* StyleOf(const GdiObject* font) { return &Loaded(font)->style; }
 
 // ---------------------------------------------------------------- matching
 static const Face* FaceNamed(const char* name) {
@@ -221,7 +236,7 @@ const Face* MatchFace(const LOGFONT& lf) {
 }
 
 // ---------------------------------------------------------------- sizes
-FontScale FontScaleOf(HDC hdc, const GdiObject* font) {
+static FontScale FontScaleOf(HDC hdc, const GdiObject* font) {
     const FaceStyle& s = *StyleOf(font);
     double cellUnits = s.winAscent + s.winDescent;
     double sx = std::fabs(ScaleX(hdc)), sy = std::fabs(ScaleY(hdc));

@@ -13,15 +13,13 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QRawFont>
+#include <QPdfWriter>
+#include <QPrinter>
 #include <QRect>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <QPdfWriter>
-#include <QPrinter>
 
 namespace win {
 
@@ -64,28 +62,10 @@ struct Face {
     const char* files[4];        // regular, bold, italic, bold italic (file names)
 };
 
-// The loaded outline of one style of a face, at its design size.
-struct FaceStyle {
-    QRawFont raw;                // pixel size = units per em
-    double unitsPerEm = 1000;
-    double winAscent = 0, winDescent = 0, lineGap = 0, avgWidth = 0, maxWidth = 0;
-};
-
 const std::vector<Face>& ClassicFaces();
 // The face for a LOGFONT: by name (case-insensitive, with a few aliases),
 // else a listed face of the same family, reported once on stderr.
 const Face* MatchFace(const LOGFONT& lf);
-// The loaded style for a font (bold/italic picked from the LOGFONT); null
-// when the face's file could not be loaded.
-const FaceStyle* StyleOf(const GdiObject* font);
-
-// Font sizes of a font object on a DC: em in logical units, and the factor
-// from logical widths to device widths.
-struct FontScale {
-    double emLogical;            // em square in logical units (vertical)
-    double xPerY;                // logical x units per logical y unit of device length
-    double emDevice;             // em in device units (window pixels, printer dots)
-};
 
 // ---------------------------------------------------------------- device contexts
 // Image: a window's backing image (raster). Screen, Info: measure only.
@@ -155,8 +135,7 @@ struct DeviceContext {
 HDC NewDC(DevKind kind);
 void FreeDC(HDC hdc);
 bool ValidDC(HDC hdc);
-void Record(HDC hdc, const std::string& line);
-bool Recording();
+void Record(HDC hdc, const std::string& line);   // the recorder of gdi_record.h
 std::string Hex(COLORREF c);
 
 // Mapping. Integer forms round as the classic mapping does; the real forms
@@ -167,7 +146,6 @@ double ScaleX(HDC hdc);          // device units per logical unit, signed
 double ScaleY(HDC hdc);
 // Pen width in device units: 0 or 1 stays one device pixel.
 double PenDeviceWidth(HDC hdc, const GdiObject* pen);
-FontScale FontScaleOf(HDC hdc, const GdiObject* font);
 // Ensures the printer page is open for drawing (after NEWFRAME).
 bool PainterReady(HDC hdc);
 

@@ -26,9 +26,7 @@
 namespace win {
 
 void SetGdiRecording(bool on);          // on: clears the global log
-bool GdiRecording();
 std::vector<std::string> GdiCalls(HDC hdc);   // this DC's lines since it was made (while on)
 std::vector<std::string> GdiLog();            // every DC's lines, in call order
-void ClearGdiLog();
 
 }  // namespace win
