@@ -442,6 +442,12 @@ void Harness::Type(const std::string& text) {
     }
 }
 
+void Harness::Resize(HWND hwnd, int clientW, int clientH) {
+    RECT r = ClientRectOnScreen(hwnd);
+    SetClientGeometry(hwnd, r.left, r.top, clientW, clientH);
+    Pump();
+}
+
 bool Harness::Command(HWND owner, UINT id) {
     bool ok = ChooseMenuItem(owner, id) != FALSE;
     Pump();

@@ -128,6 +128,9 @@ public:
     void Key(int vk, char ch = 0);
     void Type(const std::string& text);   // characters; capitals with Shift held
 
+    // The user (or the window manager) gives a window a new client size.
+    void Resize(HWND hwnd, int clientW, int clientH);
+
     bool Command(HWND owner, UINT id);    // a menu command as the user picks it; false if refused
     void SystemCommand(HWND owner, UINT id);   // an item of the window's system menu
 
