@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 EDITOR := $(BUILD)/src/app/korv9000
 PROBE := $(BUILD)/tests/probe/korv-probe
 
-.PHONY: all deps configure build run test test-asan bench clean
+.PHONY: all deps configure build run test test-asan bench fuzz clean
 
 all: build
 
@@ -37,5 +37,9 @@ bench: build
 	bench/startup.sh $(BUILD)
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
+# The drawing-file readers under libFuzzer (clang, ASan, UBSan), 30 s each.
+fuzz: deps
+	fuzz/run.sh build-fuzz 30
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz

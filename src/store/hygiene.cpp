@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 Extent DrawExtent = {9999, 9999, -9999, -9999};
 
@@ -78,19 +79,34 @@ std::int16_t TrimAtoms(Struc* s, int keepLabelled) {
     return removed;
 }
 
-// A structure without atoms keeps its origin and gets the smallest box
-// (its extremes would otherwise be the 99999 start values).
+// Folds v into [lo, hi]. Coordinates that are not numbers (a damaged file)
+// are left out, so that they cannot move the structure on every pass.
+static void Fold(float v, float* lo, float* hi) {
+    if (!std::isfinite(v)) return;
+    if (v < *lo) *lo = v;
+    if (v > *hi) *hi = v;
+}
+
+// origin + round(d) as the int16 field keeps it (wider sum, no overflow).
+static std::int16_t Moved(std::int16_t origin, double d) {
+    return std::int16_t(std::int64_t(origin) + nint(d));
+}
+
+// The extremes start empty rather than at +-99999, so that a drawing lying
+// beyond 99999 still gets its smallest X and Y to 0 instead of moving by
+// 99999 on every pass. An axis with nothing to measure (no atoms) keeps its
+// origin and gets the smallest box.
 void Normalize(Struc* s, int x, int y) {
     if (!s || s->busy == 0) return;
-    float minX = 99999.0f, minY = 99999.0f, maxX = -99999.0f, maxY = -99999.0f;
+    constexpr float Inf = std::numeric_limits<float>::infinity();
+    float minX = Inf, minY = Inf, maxX = -Inf, maxY = -Inf;
     for (Atom* a = s->alist; a; a = a->alink) {
         a->nlink = EpMarker;
-        if (a->X < minX) minX = a->X;
-        if (a->Y < minY) minY = a->Y;
-        if (a->X > maxX) maxX = a->X;
-        if (a->Y > maxY) maxY = a->Y;
+        Fold(a->X, &minX, &maxX);
+        Fold(a->Y, &minY, &maxY);
     }
-    if (!s->alist) minX = minY = maxX = maxY = 0.0f;
+    if (minX > maxX) minX = maxX = 0.0f;
+    if (minY > maxY) minY = maxY = 0.0f;
     for (Atom* a = s->alist; a; a = a->alink) {
         a->X -= minX;
         a->Y -= minY;
@@ -99,11 +115,11 @@ void Normalize(Struc* s, int x, int y) {
         s->x0 = std::int16_t(x);
         s->y0 = std::int16_t(y);
     } else {
-        s->x0 = std::int16_t(s->x0 + nint(minX));
-        s->y0 = std::int16_t(s->y0 + nint(minY));
+        s->x0 = Moved(s->x0, minX);
+        s->y0 = Moved(s->y0, minY);
     }
-    s->x1 = std::int16_t(s->x0 + nint(double(maxX) - double(minX)));
-    s->y1 = std::int16_t(s->y0 + nint(double(maxY) - double(minY)));
+    s->x1 = Moved(s->x0, double(maxX) - double(minX));
+    s->y1 = Moved(s->y0, double(maxY) - double(minY));
     if (s->x1 - s->x0 < 40) s->x1 = std::int16_t(s->x0 + 40);
     if (s->y1 - s->y0 < 20) s->y1 = std::int16_t(s->y0 + 20);
     for (Bond* b = s->blist; b; b = b->blink) {

@@ -2,6 +2,8 @@
 // positions and the structure report.
 #include "store/store_fixture.h"
 
+#include <cmath>
+
 TEST_F(StoreTest, CleanupDeletesBondsWhoseEndsCoincide) {
     struct Row {
         const char* id;
@@ -104,6 +106,27 @@ TEST_F(StoreTest, NormalizeGivesSmallStructuresTheSmallestBox) {
     gone->busy = 0;
     Normalize(gone, 40, 40);
     EXPECT_EQ(gone->x0, 5) << "a free slot is left alone";
+}
+
+// Damaged files bring coordinates no drawing has: far beyond 99999, or not
+// numbers at all. The normal form still holds, and a second pass changes nothing.
+TEST_F(StoreTest, NormalizeCopesWithWildCoordinates) {
+    Struc* far = Make(100, 100, {{2e5f, 3e5f}, {2e5f + 50, 3e5f + 10}}, {{0, 1}});
+    Normalize(far, -1, -1);
+    EXPECT_EQ(far->alist->X, 0.0f);
+    EXPECT_EQ(far->alist->Y, 0.0f);
+    EXPECT_EQ(far->x1 - far->x0, 50);
+    std::int16_t x0 = far->x0;
+    Normalize(far, -1, -1);
+    EXPECT_EQ(far->x0, x0);
+    Struc* nan = Make(100, 100, {{NAN, 5}, {7, INFINITY}}, {{0, 1}});
+    Normalize(nan, -1, -1);
+    EXPECT_EQ(nan->x0, 107);
+    EXPECT_EQ(nan->y0, 105);
+    EXPECT_EQ(nan->alist->alink->X, 0.0f);
+    Normalize(nan, -1, -1);
+    EXPECT_EQ(nan->x0, 107);
+    EXPECT_EQ(nan->y1 - nan->y0, 20);
 }
 
 static int reports;
