@@ -65,12 +65,18 @@ TEST_F(GdiText, HeightIsTheCellWhenPositiveAndTheEmWhenNegative) {
     EXPECT_GT(tm.tmInternalLeading, 0);
     EXPECT_EQ(HIWORD(GetTextExtent(dc, "H", 1)), 40);
 
-    HFONT em = MakeFont("Helv", -40);
+    HFONT em = MakeFont("Helv", -1000);
     SelectObject(dc, em);
     ASSERT_TRUE(GetTextMetrics(dc, &tm));
-    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 40);
-    EXPECT_GT(tm.tmAveCharWidth, 10);
-    EXPECT_LT(tm.tmAveCharWidth, 40);
+    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 1000);
+    // The classic average: lower case and space weighted by frequency, from
+    // the Nimbus Sans widths (the font's own OS/2 figure, 639, counts
+    // capitals and symbols too).
+    auto afm = AfmWidths("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.afm");
+    const int weight[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56, 56, 17, 4, 49, 56, 71, 31, 10, 18, 3, 18, 2};
+    double sum = afm[' '] * 166;
+    for (int i = 0; i < 26; i++) sum += afm['a' + i] * weight[i];
+    EXPECT_EQ(tm.tmAveCharWidth, std::lround(sum / 1000));
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(cell);
     DeleteObject(em);

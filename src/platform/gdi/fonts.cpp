@@ -111,15 +111,25 @@ static void FillMetrics(FaceStyle& s) {
     if (os2.size() >= 78) {
         s.winAscent = U16(os2, 74);
         s.winDescent = U16(os2, 76);
-        s.avgWidth = qint16(U16(os2, 2));
     } else {
         s.winAscent = raw.ascent() * k;
         s.winDescent = raw.descent() * k;
-        s.avgWidth = raw.averageCharWidth() * k;
     }
     s.lineGap = hhea.size() >= 12 ? qint16(U16(hhea, 8)) : raw.leading() * k;
     s.maxWidth = hhea.size() >= 12 ? U16(hhea, 10) : raw.maxCharWidth() * k;
     if (s.winAscent + s.winDescent <= 0) s.winAscent = s.unitsPerEm;
+}
+
+// The average character width as the classic fonts gave it: the widths of
+// the lower-case letters and the space weighted by their frequency in
+// English text (per thousand). Newer fonts average over all their glyphs,
+// capitals and symbols included, which gives a much wider figure.
+static double AverageWidth(const std::array<double, 256>& advance) {
+    static const int weight[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20,
+                                   56, 56, 17, 4, 49, 56, 71, 31, 10, 18, 3, 18, 2};
+    double sum = advance[' '] * 166;
+    for (int i = 0; i < 26; i++) sum += advance[size_t('a' + i)] * weight[i];
+    return sum / 1000;
 }
 
 static LoadedStyle* LoadStyle(const char* base) {
@@ -144,6 +154,7 @@ static LoadedStyle* LoadStyle(const char* base) {
             QList<QPointF> adv = raw.advancesForGlyphIndexes(ids, QRawFont::UseDesignMetrics);
             double k = ls->style.unitsPerEm / raw.pixelSize();
             for (int c = 0; c < 256 && c < adv.size(); c++) ls->advance[size_t(c)] = adv[c].x() * k;
+            ls->style.avgWidth = AverageWidth(ls->advance);
         }
     }
     loaded[base] = ls;
@@ -179,6 +190,7 @@ static LoadedStyle* DefaultStyle() {
         QList<quint32> ids(s->glyph.begin(), s->glyph.end());
         QList<QPointF> adv = s->style.raw.advancesForGlyphIndexes(ids, QRawFont::UseDesignMetrics);
         for (int c = 0; c < 256 && c < adv.size(); c++) s->advance[size_t(c)] = adv[c].x();
+        s->style.avgWidth = AverageWidth(s->advance);
         return s;
     }();
     return ls;
