@@ -9,7 +9,8 @@
 // It prints one line per event a checker waits for: "client-origin x y"
 // and "client-size w h" after the first paint, "dialog <result>",
 // "messagebox <result>", "command <id>", "about", and one line per key,
-// character, mouse button, scroll and panel notification it receives.
+// character, mouse move and button, scroll and panel notification it
+// receives. The key "w" warps the pointer to client position 500, 400.
 #include "platform/win.h"
 
 #include <cstdio>
@@ -160,6 +161,14 @@ LRESULT PROBEWINDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CHAR:
         Say("char %d", int(wParam));
+        if (wParam == 'w') {              // warp the pointer to client 500, 400
+            POINT to{500, 400};
+            ClientToScreen(hwnd, &to);
+            SetCursorPos(to.x, to.y);
+        }
+        return 0;
+    case WM_MOUSEMOVE:
+        Say("move %d %d", GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:

@@ -175,6 +175,15 @@ xdotool mousemove $((ox + 680)) $((oy + 180)) click 1
 sleep 0.5
 expect_sequence "$m0" '^panel ' "panel 2 panel 3 panel 0" "panel click"
 
+# --- a pointer warp reaches the program as one mouse move
+m0=$(mark)
+xdotool key w
+wait_for '^move 500 400'
+sleep 0.5
+expect_sequence "$m0" '^move ' "move 500 400" "pointer warp"
+pos=$(xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | tr '\n' ' ')
+[ "$pos" = "$((ox + 500)) $((oy + 400)) " ] || fail "the pointer is at $pos, not where the warp put it"
+
 # --- the display factor: Ctrl+Plus shows every window pixel larger
 xdotool mousemove $((ox + 900)) $((oy + 600)) key ctrl+plus
 sleep 0.8

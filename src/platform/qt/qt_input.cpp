@@ -25,6 +25,8 @@ constexpr int kWheelPerLine = 40;         // one notch (120) scrolls three lines
 
 std::set<const View*> pressedIn;           // views holding a press that began in the client area
 int wheelRest[2];                          // wheel travel not yet worth a line, per bar
+QPoint warpEcho;                           // where a warp put the pointer (Qt global pixels)
+bool warpPending = false;
 
 UINT ButtonMessage(Qt::MouseButton b, QEvent::Type type) {
     UINT base = b == Qt::LeftButton ? WM_LBUTTONDOWN : b == Qt::RightButton ? WM_RBUTTONDOWN
@@ -51,6 +53,10 @@ bool Mouse(QObject* target, QMouseEvent* e) {
     POINT c = ClientPoint(v, e->position());
     bool inside = c.x >= 0 && c.y >= 0 && c.x < w->clientW && c.y < w->clientH;
     bool held = pressedIn.count(v) != 0;
+    if (warpPending && e->type() == QEvent::MouseMove) {
+        warpPending = false;              // only the very next move can be the echo
+        if ((e->globalPosition().toPoint() - warpEcho).manhattanLength() <= 1) return true;
+    }
     UINT msg = WM_MOUSEMOVE;
     switch (e->type()) {
     case QEvent::MouseButtonPress:
@@ -199,6 +205,11 @@ public:
 };
 
 }  // namespace
+
+void ExpectWarpEcho(QPoint global) {
+    warpEcho = global;
+    warpPending = true;
+}
 
 QObject* InputFilter() {
     static QPointer<Filter> filter;

@@ -77,6 +77,9 @@ void NoteFirstFrame(QtWindow& w);         // a top-level view finished painting
 QObject* InputFilter();
 // A QScrollBar action (QAbstractSlider::SliderAction) on bar SB_HORZ / SB_VERT.
 void OnScrollAction(QtWindow& w, int bar, int action);
+// A pointer warp is coming back from the window system as a mouse move: the
+// core has already reported it, so that move is not posted again.
+void ExpectWarpEcho(QPoint global);
 // Translation helpers, exposed for the tests.
 int VirtualKey(int qtKey, const QString& text);
 WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);

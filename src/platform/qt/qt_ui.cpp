@@ -275,7 +275,10 @@ void Flush() {
         if (!Alive(*r)) continue;
         if (r->w.menuDirty) {
             SyncMenus(r->w);
-            if (r->w.frame) LayoutFrame(r->w);
+            if (r->w.frame) {             // the bar may have grown a line
+                LayoutFrame(r->w);
+                r->w.geometryDirty = true;
+            }
         }
         if (r->w.geometryDirty) dirty.push_back(hwnd);
     }
@@ -442,9 +445,14 @@ public:
 
     void CursorChanged() override { ApplyCursors(); }
 
+    // Where the window system refuses (Wayland), the core has still
+    // reported the new position to the program.
     void WarpPointer(POINT screen) override
     {
-        QCursor::setPos(Round(screen.x * userFactor), Round(screen.y * userFactor));
+        QPoint to(Round(screen.x * userFactor), Round(screen.y * userFactor));
+        if (QCursor::pos() == to) return;
+        ExpectWarpEcho(to);
+        QCursor::setPos(to);
     }
 
     void FocusChanged(HWND hwnd) override
