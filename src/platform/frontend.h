@@ -155,7 +155,6 @@ const Window* WindowOf(HWND hwnd);        // 0 when hwnd is not a live window
 HCURSOR CurrentCursor();                  // the last SetCursor, or the class cursor of the last mouse move
 POINT PointerPos();                       // screen coordinates, as GetCursorPos
 HWND CaptureWindow();
-HWND FocusWindow();
 HWND ActiveDialog();                      // innermost open modal dialog, 0 none
 RECT ClientRectOnScreen(HWND hwnd);
 HWND WindowFromPoint(POINT screen);       // topmost visible window there (not dialogs), 0 none
@@ -221,7 +220,6 @@ public:
 Ui* CreateQtUi(int& argc, char** argv);   // qt/
 Ui* CreateHeadlessUi();                   // headless/
 Ui* CreateConsoleUi();                    // console/
-Ui* CurrentUi();                          // the front end Startup made
 // Makes a QGuiApplication (offscreen unless QT_QPA_PLATFORM says otherwise)
 // when the process has no Qt application object yet: fonts and images need one.
 void EnsureGuiApplication();
@@ -264,8 +262,6 @@ DWORD NextTimerDue(DWORD* due);               // 1 and the clock time of the nex
 // The next `count` allocations succeed, the ones after fail (Global*/Local*
 // and LoadResource); -1 turns failures off.
 void FailAllocationsAfter(int count);
-// True when the queue is empty, nothing is invalid and no timer is due.
-bool CoreIdle();
 // Where the resources are read from (before Startup); default ":/korv".
 void SetResourceRoot(const char* path);
 

@@ -247,13 +247,4 @@ DWORD NextTimerDue(DWORD* due) {
     return 1;
 }
 
-bool CoreIdle() {
-    if (!queue.empty() || quitPosted || DueTimer(nullptr)) return false;
-    for (HWND w : AllWindows())
-        if (w->hasInvalid && IsWindowVisible(w) && w->kind != WindowKind::Dialog &&
-            w->kind != WindowKind::Control)
-            return false;
-    return true;
-}
-
 }  // namespace win

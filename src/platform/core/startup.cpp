@@ -27,8 +27,6 @@ bool started = false;
 
 }  // namespace
 
-Ui* CurrentUi() { return core::ui; }
-
 bool Startup(int argc, char** argv, FrontEnd frontEnd) {
     if (started) Shutdown();
     Ui* ui = nullptr;

@@ -207,8 +207,6 @@ POINT PointerPos() { return pointer; }
 
 HWND CaptureWindow() { return capture ? capture : pressCapture; }
 
-HWND FocusWindow() { return focus; }
-
 RECT ClientRectOnScreen(HWND hwnd) {
     if (!core::Live(hwnd)) return RECT{};
     POINT o = core::ClientOrigin(hwnd);
