@@ -141,8 +141,10 @@ void RouteChar(win::HWND hwnd, int ch);
 void RouteKeyDown(win::HWND hwnd, int vk);
 
 // ---------------------------------------------------------------- hooks
-// Mouse and characters of a mode, in drawing units, on the window's context
-// in view mapping.
+// Set by the editors and collections before InitKorv (TrashProcHook is read
+// when the window classes are registered); null: the step is skipped, a mode
+// without its handler ignores the mouse. Mouse and characters of a mode come
+// in drawing units, on the window's context in view mapping.
 using ModeMouseFn = void (*)(win::HWND hwnd, win::HDC dc, win::UINT msg, win::WPARAM keys, int x, int y);
 using ModeCharFn = void (*)(win::HWND hwnd, win::HDC dc, int ch, int x, int y);
 extern ModeMouseFn ArrangeMouseHook;   // modes 1, 2, 3 and 900
@@ -169,8 +171,10 @@ extern void (*ShowTrashIconHook)();                 // start-up: empty or full c
 extern win::WNDPROC TrashProcHook;                  // the trash can window
 extern void (*SlideStepHook)();                     // message 0x401
 extern void (*FontsChangedHook)();                  // the EPS writer's cached font table
-// Menu commands of other modules, by id (5, 8, 18, 20, 35, 36, 38, 39, 41,
-// 44, 45); returns 1 when the drawing changed and wants a repaint.
+// One dispatcher for the menu commands of other modules, by id (5 paste
+// text, 8 grid, 18 hard copy, 20 EPS, 35 clipboard, 36 plotter, 38 erase
+// points, 39 trash can, 41 library, 44 bond length, 45 WPG); returns 1 when
+// the drawing changed and wants a repaint.
 extern int (*CommandHook)(win::HWND hwnd, int id);
 // Shift+F3 of the super user: the clipboard picture.
 extern void (*ClipboardHook)();
