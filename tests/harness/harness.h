@@ -14,6 +14,9 @@
 // still open when its steps ran out, a program waiting for input that never
 // comes, expectations left unmet at the end. A watchdog ends a test that
 // runs too long, so a hang fails instead of blocking the run.
+//
+// One Harness at a time: it owns the platform from construction to
+// destruction (Startup .. Shutdown).
 #pragma once
 
 #include "platform/frontend.h"
