@@ -31,7 +31,9 @@ int RunReader(const QString& program, const QStringList& args, QByteArray* out =
 
 TEST(GdiPrinter, PdfDeviceHasLetterAt300Dpi) {
     EnsureApp();
-    HDC ic = CreateIC("PDF", "PDF File", "unused.pdf", nullptr);
+    QTemporaryDir tmp;
+    QString unused = tmp.filePath("unused.pdf");
+    HDC ic = CreateIC("PDF", "PDF File", unused.toLocal8Bit().constData(), nullptr);
     ASSERT_NE(ic, nullptr);
     EXPECT_EQ(GetDeviceCaps(ic, HORZRES), 2550);
     EXPECT_EQ(GetDeviceCaps(ic, VERTRES), 3300);
@@ -42,7 +44,7 @@ TEST(GdiPrinter, PdfDeviceHasLetterAt300Dpi) {
     EXPECT_EQ(Escape(ic, STARTDOC, 4, "Korv", nullptr), 0);
     EXPECT_TRUE(Rectangle(ic, 0, 0, 100, 100));
     EXPECT_TRUE(DeleteDC(ic));
-    EXPECT_FALSE(QFile::exists("unused.pdf"));
+    EXPECT_FALSE(QFile::exists(unused));
     EXPECT_EQ(CreateDC("NOSUCH", "x", "y", nullptr), nullptr);
 }
 
