@@ -120,10 +120,10 @@ BOOL DOOPENPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
 }
 
 static void FillFileList(HWND dlg) {
-    char spec[DefPathSize + 8];
-    std::snprintf(spec, sizeof spec, "%s%s", DefPath, ReadNFT ? "*.nft" : "*.ftr");
+    char pattern[DefPathSize + 8];
+    std::snprintf(pattern, sizeof pattern, "%s%s", DefPath, ReadNFT ? "*.nft" : "*.ftr");
     SendDlgItemMessage(dlg, 3, LB_RESETCONTENT, 0, 0);
-    DlgDirList(dlg, spec, 3, 0, 0);
+    DlgDirList(dlg, pattern, 3, 0, 0);
 }
 
 // Copies the selected list entry into name (FileNameSize bytes); false
