@@ -5,7 +5,9 @@
 // reader tells the window about what it read.
 //
 // Reads never go past the data: a short read returns what there was and the
-// field readers return false. Writes to a platform file are buffered; a
+// field readers return false. Reads and writes of a platform file are
+// buffered, so a caller that walks a file (library entries, trash records)
+// seeks with KSeek on the same KFile, never with _llseek on its handle; a
 // short write sets `failed`, which `KFlush` reports.
 #pragma once
 

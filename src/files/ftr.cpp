@@ -3,6 +3,8 @@
 // The format leaves open what a reader does with lines that are not numbers,
 // a file that ends early or a bond that names a missing atom; such a file is
 // refused with a message naming the line, and nothing of it is kept.
+//
+// [SECTIONS] point texts · lines · cursor · reading · writing
 #include "files/ftr.h"
 
 #include "base/base.h"

@@ -16,7 +16,7 @@ static void Append(std::string& out, const char* format, ...) {
     out += line;
 }
 
-// Atoms outside the report's own lists are named by their pool position.
+// Base atoms (ep0, ep1) are named by their position in the atom pool, -99 for none.
 static int PoolIndex(const Atom* a) { return a ? int(a - AtomPool) : -99; }
 
 static void ReportStruc(std::string& out, int slot, Struc& s) {

@@ -5,6 +5,9 @@
 // locked, so record addresses never change. A record is always in exactly
 // one place: a structure's list, a free list, or nowhere (unlinked by an
 // editor and waiting for the next collection).
+//
+// [SECTIONS] start and reset · taking records · giving back · payloads ·
+//            styles · scratch tables
 #include "store/store.h"
 
 #include "base/base.h"
