@@ -245,6 +245,19 @@ TEST_F(GdiRaster, HugeFiguresAreClipped) {
     EXPECT_EQ(GetPixel(dc, 10, 20), RGB(255, 255, 255));
 }
 
+// A window not sized yet has an empty image: drawing on it does nothing.
+TEST_F(GdiRaster, EmptyImageTakesEveryCall) {
+    Reset(0, 0, 1.0);
+    testing::internal::CaptureStderr();
+    Rectangle(dc, 0, 0, 10, 10);
+    TextOut(dc, 0, 0, "CH3", 3);
+    DrawImageDC(dc, 0, 0, QImage(4, 4, QImage::Format_ARGB32));
+    RECT r{0, 0, 5, 5};
+    FillRect(dc, &r, GetStockObject(BLACK_BRUSH));
+    EXPECT_EQ(GetPixel(dc, 0, 0), COLORREF(0xFFFFFFFF));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(GdiRaster, ClipRectangleLimitsDrawing) {
     RECT clip{10, 10, 20, 20};
     SetDCClipRect(dc, &clip);

@@ -208,6 +208,7 @@ BOOL DrawImageDC(HDC hdc, int x, int y, const QImage& image) {
     MetaImage(hdc, x, y, image);
     POINT a = MapToDevice(hdc, x, y);
     if (Raster(hdc)) {
+        if (hdc->image->isNull()) return TRUE;
         QPainter p(hdc->image);
         if (hdc->clipped) p.setClipRect(hdc->clipImage);
         p.drawImage(ImageRect(hdc, QRect(a.x, a.y, w, h)), image);

@@ -367,7 +367,7 @@ static QRawFont SizedFont(const QRawFont& base, double pixels) {
 }
 
 void DrawTextRun(HDC hdc, int x, int y, const char* text, int count) {
-    if (hdc->kind != DevKind::Image && !PainterReady(hdc)) return;
+    if (hdc->kind == DevKind::Image ? hdc->image->isNull() : !PainterReady(hdc)) return;
     const LoadedStyle* ls = Loaded(hdc->font);
     const FaceStyle& s = ls->style;
     FontScale fs = FontScaleOf(hdc, hdc->font);
