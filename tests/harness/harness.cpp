@@ -1,7 +1,9 @@
 // harness.cpp — the scripted user (see harness.h).
 #include "harness/harness.h"
 
+#ifdef KORV_HARNESS_GTEST
 #include <gtest/gtest.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -202,26 +204,32 @@ std::string MakeTempRoot() {
 
 Harness::Harness(Options options) : options_(std::move(options)) {
     watchdog_ = std::make_unique<Watchdog>(options_.watchdogSeconds > 0 ? options_.watchdogSeconds : 60);
-    rootDir_ = MakeTempRoot();
-    if (rootDir_.empty()) {
-        Fail("cannot make a temporary directory");
-        return;
+    if (options_.inPlace) {
+        char cwd[4096];
+        workDir_ = getcwd(cwd, sizeof cwd) ? cwd : ".";
+        profileFile_ = ProfilePath();
+    } else {
+        rootDir_ = MakeTempRoot();
+        if (rootDir_.empty()) {
+            Fail("cannot make a temporary directory");
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(watchdog_->m);
+            watchdog_->leftover = rootDir_;
+        }
+        workDir_ = rootDir_ + "/work";
+        profileFile_ = rootDir_ + "/korv.ini";
+        std::filesystem::create_directories(workDir_);
+        if (!options_.profile.empty()) std::ofstream(profileFile_) << options_.profile;
+        char cwd[4096];
+        oldDir_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
+        if (chdir(workDir_.c_str()) != 0) Fail("cannot enter " + workDir_);
+        const char* old = std::getenv("KORV_PROFILE");
+        hadProfileVar_ = old != nullptr;
+        oldProfileVar_ = old ? old : "";
+        setenv("KORV_PROFILE", profileFile_.c_str(), 1);
     }
-    {
-        std::lock_guard<std::mutex> lock(watchdog_->m);
-        watchdog_->leftover = rootDir_;
-    }
-    workDir_ = rootDir_ + "/work";
-    profileFile_ = rootDir_ + "/korv.ini";
-    std::filesystem::create_directories(workDir_);
-    if (!options_.profile.empty()) std::ofstream(profileFile_) << options_.profile;
-    char cwd[4096];
-    oldDir_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
-    if (chdir(workDir_.c_str()) != 0) Fail("cannot enter " + workDir_);
-    const char* old = std::getenv("KORV_PROFILE");
-    hadProfileVar_ = old != nullptr;
-    oldProfileVar_ = old ? old : "";
-    setenv("KORV_PROFILE", profileFile_.c_str(), 1);
 
     headless::SetScreen(options_.screen);
     headless::SetMousePresent(options_.mousePresent);
@@ -256,7 +264,7 @@ Harness::~Harness() {
     SetResourceRoot(nullptr);
     if (!oldDir_.empty() && chdir(oldDir_.c_str()) != 0) std::fprintf(stderr, "harness: cannot return to %s\n", oldDir_.c_str());
     if (hadProfileVar_) setenv("KORV_PROFILE", oldProfileVar_.c_str(), 1);
-    else unsetenv("KORV_PROFILE");
+    else if (!options_.inPlace) unsetenv("KORV_PROFILE");
     std::error_code ec;
     if (!rootDir_.empty()) std::filesystem::remove_all(rootDir_, ec);
 }
@@ -266,7 +274,11 @@ std::string Harness::Path(const std::string& name) const { return workDir_ + "/"
 void Harness::Fail(const std::string& what) {
     ++failures_;
     if (options_.fail) options_.fail(what);
+#ifdef KORV_HARNESS_GTEST
     else ADD_FAILURE() << what;
+#else
+    else std::fprintf(stderr, "harness: %s\n", what.c_str());
+#endif
 }
 
 // ---------------------------------------------------------------- boxes and dialogs

@@ -53,7 +53,11 @@ struct Options {
     std::string profile = "[windows]\ndevice=Korv PDF,PDF,PRINTER.PDF\n";
     const char* resourceRoot = nullptr;   // 0: the program's own resources
     int watchdogSeconds = 60;
-    std::function<void(const std::string&)> fail;   // 0: a GoogleTest failure
+    std::function<void(const std::string&)> fail;   // 0: a GoogleTest failure (stderr without GoogleTest)
+    // Run where the process already is (replays of a user's session): the
+    // current directory and the profile $KORV_PROFILE names stay as they
+    // are, and `profile` is not written.
+    bool inPlace = false;
 };
 
 struct BoxRecord {
