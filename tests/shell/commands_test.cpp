@@ -367,3 +367,46 @@ TEST(Commands, CapitalCRepaintsOnlyTheCurrentStructure) {
     EXPECT_EQ(h.Pixel(hWndMain, x, 150), RGB(255, 255, 255));   // not repainted
     (void)other;
 }
+
+// The panels show the state: the colours of the highlighted cells.
+TEST(Panels, HighlightsFollowTheModeTheStyleAndTheEraser) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    const COLORREF white = RGB(255, 255, 255), type = RGB(255, 64, 255), hide = RGB(255, 64, 64),
+                   mode = RGB(255, 192, 0), eraser = RGB(0, 128, 0);
+    EXPECT_EQ(h.Pixel(hWndModes, 1, 1), mode);
+    EXPECT_EQ(h.Pixel(hWndModes, 1, IconY + 1), white);
+    h.Command(hWndMain, 901);
+    EXPECT_EQ(h.Pixel(hWndModes, 1, 1), white);
+    EXPECT_EQ(h.Pixel(hWndModes, 1, IconY + 1), mode);
+    EXPECT_EQ(h.Pixel(hWndBS, 2 * IconX + 1, 1), type);         // Single
+    h.Command(hWndMain, 109);
+    EXPECT_EQ(h.Pixel(hWndBS, 2 * IconX + 1, 1), white);
+    EXPECT_EQ(h.Pixel(hWndBS, 2 * IconX + 1, IconY + 1), type);  // Triple
+    h.Command(hWndMain, 106);
+    EXPECT_EQ(h.Pixel(hWndBS, IconX + 1, 1), hide);
+    h.ExpectBox("A KORV NAG !", "");
+    h.Command(hWndMain, 140);
+    EXPECT_EQ(h.Pixel(hWndBS, 2 * IconX + 1, 8 * IconY + 1), eraser);
+    h.Command(hWndMain, 140);
+    EXPECT_EQ(h.Pixel(hWndBS, 2 * IconX + 1, 8 * IconY + 1), white);
+    h.Command(hWndMain, 106);
+    EXPECT_EQ(h.Pixel(hWndBS, IconX + 1, 1), white);
+    // A repaint of the whole panel shows the same.
+    ShowBSIcons();
+    EXPECT_EQ(h.Pixel(hWndBS, 2 * IconX + 1, IconY + 1), type);
+    EXPECT_EQ(h.Pixel(hWndBS, 2 * IconX + 1, 1), white);
+}
+
+TEST(Panels, TheTemplatePanelHighlightsTheCurrentTemplate) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.Command(hWndMain, 903);
+    h.Command(hWndMain, 305);
+    EXPECT_EQ(h.Pixel(hWndMac, 1, 2 * IconY + 1), RGB(255, 64, 255));
+    h.Command(hWndMain, 306);
+    EXPECT_EQ(h.Pixel(hWndMac, 1, 2 * IconY + 1), RGB(255, 255, 255));
+    EXPECT_EQ(h.Pixel(hWndMac, IconX + 1, 2 * IconY + 1), RGB(255, 64, 255));
+    PaintTemplatePanel();
+    EXPECT_EQ(h.Pixel(hWndMac, IconX + 1, 2 * IconY + 1), RGB(255, 64, 255));
+}
