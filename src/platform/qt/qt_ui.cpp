@@ -120,6 +120,18 @@ void ReportGeometry(QtWindow& qw) {
     if (const Window* after = WindowOf(qw.hwnd)) qw.placed = after->rect;
 }
 
+// Lays the frame out again and reports the client area; inside a report
+// (a WM_SIZE handler changed the bars) the report waits for the next flush.
+void Relayout(QtWindow& qw) {
+    LayoutFrame(qw);
+    if (!reporting) {
+        ReportGeometry(qw);
+        return;
+    }
+    qw.geometryDirty = true;
+    ++posted;
+}
+
 // ---------------------------------------------------------------- cursors
 QCursor ToQCursor(HCURSOR c) {
     switch (c->system) {
@@ -372,16 +384,17 @@ public:
                     PlaceChild(r->w);
             return;
         }
-        if (reporting || rescaling) {
-            qw->placed = w->rect;
-            return;
-        }
         bool bars = false;                // ShowScrollBar comes here
         for (int bar : {SB_HORZ, SB_VERT})
             if (w->bars[bar].shown == qw->bars[bar]->isHidden()) {
                 SyncBar(*qw, bar);
                 bars = true;
             }
+        if (reporting || rescaling) {
+            qw->placed = w->rect;
+            if (bars) Relayout(*qw);
+            return;
+        }
         RECT p = qw->placed;
         bool moved = p.left != w->rect.left || p.top != w->rect.top || p.right != w->rect.right ||
                      p.bottom != w->rect.bottom;
@@ -389,10 +402,7 @@ public:
             if (w->maximized) qw->frame->setGeometry(qw->frame->screen()->availableGeometry());
             else qw->frame->setGeometry(ToQt(w->rect));
         }
-        if (moved || bars) {
-            LayoutFrame(*qw);
-            ReportGeometry(*qw);
-        }
+        if (moved || bars) Relayout(*qw);
     }
 
     void WindowTextChanged(HWND hwnd) override
@@ -429,10 +439,7 @@ public:
         if (!qw || !qw->frame || (bar != SB_HORZ && bar != SB_VERT)) return;
         bool was = !qw->bars[bar]->isHidden();
         SyncBar(*qw, bar);
-        if (was != !qw->bars[bar]->isHidden()) {
-            LayoutFrame(*qw);
-            ReportGeometry(*qw);
-        }
+        if (was != !qw->bars[bar]->isHidden()) Relayout(*qw);
     }
 
     void Present(HWND hwnd, const RECT& dirty) override
