@@ -12,6 +12,7 @@
 #include "store/store.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -336,14 +337,41 @@ static void Print(KFile& f, const char* format, ...) {
 
 static bool Chosen(int i, int slot) { return StrucTab[i].busy && (slot < 0 || i == slot); }
 
+// The numbers of the atom and bond lines: what "%.2f" and "%.2E" print, by
+// the faster std::to_chars (the same digits: both round the exact value).
+static char* Fixed2(char* p, char* end, double v) {
+    return std::to_chars(p, end, v, std::chars_format::fixed, 2).ptr;
+}
+
+static char* Exp2(char* p, char* end, double v) {
+    char* q = std::to_chars(p, end, v, std::chars_format::scientific, 2).ptr;
+    for (char* c = p; c < q; ++c)
+        if (*c >= 'a' && *c <= 'z') *c = char(*c - 'a' + 'A');   // E, and NAN / INF as %E has them
+    return q;
+}
+
+static char* Int(char* p, char* end, int v) { return std::to_chars(p, end, v).ptr; }
+
+static char* Text(char* p, char* end, const char* text) {
+    while (*text && p < end) *p++ = *text++;
+    return p;
+}
+
 static void WriteAtomLine(KFile& f, const Struc& s, const Atom* a) {
     char text[PayloadBufSize + 1];
     int prefix = FtrTypeCode(a->PtType, FtrWriting);
     int at = 0;
     if (prefix != PtPoint) text[at++] = char(prefix);
     PayloadToText(a, text + at);
-    Print(f, "%.2f,%.2f,\"%s\"\r\n", double(float(s.x0 + a->X)) * 2.4 / double(X2Y),
-          double(float(s.y0 + a->Y)), text);
+    char line[LineSize];
+    char* end = line + sizeof line;
+    char* p = Fixed2(line, end, double(float(s.x0 + a->X)) * 2.4 / double(X2Y));
+    p = Text(p, end, ",");
+    p = Fixed2(p, end, double(float(s.y0 + a->Y)));
+    p = Text(p, end, ",\"");
+    p = Text(p, end, text);
+    p = Text(p, end, "\"\r\n");
+    KWrite(f, line, unsigned(p - line));
 }
 
 static void WriteBondLine(KFile& f, const Struc& s, const Bond* b) {
@@ -352,7 +380,17 @@ static void WriteBondLine(KFile& f, const Struc& s, const Bond* b) {
     double slope = std::fabs(dx) > 0.1 ? dy / dx : dy * 10.0;
     double intercept = double(float(s.y0 + b->a0->Y)) -
                        slope * double(float(s.x0 + b->a0->X)) * 2.4 / double(X2Y);
-    Print(f, "%d,%d,%.2E,%.2E\r\n", b->a0->info, b->a1->info, slope, intercept);
+    char line[LineSize];
+    char* end = line + sizeof line;
+    char* p = Int(line, end, b->a0->info);
+    p = Text(p, end, ",");
+    p = Int(p, end, b->a1->info);
+    p = Text(p, end, ",");
+    p = Exp2(p, end, slope);
+    p = Text(p, end, ",");
+    p = Exp2(p, end, intercept);
+    p = Text(p, end, "\r\n");
+    KWrite(f, line, unsigned(p - line));
 }
 
 void FtrWrite(KFile& f, int slot) {
