@@ -276,6 +276,23 @@ TEST_F(QtFrontEnd, MaximisedWindowFillsTheScreenAndBarsShareIt) {
     EXPECT_EQ(int(sizes.back()), frame.width()) << "WM_SIZE told the program";
 }
 
+TEST_F(QtFrontEnd, AResizeByTheWindowSystemReachesTheProgramOnlyWhenItWaits) {
+    Start();
+    qtfe::QtWindow* qw = Find(main);
+    qw->frame->showNormal();
+    sizes.clear();
+    qw->frame->resize(500, 400);
+    QResizeEvent e(QSize(500, 400), qw->frame->size());
+    QApplication::sendEvent(qw->frame, &e);
+    EXPECT_TRUE(sizes.empty()) << "no program code from inside a Qt event";
+    Drain(WM_PAINT, WM_PAINT);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(int(sizes.back()), qw->view->width());
+    RECT rc;
+    GetClientRect(main, &rc);
+    EXPECT_EQ(rc.right, 500 - qw->bars[SB_VERT]->width());
+}
+
 TEST_F(QtFrontEnd, CtrlPlusEnlargesWindowPixelsAndIsKept) {
     Start();
     View* v = ViewOf(main);

@@ -679,6 +679,9 @@ Ui* CreateQtUi(int& argc, char** argv) {
         appArgv.push_back(nullptr);
         appArgc = int(appArgs.size());
         app = std::make_unique<QApplication>(appArgc, appArgv.data());
+        // The program quits with WM_QUIT; Qt must not end a message box's
+        // loop because the last window went away.
+        app->setQuitOnLastWindowClosed(false);
     }
     else if (!qobject_cast<QApplication*>(QApplication::instance())) return nullptr;   // no widgets possible
     char text[32] = "";
