@@ -5,8 +5,9 @@
 // their grouping, and Qt layouts place them (group boxes with a column grid,
 // rows of buttons), so dialogs follow the desktop's style and scale. The
 // control state stays in the core: the widgets show it (SyncDialog) and the
-// user's actions go back as control actions (PressButton, ToggleButton, ...),
-// which post the notifications the dialog procedure reads. The dialog is
+// user's actions go back through qt_input.cpp as control actions
+// (PressButton, ToggleButton, ...), which post the notifications the dialog
+// procedure reads. The dialog is
 // shown modal but not run: the program's own loop keeps running.
 #include "platform/qt/qt_internal.h"
 
@@ -53,10 +54,7 @@ QWidget* MakeControl(DialogView* view, HWND c, const ControlTemplate& t) {
         auto* b = new QPushButton(Text(t.text));
         b->setAutoDefault(false);
         b->setDefault(t.kind == ControlKind::DefPush);
-        QObject::connect(b, &QPushButton::clicked, b, [dlg, id] {
-            PressButton(dlg, id);
-            NotePosted();
-        });
+        QObject::connect(b, &QPushButton::clicked, b, [dlg, id] { OnControl(dlg, id, ControlAction::Press); });
         return b;
     }
     case ControlKind::Radio:
@@ -65,8 +63,7 @@ QWidget* MakeControl(DialogView* view, HWND c, const ControlTemplate& t) {
                                                           : new QCheckBox(Text(t.text));
         b->setAutoExclusive(false);       // the core keeps the radio groups
         QObject::connect(b, &QAbstractButton::clicked, b, [dlg, id, c] {
-            ToggleButton(dlg, id);
-            NotePosted();
+            OnControl(dlg, id, ControlAction::Toggle);
             SyncDialog(dlg, c);           // Qt toggled it already; the model decides
         });
         return b;
@@ -75,7 +72,7 @@ QWidget* MakeControl(DialogView* view, HWND c, const ControlTemplate& t) {
         auto* e = new QLineEdit;
         e->setMinimumWidth(e->fontMetrics().averageCharWidth() * 24);
         QObject::connect(e, &QLineEdit::textEdited, e, [dlg, id](const QString& text) {
-            SetEditText(dlg, id, text.toStdString());
+            OnControl(dlg, id, ControlAction::Edit, -1, text);
         });
         return e;
     }
@@ -84,13 +81,10 @@ QWidget* MakeControl(DialogView* view, HWND c, const ControlTemplate& t) {
         l->setSelectionMode(QAbstractItemView::SingleSelection);
         l->setMinimumHeight(l->fontMetrics().height() * 8);
         QObject::connect(l, &QListWidget::currentRowChanged, l, [dlg, id](int row) {
-            if (syncing) return;
-            SelectListItem(dlg, id, row);
-            NotePosted();
+            if (!syncing) OnControl(dlg, id, ControlAction::Select, row);
         });
         QObject::connect(l, &QListWidget::itemDoubleClicked, l, [dlg, id, l](QListWidgetItem* item) {
-            DoubleClickListItem(dlg, id, l->row(item));
-            NotePosted();
+            OnControl(dlg, id, ControlAction::DoubleClick, l->row(item));
         });
         return l;
     }

@@ -3,8 +3,9 @@
 // Every widget of a realised window (frame, views, scroll bars) and every
 // dialog carries the filter below; its one switch turns mouse, wheel, key,
 // close and move events into the core's input calls (PostMouse, PostKey,
-// PostScroll, PostClose, DialogKey), which only queue messages. Scroll-bar
-// actions arrive as a Qt signal and are turned into SB_ codes here as well.
+// PostScroll, PostClose, DialogKey), which only queue messages. The input
+// that arrives as widget signals (scroll-bar actions, menu items, dialog
+// controls) is turned into the core's calls here as well.
 #include "platform/qt/qt_internal.h"
 
 #include <QApplication>
@@ -239,6 +240,28 @@ void OnScrollAction(QtWindow& w, int bar, int action) {
     NotePosted();
     w.scrolled[bar] = true;
     sb->setSliderPosition(pos);           // the thumb moves when the program says so
+}
+
+void OnMenuItem(HWND owner, UINT id, bool system) {
+    // The system menu's ids may repeat the menu bar's ("About..." is 1 like
+    // "Start Fresh"), so it has its own message. Until the program asks for
+    // its system menu it holds only Close.
+    const Window* w = WindowOf(owner);
+    if (!system) PostMenuCommand(owner, id);
+    else if (w && w->systemMenu) PostSystemCommand(owner, id);
+    else PostClose(owner);
+    NotePosted();
+}
+
+void OnControl(HWND dlg, int id, ControlAction action, int index, const QString& text) {
+    switch (action) {
+    case ControlAction::Press: PressButton(dlg, id); break;
+    case ControlAction::Toggle: ToggleButton(dlg, id); break;
+    case ControlAction::Edit: SetEditText(dlg, id, text.toStdString()); return;   // no notification
+    case ControlAction::Select: SelectListItem(dlg, id, index); break;
+    case ControlAction::DoubleClick: DoubleClickListItem(dlg, id, index); break;
+    }
+    NotePosted();
 }
 
 WORD ScrollCode(int action) {

@@ -6,7 +6,9 @@
 // view, painting its border and caption bar around the client image. Views
 // only show the backing image the core owns. Every Qt input event passes
 // through the one filter in qt_input.cpp, which posts it to the core as our
-// messages; nothing here calls program code from a Qt event.
+// messages, and the widget signals that are input (scroll bars, menus,
+// dialog controls) end there too; nothing here calls program code from a Qt
+// event.
 //
 // Coordinates: the program sees window pixels. A window pixel is `UserFactor`
 // Qt (device-independent) pixels, so the display scale the core uses is the
@@ -75,8 +77,14 @@ void NoteFirstFrame(QtWindow& w);         // a top-level view finished painting
 // ------------------------------------------------------------ qt_input.cpp
 // The event filter every widget of a window and every dialog carries.
 QObject* InputFilter();
-// A QScrollBar action (QAbstractSlider::SliderAction) on bar SB_HORZ / SB_VERT.
+// Widget signals that are the user's input end here as well:
+// a QScrollBar action (QAbstractSlider::SliderAction) on bar SB_HORZ / SB_VERT,
 void OnScrollAction(QtWindow& w, int bar, int action);
+// a menu item chosen (system: from the system menu),
+void OnMenuItem(HWND owner, UINT id, bool system);
+// and a dialog control used.
+enum class ControlAction { Press, Toggle, Edit, Select, DoubleClick };
+void OnControl(HWND dlg, int id, ControlAction action, int index = -1, const QString& text = {});
 // A pointer warp is coming back from the window system as a mouse move: the
 // core has already reported it, so that move is not posted again.
 void ExpectWarpEcho(QPoint global);

@@ -55,15 +55,8 @@ void Fill(QWidget* menu, const Menu& model, QtWindow& qw, bool system) {
             a = new QAction(MenuText(it.text), menu);
             UINT id = it.id;
             QObject::connect(a, &QAction::triggered, a, [owner, id, system] {
-                // The system menu's ids may repeat the menu bar's ("About..."
-                // is 1 like "Start Fresh"), so it has its own message. Until
-                // the program asks for its system menu it holds only Close.
-                const Window* w = WindowOf(owner);
-                if (!system) PostMenuCommand(owner, id);
-                else if (w && w->systemMenu) PostSystemCommand(owner, id);
-                else PostClose(owner);
-                NotePosted();
-                if (QtWindow* w = Find(owner)) w->menuDirty = true;
+                OnMenuItem(owner, id, system);
+                if (QtWindow* w = Find(owner)) w->menuDirty = true;   // undo Qt's own toggling
             });
         }
         ApplyFlags(a, it);
