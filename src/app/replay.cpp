@@ -1,0 +1,537 @@
+// replay.cpp — running a korv-replay script (see replay.h).
+//
+// The script is read whole first (replay_script.cpp); then the platform
+// comes up headless in the current directory and the test harness's
+// scripted user performs the lines one by one. Box and dialog lines queue
+// expectations that the next line letting the program run must meet, in
+// their order; after each such line the boxes shown are written to the
+// transcript and checked. The first failure ends the run.
+//
+// Without $KORV_PROFILE the run gets a fresh profile of its own in a
+// temporary directory, so a replay never changes the user's settings and
+// starts the same way every time.
+#include "app/replay.h"
+
+#include "app/replay_script.h"
+#include "base/base.h"
+#include "harness/harness.h"
+#include "platform/services/services_test.h"
+#include "render/render.h"
+#include "shell/shell.h"
+#include "store/store.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace win;
+
+namespace replay {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool KorvUp = false;                     // InitKorv succeeded: CloseKorv is due
+
+void CloseIfUp() {
+    if (KorvUp) CloseKorv();
+    KorvUp = false;
+}
+
+const char* AnswerName(int id) {
+    switch (id) {
+    case IDOK: return "OK";
+    case IDCANCEL: return "Cancel";
+    case IDABORT: return "Abort";
+    case IDRETRY: return "Retry";
+    case IDIGNORE: return "Ignore";
+    case IDYES: return "Yes";
+    case IDNO: return "No";
+    default: return "?";
+    }
+}
+
+// Whether a box with these flags has a button for the answer.
+bool Offers(UINT flags, int answer) {
+    switch (flags & 0x0F) {
+    case MB_OK: return answer == IDOK;
+    case MB_OKCANCEL: return answer == IDOK || answer == IDCANCEL;
+    case MB_YESNOCANCEL: return answer == IDYES || answer == IDNO || answer == IDCANCEL;
+    case MB_YESNO: return answer == IDYES || answer == IDNO;
+    case MB_RETRYCANCEL: return answer == IDCANCEL;
+    default: return false;
+    }
+}
+
+std::string Buttons(UINT flags) {
+    switch (flags & 0x0F) {
+    case MB_OK: return "OK";
+    case MB_OKCANCEL: return "OK and Cancel";
+    case MB_YESNOCANCEL: return "Yes, No and Cancel";
+    case MB_YESNO: return "Yes and No";
+    case MB_RETRYCANCEL: return "Retry and Cancel";
+    default: return "Abort, Retry and Ignore";
+    }
+}
+
+std::string Quoted(const std::string& s) { return "\"" + Escaped(s) + "\""; }
+
+std::string BoxName(const std::string& caption, const std::string& text) {
+    return "message box " + Quoted(caption) + ": " + Quoted(text);
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The file a name stands for, found as the program's own file calls find
+// it: the exact name, else the one in its directory that differs only in
+// case. Empty when there is none.
+std::string FindFile(const std::string& name) {
+    std::error_code ec;
+    if (fs::is_regular_file(name, ec)) return name;
+    fs::path p(name);
+    fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.is_regular_file(ec) && SameIgnoringCase(e.path().filename().string(), p.filename().string()))
+            return e.path().string();
+    return "";
+}
+
+bool ReadAll(const std::string& path, std::string* bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    *bytes = s.str();
+    return true;
+}
+
+struct Failure {
+    int line;
+    std::string what;
+};
+
+struct ExpectedBox {
+    int line;
+    std::string caption, text;
+    int answer;
+};
+
+struct ExpectedDialog {
+    int line;
+    int id;
+};
+
+class Runner {
+public:
+    Runner(std::string name, std::FILE* out, std::FILE* err) : name_(std::move(name)), out_(out), err_(err) {}
+    int Run(const std::vector<Line>& lines);
+
+private:
+    void Record(std::string what) { RecordAt(current_, std::move(what)); }
+    void RecordAt(int line, std::string what) {
+        if (!finished_) failures_.push_back(Failure{line, std::move(what)});
+    }
+    void RunLine(const Line& l);
+    bool NeedProgram();
+    void Start();
+    void End();
+    void Command(int id);
+    void Mouse(const Line& l);
+    bool Target(int x, int y, HWND* hwnd, POINT* client);
+    void Key(const Line& l);
+    void Modifiers(const Line& l, bool down);
+    void ExpectDialog(const Line& l);
+    void AddStep(harness::DialogScript& d, int id, const Step& s);
+    void DoubleClickItem(HWND dlg, int id, const Step& s);
+    void ExpectControl(HWND dlg, int id, const Step& s);
+    void CheckFiles(const Line& l);
+    void CheckExpectations(const Line& l);
+
+    std::string name_;
+    std::FILE* out_;
+    std::FILE* err_;
+    std::unique_ptr<harness::Harness> h_;
+    std::vector<Failure> failures_;
+    bool finished_ = false;               // the verdict is in: later complaints (teardown) do not count
+    int current_ = 0;                     // the line being run (a dialog step while one runs)
+    bool running_ = false;                // between a successful start and the program's end
+    int stoppedAt_ = 0;                   // the line where the program ended or failed to start
+    bool startFailed_ = false;
+    WPARAM held_ = 0;                     // MK_LBUTTON between down and up
+    std::vector<ExpectedBox> boxes_;      // expected by box lines, not yet checked
+    std::vector<ExpectedDialog> dialogs_; // expected by dialog lines, not yet checked
+    std::vector<int> opened_;             // the dialog lines whose dialogs opened, in order
+    size_t boxesSeen_ = 0;                // records of the harness already written out
+};
+
+int Runner::Run(const std::vector<Line>& lines) {
+    harness::Options o;
+    o.inPlace = true;
+    o.screen = ScreenInfo{1280, 1024, 330, 264, 1.0};   // square pixels: X2Y is exactly 1
+    o.close = CloseIfUp;
+    o.watchdogSeconds = 300;
+    o.fail = [this](const std::string& what) { Record(what); };
+    h_ = std::make_unique<harness::Harness>(o);
+    for (const Line& l : lines) {
+        if (!failures_.empty()) break;
+        current_ = l.line;
+        RunLine(l);
+        if (RunsProgram(l.op)) CheckExpectations(l);
+        if (running_ && h_->Quit()) {
+            running_ = false;
+            stoppedAt_ = l.line;
+        }
+    }
+    if (failures_.empty()) {
+        for (const ExpectedBox& b : boxes_)
+            RecordAt(b.line, "expected " + BoxName(b.caption, b.text) + ": nothing after it lets the program run");
+        for (const ExpectedDialog& d : dialogs_)
+            RecordAt(d.line, "expected dialog " + std::to_string(d.id) + ": nothing after it lets the program run");
+    }
+    finished_ = true;
+    std::fflush(out_);
+    for (const Failure& f : failures_) std::fprintf(err_, "%s:%d: %s\n", name_.c_str(), f.line, Escaped(f.what).c_str());
+    int status = failures_.empty() ? 0 : 1;
+    h_.reset();
+    return status;
+}
+
+bool Runner::NeedProgram() {
+    if (running_) return true;
+    Record(std::string(startFailed_ ? "the program did not start" : "the program has ended") + " (line " +
+           std::to_string(stoppedAt_) + ")");
+    return false;
+}
+
+void Runner::RunLine(const Line& l) {
+    switch (l.op) {
+    case Op::Box:
+        boxes_.push_back(ExpectedBox{l.line, l.caption, l.text, l.answer});
+        h_->ExpectBox(l.caption, l.text, l.answer);
+        return;
+    case Op::Dialog: ExpectDialog(l); return;
+    case Op::Start: Start(); return;
+    case Op::Clipboard: test::PutClipboardText(l.text); return;
+    case Op::ExpectFile: case Op::ExpectNoFile: case Op::Compare: CheckFiles(l); return;
+    default: break;
+    }
+    if (!NeedProgram()) return;
+    switch (l.op) {
+    case Op::End: End(); return;
+    case Op::Command: Command(l.nums[0]); return;
+    case Op::Click: case Op::RClick: case Op::DblClick: case Op::Down: case Op::Up: case Op::Move:
+    case Op::Drag:
+        Mouse(l);
+        return;
+    case Op::Key: Key(l); return;
+    case Op::Char: case Op::Type: h_->Type(l.text); return;
+    case Op::Wait: h_->Advance(DWORD(l.nums[0])); return;
+    case Op::Report: std::fputs(StrucReport().c_str(), out_); return;
+    case Op::Screenshot:
+        if (!h_->SavePng(hWndMain, l.text)) Record("cannot write the screenshot " + l.text);
+        return;
+    default: return;
+    }
+}
+
+void Runner::Start() {
+    KorvUp = InitKorv(GetInstance(), nullptr, SW_SHOWMAXIMIZED) == 1;
+    h_->Pump();
+    running_ = KorvUp && !h_->Quit();
+    if (running_) return;
+    stoppedAt_ = current_;
+    startFailed_ = true;
+}
+
+void Runner::End() {
+    // Quit asks only when structures exist; the answer is Yes.
+    h_->ExpectBox("QUIT ?", "", IDYES);
+    Command(37);
+    if (!h_->Quit()) Record("the program did not quit");
+}
+
+void Runner::Command(int id) {
+    UINT state = GetMenuState(hMenu, UINT(id), MF_BYCOMMAND);
+    if (state == 0xFFFFFFFFu) {
+        // No menu item (diagnostics and the like): the command as the
+        // program's own keys post it.
+        PostMessage(hWndMain, WM_COMMAND, WPARAM(id), 0);
+        h_->Pump();
+    } else if (state & (MF_GRAYED | MF_DISABLED)) {
+        Record("menu item " + std::to_string(id) + " is disabled: it cannot be chosen now");
+    } else if (!h_->Command(hWndMain, UINT(id))) {
+        Record("menu item " + std::to_string(id) + " cannot be chosen");
+    }
+}
+
+// The window under a drawing point and the point in its client pixels,
+// through the view mapping the program uses for its mouse messages.
+bool Runner::Target(int x, int y, HWND* hwnd, POINT* client) {
+    HDC dc = GetDC(hWndMain);
+    SetViewMapping(hWndMain, dc);
+    POINT p{x, y};
+    LPtoDP(dc, &p, 1);
+    ReleaseDC(hWndMain, dc);
+    POINT screen = p;
+    ClientToScreen(hWndMain, &screen);
+    RECT r = ClientRectOnScreen(hWndMain);
+    if (screen.x < r.left || screen.x >= r.right || screen.y < r.top || screen.y >= r.bottom) {
+        Record("drawing point " + std::to_string(x) + " " + std::to_string(y) + " (window pixel " +
+               std::to_string(p.x) + ", " + std::to_string(p.y) + ") lies outside the main window");
+        return false;
+    }
+    // A panel or other child window lying there takes the mouse, as on the screen.
+    HWND under = WindowFromPoint(screen);
+    *hwnd = under ? under : hWndMain;
+    *client = screen;
+    ScreenToClient(*hwnd, client);
+    return true;
+}
+
+void Runner::Modifiers(const Line& l, bool down) {
+    if (down) {
+        if (l.shift) h_->KeyDown(VK_SHIFT);
+        if (l.ctrl) h_->KeyDown(VK_CONTROL);
+    } else {
+        if (l.ctrl) h_->KeyUp(VK_CONTROL);
+        if (l.shift) h_->KeyUp(VK_SHIFT);
+    }
+}
+
+void Runner::Mouse(const Line& l) {
+    HWND w;
+    POINT p;
+    if (!Target(l.nums[0], l.nums[1], &w, &p)) return;
+    WPARAM keys = (l.shift ? MK_SHIFT : 0) | (l.ctrl ? MK_CONTROL : 0);
+    Modifiers(l, true);
+    switch (l.op) {
+    case Op::Click: h_->Click(w, p.x, p.y, keys); break;
+    case Op::RClick: h_->Click(w, p.x, p.y, keys, harness::Button::Right); break;
+    case Op::DblClick: h_->DoubleClick(w, p.x, p.y, keys); break;
+    case Op::Down:
+        h_->Travel(w, p.x, p.y, keys | held_);
+        h_->Press(w, p.x, p.y, harness::Button::Left, keys);
+        held_ = MK_LBUTTON;
+        break;
+    case Op::Up:
+        h_->Travel(w, p.x, p.y, keys | held_);
+        h_->Release(w, p.x, p.y, harness::Button::Left, keys);
+        held_ = 0;
+        break;
+    case Op::Move: h_->Travel(w, p.x, p.y, keys | held_); break;
+    default: {                            // Drag: the window under the start keeps the mouse
+        HWND ignored;
+        POINT to;
+        if (!Target(l.nums[2], l.nums[3], &ignored, &to)) break;
+        ClientToScreen(ignored, &to);
+        ScreenToClient(w, &to);
+        h_->Drag(w, p, to, keys);
+        break;
+    }
+    }
+    Modifiers(l, false);
+}
+
+void Runner::Key(const Line& l) {
+    // The character a key types, as the keyboard driver makes it.
+    char ch = 0;
+    switch (l.vk) {
+    case VK_BACK: ch = l.ctrl ? 0x7F : '\b'; break;
+    case VK_TAB: ch = l.ctrl ? 0 : '\t'; break;
+    case VK_RETURN: ch = l.ctrl ? '\n' : '\r'; break;
+    case VK_ESCAPE: ch = 0x1B; break;
+    default: break;
+    }
+    Modifiers(l, true);
+    h_->Key(l.vk, ch);
+    Modifiers(l, false);
+}
+
+void Runner::ExpectDialog(const Line& l) {
+    int id = l.nums[0];
+    dialogs_.push_back(ExpectedDialog{l.line, id});
+    harness::DialogScript& d = h_->ExpectDialog(id);
+    int line = l.line;
+    d.Do([this, line](HWND) {
+        opened_.push_back(line);
+        current_ = line;
+    });
+    for (const Step& s : l.steps) AddStep(d, id, s);
+}
+
+void Runner::AddStep(harness::DialogScript& d, int id, const Step& s) {
+    int line = s.line;
+    d.Do([this, line](HWND) { current_ = line; });
+    switch (s.op) {
+    case StepOp::Set: d.SetText(s.ctrl, s.texts[0]); break;
+    case StepOp::Check: d.Check(s.ctrl); break;
+    case StepOp::Uncheck: d.Uncheck(s.ctrl); break;
+    case StepOp::Select:
+        if (s.byText) d.Select(s.ctrl, s.texts[0]);
+        else d.Select(s.ctrl, s.index);
+        break;
+    case StepOp::DblClick:
+        if (!s.byText && s.index >= 0) d.DoubleClick(s.ctrl, s.index);
+        else d.Do([this, id, s](HWND dlg) { DoubleClickItem(dlg, id, s); });
+        break;
+    case StepOp::Press: d.Press(s.ctrl); break;
+    case StepOp::Wait: d.Wait(DWORD(s.ctrl)); break;
+    case StepOp::Expect: d.Do([this, id, s](HWND dlg) { ExpectControl(dlg, id, s); }); break;
+    }
+}
+
+// A double click on the item of that text, or on the selected one.
+void Runner::DoubleClickItem(HWND dlg, int id, const Step& s) {
+    const Window* c = WindowOf(GetDlgItem(dlg, s.ctrl));
+    std::string where = "dialog " + std::to_string(id) + ": list " + std::to_string(s.ctrl);
+    if (!c || !c->control) return Record("dialog " + std::to_string(id) + " has no control " + std::to_string(s.ctrl));
+    int index = c->control->selection;
+    if (s.byText) {
+        const auto& items = c->control->items;
+        auto it = std::find(items.begin(), items.end(), s.texts[0]);
+        index = it == items.end() ? -1 : int(it - items.begin());
+        if (index < 0) return Record(where + " has no item " + Quoted(s.texts[0]));
+    }
+    if (index < 0) return Record(where + " has no selected item to double-click");
+    DoubleClickListItem(dlg, s.ctrl, index);
+}
+
+std::string QuotedList(const std::vector<std::string>& texts) {
+    if (texts.empty()) return "nothing";
+    std::string out;
+    for (const std::string& t : texts) out += (out.empty() ? "" : " ") + Quoted(t);
+    return out;
+}
+
+void Runner::ExpectControl(HWND dlg, int id, const Step& s) {
+    const Window* c = WindowOf(GetDlgItem(dlg, s.ctrl));
+    std::string where = "dialog " + std::to_string(id) + ": control " + std::to_string(s.ctrl);
+    if (!c || !c->control) return Record("dialog " + std::to_string(id) + " has no control " + std::to_string(s.ctrl));
+    if (s.checked >= 0) {
+        if (int(c->control->checked != 0) != s.checked)
+            Record(where + (c->control->checked ? " is checked" : " is not checked"));
+        return;
+    }
+    bool list = c->control->tmpl && c->control->tmpl->kind == ControlKind::ListBox;
+    std::vector<std::string> actual = list ? c->control->items : std::vector<std::string>{c->text};
+    if (actual != s.texts) Record(where + " holds " + QuotedList(actual) + ", not " + QuotedList(s.texts));
+}
+
+void Runner::CheckFiles(const Line& l) {
+    std::string found = FindFile(l.text);
+    if (l.op == Op::ExpectFile) {
+        if (found.empty()) Record("no file " + l.text + " in " + fs::current_path().string());
+        return;
+    }
+    if (l.op == Op::ExpectNoFile) {
+        if (!found.empty()) Record("the file " + found + " exists");
+        return;
+    }
+    std::string second = FindFile(l.text2), a, b;
+    if (found.empty() || !ReadAll(found, &a)) return Record("cannot read " + l.text);
+    if (second.empty() || !ReadAll(second, &b)) return Record("cannot read " + l.text2);
+    if (a == b) return;
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    Record(l.text + " (" + std::to_string(a.size()) + " bytes) and " + l.text2 + " (" + std::to_string(b.size()) +
+           " bytes) differ from byte " + std::to_string(at) + " on");
+}
+
+// The boxes shown while the line ran go to the transcript; they and the
+// dialogs opened must be the ones expected, in their order.
+void Runner::CheckExpectations(const Line& l) {
+    const std::vector<harness::BoxRecord>& shown = h_->Boxes();
+    size_t next = 0;
+    for (; boxesSeen_ < shown.size(); ++boxesSeen_) {
+        const harness::BoxRecord& r = shown[boxesSeen_];
+        std::fprintf(out_, "box: %s: %s -> %s\n", Escaped(r.caption).c_str(), Escaped(r.text).c_str(),
+                     AnswerName(r.answer));
+        if (!r.expected) continue;       // the harness has already failed it
+        if (next < boxes_.size() && boxes_[next].caption == r.caption && boxes_[next].text == r.text) {
+            if (!Offers(r.flags, boxes_[next].answer))
+                RecordAt(boxes_[next].line, BoxName(r.caption, r.text) + " has the buttons " + Buttons(r.flags) +
+                                                ": it cannot be answered " + AnswerName(boxes_[next].answer));
+            ++next;
+            continue;
+        }
+        if (l.op == Op::End && r.caption == "QUIT ?") continue;   // end's own confirmation
+        if (next < boxes_.size())
+            Record(BoxName(r.caption, r.text) + " came where line " + std::to_string(boxes_[next].line) +
+                   " expects " + BoxName(boxes_[next].caption, boxes_[next].text));
+        else
+            Record("unexpected " + BoxName(r.caption, r.text));
+    }
+    for (; next < boxes_.size(); ++next)
+        RecordAt(boxes_[next].line, "expected " + BoxName(boxes_[next].caption, boxes_[next].text) +
+                                        " was not shown (by line " + std::to_string(l.line) + ")");
+    for (size_t i = 0; i < dialogs_.size(); ++i) {
+        const ExpectedDialog& d = dialogs_[i];
+        if (i >= opened_.size())
+            RecordAt(d.line, "expected dialog " + std::to_string(d.id) + " was not opened (by line " +
+                                 std::to_string(l.line) + ")");
+        else if (opened_[i] != d.line)
+            RecordAt(opened_[i], "the dialog of this line opened before the one of line " + std::to_string(d.line));
+    }
+    boxes_.clear();
+    dialogs_.clear();
+    opened_.clear();
+}
+
+// A profile of the run's own when the environment names none.
+class OwnProfile {
+public:
+    OwnProfile() {
+        if (std::getenv("KORV_PROFILE")) return;
+        std::string pattern = (fs::temp_directory_path() / "korv-replay-XXXXXX").string();
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back(0);
+        if (!mkdtemp(buf.data())) return;
+        dir_ = buf.data();
+        setenv("KORV_PROFILE", (dir_ + "/korv.ini").c_str(), 1);
+    }
+    ~OwnProfile() {
+        if (dir_.empty()) return;
+        unsetenv("KORV_PROFILE");
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    OwnProfile(const OwnProfile&) = delete;
+    OwnProfile& operator=(const OwnProfile&) = delete;
+
+private:
+    std::string dir_;
+};
+
+}  // namespace
+}  // namespace replay
+
+int RunReplay(const char* path, std::FILE* out, std::FILE* err) {
+    std::string text;
+    if (!replay::ReadAll(path, &text)) {
+        std::fprintf(err, "%s: cannot read the script\n", path);
+        return 2;
+    }
+    std::vector<replay::Line> lines;
+    std::string why;
+    if (!replay::ParseScript(text, &lines, &why)) {
+        std::fprintf(err, "%s:%s\n", path, why.c_str());
+        return 2;
+    }
+    replay::OwnProfile profile;
+    replay::Runner runner(path, out, err);
+    return runner.Run(lines);
+}
