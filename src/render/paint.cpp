@@ -207,39 +207,43 @@ void PaintBonds(HDC dc, Struc* s)
 
 // ---------------------------------------------------------------- splots
 
-static bool Chains(Bond* p, Bond* q) { return q->a0 == p->a1; }
+static bool Chains(const Bond* p, const Bond* q) { return q->a0 == p->a1; }
+
+bool SplotTriangle(const Bond* b)
+{
+    const Bond* c = b ? b->blink : nullptr;
+    const Bond* d = c ? c->blink : nullptr;
+    if (!d || !Chains(b, c) || !Chains(c, d) || d->a1 != b->a0) return false;
+    double lb = BondLength(b), lc = BondLength(c), ld = BondLength(d);
+    return std::fabs(lb - lc) <= 1 && lb / ld >= 3;
+}
+
+int SplotQuad(const Bond* b)
+{
+    const Bond* c = b ? b->blink : nullptr;
+    const Bond* d = c ? c->blink : nullptr;
+    const Bond* e = d ? d->blink : nullptr;
+    if (!e || !Chains(b, c) || !Chains(c, d) || !Chains(d, e) || e->a1 != b->a0) return 0;
+    double lb = BondLength(b), lc = BondLength(c), ld = BondLength(d), le = BondLength(e);
+    if (std::fabs(lb - ld) > 1 || std::fabs(lc - le) > 1) return 0;
+    double ratio = lb / lc;
+    if (ratio >= 5) return 1;
+    return std::fabs(ratio - 2.5316) <= 0.1 ? 2 : 0;
+}
 
 void FillSplots(HDC dc, Struc* s)
 {
     SelectObject(dc, FillBrush[2]);
     Bond* b = s->blist;
     while (b && b->blink && b->blink->blink) {
-        Bond* c = b->blink;
-        Bond* d = c->blink;
-        Bond* e = d->blink;
-        double lb = BondLength(b), lc = BondLength(c), ld = BondLength(d);
-        if (Chains(b, c) && Chains(c, d) && d->a1 == b->a0 && std::fabs(lb - lc) <= 1 && lb / ld >= 3) {
-            POINT p[3];
-            Bond* tri[3] = {b, c, d};
-            for (int i = 0; i < 3; i++) p[i] = {AtomScreenX(s, tri[i]->a0), AtomScreenY(s, tri[i]->a0)};
-            Polygon(dc, p, 3);
-            b = e;
+        int n = SplotTriangle(b) ? 3 : SplotQuad(b) ? 4 : 0;
+        if (!n) {
+            b = b->blink;
             continue;
         }
-        if (e && Chains(b, c) && Chains(c, d) && Chains(d, e) && e->a1 == b->a0) {
-            double le = BondLength(e);
-            double ratio = lb / lc;
-            if (std::fabs(lb - ld) <= 1 && std::fabs(lc - le) <= 1 &&
-                (ratio >= 5 || std::fabs(ratio - 2.5316) <= 0.1)) {
-                POINT p[4];
-                Bond* quad[4] = {b, c, d, e};
-                for (int i = 0; i < 4; i++) p[i] = {AtomScreenX(s, quad[i]->a0), AtomScreenY(s, quad[i]->a0)};
-                Polygon(dc, p, 4);
-                b = e->blink;
-                continue;
-            }
-        }
-        b = c;
+        POINT p[4];
+        for (int i = 0; i < n; i++, b = b->blink) p[i] = {AtomScreenX(s, b->a0), AtomScreenY(s, b->a0)};
+        Polygon(dc, p, n);
     }
 }
 
