@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,18 @@ TEST_F(QtFrontEnd, ScrollBarStepsThenEndScrollAndTheProgramMovesTheThumb) {
     EXPECT_EQ(bar->value(), 50);
 }
 
+TEST_F(QtFrontEnd, WheelScrollsLikeTheBarArrows) {
+    Start();
+    SetScrollRange(main, SB_VERT, -10, 110, FALSE);
+    View* v = ViewOf(main);
+    QWheelEvent down(QPointF(50, 50), v->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v, &down);
+    std::vector<WORD> codes;
+    for (const Posted& p : Drain(WM_VSCROLL, WM_VSCROLL)) codes.push_back(LOWORD(p.wParam));
+    EXPECT_EQ(codes, (std::vector<WORD>{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL}));
+}
+
 // ---------------------------------------------------------------- geometry
 TEST_F(QtFrontEnd, MaximisedWindowFillsTheScreenAndBarsShareIt) {
     Start();
@@ -336,6 +349,21 @@ TEST_F(QtFrontEnd, ViewShowsTheBackingImageAtTheDisplayFactor) {
     QImage inner = ViewOf(child)->grab().toImage();
     EXPECT_EQ(inner.pixelColor(0, 0), QColor(Qt::black)) << "border";
     EXPECT_EQ(inner.pixelColor(40, 30), QColor(128, 128, 128)) << "client";
+}
+
+TEST_F(QtFrontEnd, FlashingACaptionIsABlink) {
+    Start();
+    HWND panel = CreateWindow("button", "DRAW BONDS", WS_CHILD | WS_CAPTION | WS_VISIBLE | BS_USERBUTTON,
+                              300, 0, 96, 100, main, ChildId(732), GetInstance(), nullptr);
+    FlashWindow(panel, TRUE);
+    EXPECT_TRUE(Find(panel)->flashed);
+    SetTimer(main, 9, 600, nullptr);
+    MSG m;
+    do {
+        ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+        DispatchMessage(&m);
+    } while (m.message != WM_TIMER);
+    EXPECT_FALSE(Find(panel)->flashed) << "the caption is back to normal";
 }
 
 TEST_F(QtFrontEnd, ViewsShowTheirClassCursor) {

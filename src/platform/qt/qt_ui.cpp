@@ -155,15 +155,17 @@ QCursor ToQCursor(HCURSOR c) {
     return cursor;
 }
 
+void ApplyClassCursor(QtWindow& qw) {
+    const Window* w = WindowOf(qw.hwnd);
+    if (w && w->cls && w->cls->cursor) qw.view->setCursor(ToQCursor(w->cls->cursor));
+    else qw.view->unsetCursor();      // a class without one shows its parent's
+}
+
 // Every view shows its class cursor; the one under the pointer shows the
 // program's current cursor (SetCursor), as the classic system did.
 void ApplyCursors() {
-    for (auto& [hwnd, r] : realised) {
-        if (!Alive(*r)) continue;
-        const Window* w = WindowOf(hwnd);
-        if (w && w->cls && w->cls->cursor) r->w.view->setCursor(ToQCursor(w->cls->cursor));
-        else r->w.view->unsetCursor();
-    }
+    for (auto& [hwnd, r] : realised)
+        if (Alive(*r)) ApplyClassCursor(r->w);
     HCURSOR current = CurrentCursor();
     if (!current) return;
     if (auto* under = dynamic_cast<View*>(QApplication::widgetAt(QCursor::pos())))
@@ -338,7 +340,7 @@ public:
         if (IsTopLevel(*w)) RealiseTopLevel(ref, *w);
         else RealiseChild(ref, *w);
         if (!Alive(ref)) realised.erase(hwnd);
-        else ApplyCursors();
+        else ApplyClassCursor(ref.w);
     }
 
     void WindowDestroyed(HWND hwnd) override { Forget(hwnd); }
