@@ -16,7 +16,6 @@
 #include <QWheelEvent>
 
 #include <cmath>
-#include <set>
 
 namespace win::qtfe {
 namespace {
@@ -24,7 +23,7 @@ namespace {
 constexpr WORD kNoCode = 0xFFFF;
 constexpr int kWheelPerLine = 40;         // one notch (120) scrolls three lines
 
-std::set<const View*> pressedIn;           // views holding a press that began in the client area
+QPointer<View> pressed;                    // the view holding a press that began in its client area
 int wheelRest[2];                          // wheel travel not yet worth a line, per bar
 QPoint warpEcho;                           // where a warp put the pointer (Qt global pixels)
 bool warpPending = false;
@@ -53,7 +52,7 @@ bool Mouse(QObject* target, QMouseEvent* e) {
     if (!w) return true;
     POINT c = ClientPoint(v, e->position());
     bool inside = c.x >= 0 && c.y >= 0 && c.x < w->clientW && c.y < w->clientH;
-    bool held = pressedIn.count(v) != 0;
+    bool held = pressed == v;
     if (warpPending && e->type() == QEvent::MouseMove) {
         warpPending = false;              // only the very next move can be the echo
         if ((e->globalPosition().toPoint() - warpEcho).manhattanLength() <= 1) return true;
@@ -63,12 +62,12 @@ bool Mouse(QObject* target, QMouseEvent* e) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (!inside && !held) return true;
-        pressedIn.insert(v);
+        pressed = v;
         msg = ButtonMessage(e->button(), e->type());
         break;
     case QEvent::MouseButtonRelease:
         if (!held) return true;
-        if (e->buttons() == Qt::NoButton) pressedIn.erase(v);
+        if (e->buttons() == Qt::NoButton) pressed = nullptr;
         msg = ButtonMessage(e->button(), e->type());
         break;
     default:
