@@ -10,6 +10,8 @@
 #include "files/ftr.h"
 #include "files/nft.h"
 #include "store/store.h"
+#include "vector/plot.h"
+#include "vector/poly.h"
 
 #include <cctype>
 #include <cmath>
@@ -23,11 +25,12 @@ using namespace win;
 
 static const char Usage[] =
     "usage: korv-convert [--x2y F] --report FILE...\n"
-    "       korv-convert [--x2y F] [--force] IN OUT\n"
+    "       korv-convert [--x2y F] [--force] [--wpg-eps] IN OUT\n"
     "       korv-convert [--x2y F] [--force] --to nft|ftr IN... DIR\n"
     "\n"
     "  --report    print the structures, atoms and bonds of each drawing\n"
-    "  IN OUT      convert one drawing; OUT's extension (.NFT or .FTR) picks the format\n"
+    "  IN OUT      convert one drawing; OUT's extension (.NFT, .FTR, .PLT, .WPG) picks the format\n"
+    "  --wpg-eps   put the PostScript rendering into a .WPG file too\n"
     "  --to FMT    convert every IN into directory DIR, keeping its name\n"
     "  --x2y F     screen aspect factor the drawings were made with (default 1.0)\n"
     "  --force     write over existing files\n"
@@ -35,11 +38,12 @@ static const char Usage[] =
     "A name without .NFT or .FTR is read as .NFT. Exit status: 0 success,\n"
     "1 when a drawing could not be read or written, 2 bad usage.\n";
 
-enum class Format { None, Nft, Ftr };
+enum class Format { None, Nft, Ftr, Plt, Wpg };
 
 struct Options {
     bool report = false;
     bool force = false;
+    bool wpgEps = false;
     Format to = Format::None;        // --to
     std::vector<std::string> names;  // the other arguments
 };
@@ -56,6 +60,8 @@ static Format FormatOf(const char* name) {
     if (dot < 0) return Format::None;
     if (SameText(name + dot, ".NFT")) return Format::Nft;
     if (SameText(name + dot, ".FTR")) return Format::Ftr;
+    if (SameText(name + dot, ".PLT")) return Format::Plt;
+    if (SameText(name + dot, ".WPG")) return Format::Wpg;
     return Format::None;
 }
 
@@ -75,12 +81,14 @@ static int ParseArgs(int argc, char** argv, Options* o) {
             o->report = true;
         } else if (a == "--force") {
             o->force = true;
+        } else if (a == "--wpg-eps") {
+            o->wpgEps = true;
         } else if (a == "--x2y" || a == "--to") {
             if (++i == argc) return BadUsage(("missing value after " + a).c_str());
             if (a == "--to") {
                 std::string ext = std::string(".") + argv[i];
                 o->to = FormatOf(ext.c_str());
-                if (o->to == Format::None) return BadUsage("--to takes nft or ftr");
+                if (o->to != Format::Nft && o->to != Format::Ftr) return BadUsage("--to takes nft or ftr");
                 continue;
             }
             char* end;
@@ -100,7 +108,7 @@ static int ParseArgs(int argc, char** argv, Options* o) {
     }
     if (o->to != Format::None) return o->names.size() < 2 ? BadUsage("--to needs IN... DIR") : 0;
     if (o->names.size() != 2) return BadUsage("give IN and OUT");
-    if (FormatOf(o->names[1].c_str()) == Format::None) return BadUsage("OUT must end in .NFT or .FTR");
+    if (FormatOf(o->names[1].c_str()) == Format::None) return BadUsage("OUT must end in .NFT, .FTR, .PLT or .WPG");
     return 0;
 }
 
@@ -121,7 +129,12 @@ static bool ReadDrawing(const std::string& name) {
     return NewReadFile(0, &last) == 1;
 }
 
-static bool WriteDrawing(const std::string& out, Format format, bool force) {
+static bool WriteDrawing(const std::string& out, Format format, bool force, bool wpgEps = false) {
+    // The plotter and WPG writers take the name as it is, with their initial settings.
+    if (format == Format::Plt || format == Format::Wpg) {
+        if (!force && !ConfirmOverwrite(out.c_str())) return false;
+        return format == Format::Plt ? PlotFileNamed(out.c_str()) == 1 : WPGFileNamed(out.c_str(), wpgEps) == 1;
+    }
     char file[FileNameSize];
     WriterFileName(file, sizeof file, out.c_str(), format == Format::Nft ? ".NFT" : ".ftr");
     if (!force && !ConfirmOverwrite(file)) return false;
@@ -146,7 +159,7 @@ static std::string BaseName(const std::string& path) {
 static int Convert(const Options& o) {
     if (o.to == Format::None) {
         Format format = FormatOf(o.names[1].c_str());
-        return ReadDrawing(o.names[0]) && WriteDrawing(o.names[1], format, o.force) ? 0 : 1;
+        return ReadDrawing(o.names[0]) && WriteDrawing(o.names[1], format, o.force, o.wpgEps) ? 0 : 1;
     }
     std::string dir = o.names.back();
     if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
@@ -170,7 +183,9 @@ int main(int argc, char** argv) {
         Shutdown();
         return 1;
     }
+    ReadPoly();   // the fill-bond outlines of the plotter and WPG output
     int status = o.report ? Report(o) : Convert(o);
+    FreePolys();
     std::fflush(stdout);
     CloseStore();
     Shutdown();

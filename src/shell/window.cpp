@@ -12,8 +12,10 @@
 #include "base/base.h"
 #include "base/state.h"
 #include "files/dialogs.h"
+#include "render/output.h"
 #include "render/render.h"
 #include "store/store.h"
+#include "vector/plot.h"
 
 using namespace win;
 
@@ -377,7 +379,11 @@ void DoCommand(HWND hwnd, int id, int notification, LPARAM lParam) {
     case 731:
     case 732:
     case 733: PanelClick(id, notification); break;
-    case 5: case 8: case 18: case 20: case 35: case 36: case 38: case 39: case 41: case 44: case 45:
+    case 18: HardCopy(); break;
+    case 35: CopyToClipboard(); break;
+    case 36: DoPlot(); break;
+    case 45: DoWPG(); break;
+    case 5: case 8: case 20: case 38: case 39: case 41: case 44:
         Delegate(hwnd, id);
         break;
     default: break;   // 42 and unknown ids: nothing

@@ -53,6 +53,7 @@ static HCURSOR SavedCursor;
 static int BusyCheck(int mode)
 {
     MSG m;
+    if (!hWndMain) return mode == 0;     // no window, nobody to click
     if (mode == 1 && !Busy) {
         HCURSOR kill = LoadCursor(hInst, "KillCursor");
         SavedCursor = HCURSOR(SetClassWord(hWndMain, GCW_HCURSOR, std::uintptr_t(kill)));
@@ -305,7 +306,7 @@ static void PlotFillBond(const Struc* s, const Bond* b)
     if (!PolyTab[index].pts) return;
     PolyPt pts[MaxPolyPts];
     LoadPoly(s, b->a0, b->a1, pts, index);
-    PlotPt p[MaxPolyPts];
+    PlotPt p[MaxPolyPts] = {};
     int n = PolyTab[index].npoints;
     for (int i = 0; i < n; i++) p[i] = {PlotX(pts[i].x), PlotY(pts[i].y)};
     Outline(p, n);
@@ -527,21 +528,17 @@ static bool OpenTarget(int result)
     return false;
 }
 
-void DoPlot()
+// Steps after the target is open: fonts (and port), placement, drawing,
+// closing. False when the fonts or the port stopped the run.
+static bool RunPlot()
 {
-    if (CountStrucs() == 0 && !SuperUser) {
-        ShowNoStruc();
-        return;
-    }
-    if (!PltName[0]) std::strcpy(PltName, "KORV.PLT");
-    if (!OpenTarget(RunDialog(HPFONTPROC, 310))) return;
     if (PlotExpand) PlotCenterH = PlotCenterV = 1;
     PageScale = 1.0f;
     int orient = PlotOrient;
     if (LoadStrokeFonts() != 0 || OpenPlotPort() < 0) {
         ClosePlotPort();
         PlotOrient = orient;
-        return;
+        return false;
     }
     BusyCheck(1);
     CalcBB(BBx0, BBy0, BBx1, BBy1);
@@ -561,6 +558,23 @@ void DoPlot()
     BusyCheck(0);
     ClosePlotPort();
     PlotOrient = orient;
+    return true;
+}
+
+void DoPlot()
+{
+    if (CountStrucs() == 0 && !SuperUser) {
+        ShowNoStruc();
+        return;
+    }
+    if (!PltName[0]) std::strcpy(PltName, "KORV.PLT");
+    if (OpenTarget(RunDialog(HPFONTPROC, 310))) RunPlot();
+}
+
+int PlotFileNamed(const char* name)
+{
+    std::snprintf(PltName, sizeof PltName, "%s", name);
+    return OpenTarget(IDOK) && RunPlot() ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- dialog 310

@@ -96,6 +96,8 @@ extern int PlotCurX, PlotCurY;         // current position before rotation; -999
 
 // Command 36 "Make .PLT file".
 void DoPlot();
+// The same without dialogs into the named file (korv-convert); 1 when written.
+int PlotFileNamed(const char* name);
 win::BOOL HPFONTPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
 // Pen primitives; each sends its text through SendPlot.
@@ -154,6 +156,9 @@ extern int (*WpgEpsWriter)();
 
 // Command 45 "Make .WPG file".
 void DoWPG();
+// The same without the dialog into the named file, with or without the
+// PostScript record (korv-convert); 1 when written.
+int WPGFileNamed(const char* name, int postScript);
 // Writes the WPG file with the EPS file embedded; called by the EPS writer.
 void MakeWPGFile(const char* epsName, int OX, int OY, int width, int height, int flag);
 win::BOOL WPGFONTPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);

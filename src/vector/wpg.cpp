@@ -501,19 +501,19 @@ static int wpgAddEPSFile(const char* epsName, int width, int height)
 }
 
 // Steps 5 to 9 of a WPG run, shared by DoWPG and MakeWPGFile.
-static void WriteWPG(int ox, int oy, int width, int height, int flags, const char* oomText, const char* epsName,
+static bool WriteWPG(int ox, int oy, int width, int height, int flags, const char* oomText, const char* epsName,
                      int epsW, int epsH)
 {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, PolyBufPoints * 4);
     if (!block) {
         ShowMessage(oomText, "");
-        return;
+        return false;
     }
     HFILE file = _lcreat(WpgName, 0);
     if (file == HFILE_ERROR) {
         GlobalFree(block);
         ShowMessage("File can't be opened", WpgName);
-        return;
+        return false;
     }
     Buf = static_cast<std::int16_t*>(GlobalLock(block));
     nBuf = 0;
@@ -538,6 +538,7 @@ static void WriteWPG(int ox, int oy, int width, int height, int flags, const cha
     Buf = nullptr;
     GlobalUnlock(block);
     GlobalFree(block);
+    return true;
 }
 
 // The extent of the drawing as the EPS writer measures it, in drawing units.
@@ -550,7 +551,7 @@ static void EpsExtent(int* left, int* top, int* right, int* bottom)
         x1 = std::max(x1, r);
         y1 = std::max(y1, b);
     };
-    HDC dc = GetDC(hWndMain);
+    HDC dc = hWndMain ? GetDC(hWndMain) : nullptr;
     if (dc) SetViewMapping(hWndMain, dc);
     for (int i = 0; i < MaxStrucs; i++) {
         Struc* s = &StrucTab[i];
@@ -610,14 +611,15 @@ static void EpsExtent(int* left, int* top, int* right, int* bottom)
     *bottom = y1;
 }
 
-void DoWPG()
+// From the PostScript choice on: the EPS writer's run, or the file here.
+static int RunWPG()
 {
-    if (!WpgName[0]) std::strcpy(WpgName, "KORV.WPG");
-    if (RunDialog(WPGFONTPROC, 368) == IDCANCEL) return;
     if (WpgPostScript) {
-        if (!WpgEpsWriter) ShowMessage("The PostScript writer is not available in this program.", "DoWPG");
-        else WpgEpsWriter();
-        return;
+        if (!WpgEpsWriter) {
+            ShowMessage("The PostScript writer is not available in this program.", "DoWPG");
+            return 0;
+        }
+        return WpgEpsWriter() != IDCANCEL;
     }
     int left, top, right, bottom;
     EpsExtent(&left, &top, &right, &bottom);
@@ -626,8 +628,21 @@ void DoWPG()
     bottom = WpgPageH - bottom;
     top = WpgPageH - top;
     int ox = -left, oy = -bottom;
-    WriteWPG(ox, oy, nint((right + ox) * WpgUnits), nint((top + oy) * WpgUnits), 0, "O.O.M in DoWPG", nullptr, 0,
-             0);
+    return WriteWPG(ox, oy, nint((right + ox) * WpgUnits), nint((top + oy) * WpgUnits), 0, "O.O.M in DoWPG",
+                    nullptr, 0, 0);
+}
+
+void DoWPG()
+{
+    if (!WpgName[0]) std::strcpy(WpgName, "KORV.WPG");
+    if (RunDialog(WPGFONTPROC, 368) != IDCANCEL) RunWPG();
+}
+
+int WPGFileNamed(const char* name, int postScript)
+{
+    std::snprintf(WpgName, sizeof WpgName, "%s", name);
+    WpgPostScript = BYTE(postScript != 0);
+    return RunWPG();
 }
 
 void MakeWPGFile(const char* epsName, int ox, int oy, int width, int height, int flag)
