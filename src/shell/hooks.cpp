@@ -19,4 +19,3 @@ win::WNDPROC TrashProcHook;
 void (*SlideStepHook)();
 void (*FontsChangedHook)();
 int (*CommandHook)(win::HWND, int);
-void (*ClipboardHook)();

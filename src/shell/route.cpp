@@ -6,6 +6,7 @@
 
 #include "base/base.h"
 #include "base/state.h"
+#include "render/output.h"
 #include "render/render.h"
 #include "store/store.h"
 #include "vector/poly.h"
@@ -95,7 +96,7 @@ void RouteKeyDown(HWND hwnd, int vk) {
     if (shift && SuperUser && vk >= VK_F1 && vk <= VK_F3) {
         if (vk == VK_F1) Report();
         if (vk == VK_F2) Rep1();
-        if (vk == VK_F3 && ClipboardHook) ClipboardHook();
+        if (vk == VK_F3) CopyToClipboard();
         return;
     }
     bool arrange = OpMode == 900;

@@ -410,3 +410,19 @@ TEST(Panels, TheTemplatePanelHighlightsTheCurrentTemplate) {
     PaintTemplatePanel();
     EXPECT_EQ(h.Pixel(hWndMac, IconX + 1, 2 * IconY + 1), RGB(255, 64, 255));
 }
+
+TEST(Commands, HardCopyPrintsOnThePrinterOfTheProfile) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    MakeBondStruc(100, 50, 300, 200);
+    h.Command(hWndMain, 18);
+    EXPECT_EQ(ReadFile(h.Path("page.pdf")).rfind("%PDF", 0), 0u);
+}
+
+TEST(Commands, ToClipboardPutsThePictureThere) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    MakeBondStruc(100, 50, 300, 200);
+    h.Command(hWndMain, 35);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_METAFILEPICT));
+}
