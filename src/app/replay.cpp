@@ -184,7 +184,10 @@ int Runner::Run(const std::vector<Line>& lines) {
     o.screen = ScreenInfo{1280, 1024, 330, 264, 1.0};   // square pixels: X2Y is exactly 1
     o.close = CloseIfUp;
     o.watchdogSeconds = 300;
-    o.fail = [this](const std::string& what) { Record(what); };
+    o.fail = [this](const std::string& what) {
+        // Every box is checked against the script's order afterwards.
+        if (what.rfind("unexpected message box ", 0) != 0) Record(what);
+    };
     h_ = std::make_unique<harness::Harness>(o);
     for (const Line& l : lines) {
         if (!failures_.empty()) break;
@@ -452,30 +455,37 @@ void Runner::CheckFiles(const Line& l) {
 }
 
 // The boxes shown while the line ran go to the transcript; they and the
-// dialogs opened must be the ones expected, in their order.
+// dialogs opened must be the ones expected, in their order. The first
+// mismatch is the one reported.
 void Runner::CheckExpectations(const Line& l) {
     const std::vector<harness::BoxRecord>& shown = h_->Boxes();
-    size_t next = 0;
+    size_t first = boxesSeen_;
     for (; boxesSeen_ < shown.size(); ++boxesSeen_) {
         const harness::BoxRecord& r = shown[boxesSeen_];
         std::fprintf(out_, "box: %s: %s -> %s\n", Escaped(r.caption).c_str(), Escaped(r.text).c_str(),
                      AnswerName(r.answer));
-        if (!r.expected) continue;       // the harness has already failed it
+    }
+    size_t next = 0;
+    bool mismatch = false;
+    for (size_t i = first; i < shown.size() && !mismatch; ++i) {
+        const harness::BoxRecord& r = shown[i];
         if (next < boxes_.size() && boxes_[next].caption == r.caption && boxes_[next].text == r.text) {
             if (!Offers(r.flags, boxes_[next].answer))
                 RecordAt(boxes_[next].line, BoxName(r.caption, r.text) + " has the buttons " + Buttons(r.flags) +
                                                 ": it cannot be answered " + AnswerName(boxes_[next].answer));
             ++next;
-            continue;
+        } else if (l.op == Op::End && r.caption == "QUIT ?" && r.expected) {
+            // end's own confirmation
+        } else {
+            mismatch = true;
+            if (next < boxes_.size())
+                Record(BoxName(r.caption, r.text) + " came where line " + std::to_string(boxes_[next].line) +
+                       " expects " + BoxName(boxes_[next].caption, boxes_[next].text));
+            else
+                Record("unexpected " + BoxName(r.caption, r.text));
         }
-        if (l.op == Op::End && r.caption == "QUIT ?") continue;   // end's own confirmation
-        if (next < boxes_.size())
-            Record(BoxName(r.caption, r.text) + " came where line " + std::to_string(boxes_[next].line) +
-                   " expects " + BoxName(boxes_[next].caption, boxes_[next].text));
-        else
-            Record("unexpected " + BoxName(r.caption, r.text));
     }
-    for (; next < boxes_.size(); ++next)
+    for (; next < boxes_.size() && !mismatch; ++next)
         RecordAt(boxes_[next].line, "expected " + BoxName(boxes_[next].caption, boxes_[next].text) +
                                         " was not shown (by line " + std::to_string(l.line) + ")");
     for (size_t i = 0; i < dialogs_.size(); ++i) {
