@@ -419,7 +419,11 @@ TEST_F(QtFrontEnd, MenuBarFollowsTheModelAndPostsCommands) {
 TEST(QtMenuText, KeyLabelsAfterBlanksAreSetOff) {
     EXPECT_EQ(qtfe::MenuText("Open         F2"), "Open\tF2");
     EXPECT_EQ(qtfe::MenuText("Change Grid  g"), "Change Grid\tg");
+    EXPECT_EQ(qtfe::MenuText("Open Library F5"), "Open Library\tF5");
+    EXPECT_EQ(qtfe::MenuText("Erase Points e"), "Erase Points\te");
     EXPECT_EQ(qtfe::MenuText("Merge all"), "Merge all");
+    EXPECT_EQ(qtfe::MenuText("Synthon 1"), "Synthon 1");
+    EXPECT_EQ(qtfe::MenuText("Boy Chair #1"), "Boy Chair #1");
     EXPECT_EQ(qtfe::MenuText("&Dialog...\tF2"), "&Dialog...\tF2");
 }
 

@@ -113,9 +113,11 @@ Menu* CloseOnlyMenu() {
 QString MenuText(const std::string& text) {
     QString t = QString::fromStdString(text);
     if (t.contains('\t')) return t;
-    static const QRegularExpression label(QStringLiteral("^(.*\\S) {2,}(\\S+)$"));
+    // A run of blanks before the last word, or one blank before a function
+    // key or a single lower-case key letter ("Erase Points e").
+    static const QRegularExpression label(QStringLiteral("^(.*\\S)(?: {2,}(\\S+)| (F\\d{1,2}|[a-z]))$"));
     QRegularExpressionMatch m = label.match(t);
-    return m.hasMatch() ? m.captured(1) + '\t' + m.captured(2) : t;
+    return m.hasMatch() ? m.captured(1) + '\t' + m.captured(2) + m.captured(3) : t;
 }
 
 void SyncMenus(QtWindow& qw) {

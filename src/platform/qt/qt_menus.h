@@ -12,7 +12,9 @@ namespace win::qtfe {
 void SyncMenus(QtWindow& w);
 
 // How an item text shows in Qt: a key label set off by a run of blanks
-// ("Open         F2") becomes a right-aligned label ("Open\tF2").
+// ("Open         F2"), or by one blank when it is a function key or a
+// lower-case letter ("Open Library F5", "Erase Points e"), becomes a
+// right-aligned label ("Open\tF2").
 QString MenuText(const std::string& text);
 
 }  // namespace win::qtfe
