@@ -1,0 +1,63 @@
+// postscript.h — the drawing as Encapsulated PostScript.
+//
+// `DoEPS` writes the whole drawing as one EPS document, for a printer (page
+// offset, optional centring, "showpage") or for a word processor (the box
+// starts at the origin), to a file or to the printer port "PRN". The body is
+// two passes over the structures: `EpsBonds` writes every bond as paths and
+// filled groups, `EpsPoints` the dots, circles, arcs, ovals and text, with
+// the procedures the prolog defines. A left-button release on the main
+// window stops a running export (the file keeps what was written).
+//
+// Settings live while the program runs and are not saved. The PostScript
+// font names come from the profile and are read once per program run, again
+// only after a font change (`DiscardPsFonts`).
+#pragma once
+
+#include "files/files.h"
+#include "platform/win.h"
+
+// ---------------------------------------------------------------- settings
+constexpr int EpsNameSize = 41;            // 40 characters and the terminator
+extern int EpsPen;                         // pen choice 0..4, initially 2
+extern win::BYTE EpsFor;                   // 1 printer, 0 word processor; 1
+extern win::BYTE FillWedgies;              // fill wedge outlines; 1
+extern win::BYTE Landscape;                // page rotated; 0
+extern win::BYTE CenterH, CenterV;         // centre the drawing (printer mode); 0
+extern win::BYTE ToPRN;                    // write to "PRN"; 0, reset when the dialog opens
+extern char EpsName[EpsNameSize];          // output file, upper case; "KORV.EPS"
+extern int EpsPageHeight, EpsPageWidth;    // points, 760 x 570; swapped by Landscape
+// Working values of the current export: the box in points and the shift.
+extern int EpsX0, EpsY0, EpsX1, EpsY1;
+extern int zDX, zDY;
+
+// Line width of pen choice 0..4, points.
+float EpsPenWidth(int pen);
+
+// ---------------------------------------------------------------- fonts
+struct PsFontEntry {
+    char name[33];                         // PostScript font name, "" when the profile has none
+    float size;                            // points, from DefaultFontSize
+};
+extern PsFontEntry PsFont[4];              // text kinds: labels, captions, text, special
+// Forgets the table, so the next export reads the names again (font change).
+void DiscardPsFonts();
+
+// ---------------------------------------------------------------- export
+// mode 0: the command (dialog 270, then the file); mode 1: for the WPG
+// export, no dialog, "KORV.EPS" in word-processor mode with a white
+// background, then EpsEmbedHook. 1 when a document was written (also after
+// an abort by click), 0 after Cancel or a failure.
+int DoEPS(int mode);
+win::BOOL PSPOOPPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+win::BOOL PSPENPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+
+// The body passes; 1, or 0 when a click stopped them.
+int EpsBonds(KFile& f);
+int EpsPoints(KFile& f);
+
+// Filled in by the modules above, null: skipped.
+// The forced PostScript font offer of the settings (writes "PS-Fonts" and
+// the font keys), run when "PS-Fonts" is empty or "no" at an export.
+extern void (*OfferPSFontsHook)(int always);
+// The WPG export's embedding of a mode-1 document: file, shift, upper corner.
+extern void (*EpsEmbedHook)(const char* name, int zdx, int zdy, int x1, int y1);

@@ -1,0 +1,227 @@
+// clipboard.cpp — "To ClipBoard": the whole drawing as a metafile picture.
+//
+// The picture is recorded with the screen's bond painters; its text is set
+// by twins of the label painters that draw on the metafile but measure on
+// the window's context with the same fonts, since a metafile cannot measure
+// text. The picture's window starts at the drawing's top-left corner, so a
+// drawing far from the page origin still fills the picture.
+#include "render/output.h"
+
+#include "base/base.h"
+#include "base/state.h"
+#include "render/render.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace win;
+
+namespace {
+
+// One label being recorded: pen position, the recording and the measuring
+// context.
+struct MetaPen {
+    HDC wdc, mdc;
+    int px, py;
+};
+
+void SelectBoth(MetaPen& p, FontEntry* e)
+{
+    CFont = e;
+    SelectObject(p.wdc, e->hfont);
+    SelectObject(p.mdc, e->hfont);
+}
+
+void MetaChar(MetaPen& p, char c)
+{
+    TextOut(p.mdc, p.px, p.py, &c, 1);
+    p.px += LOWORD(GetTextExtent(p.wdc, &c, 1));
+}
+
+// The Special font for the zoom of the current entry, in both contexts;
+// no baseline correction on the picture.
+void MetaSpecialChar(MetaPen& p, char c)
+{
+    FontEntry* was = CFont;
+    SelectPointFont(p.wdc, was->zoom, KindSpecial);
+    SelectBoth(p, CFont);
+    MetaChar(p, c);
+    SelectBoth(p, was);
+}
+
+// One character at text[i] with its $ or % prefix; the index after it.
+int MetaOneChar(MetaPen& p, const char* text, int i)
+{
+    char c = text[i];
+    if (c == '$' || c == '%') {
+        if (!text[i + 1]) return i + 1;
+        if (c == '$')
+            MetaChar(p, text[i + 1]);
+        else
+            MetaSpecialChar(p, text[i + 1]);
+        return i + 2;
+    }
+    MetaChar(p, c);
+    return i + 1;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+void MetaDigitRun(MetaPen& p, const char* text, int& i, int h)
+{
+    p.py += h;
+    while (IsDigit(text[i])) MetaChar(p, text[i++]);
+    p.py -= h;
+}
+
+// A ^ or \ run up to the next identical character (not drawn).
+void MetaScriptRun(MetaPen& p, const char* text, int& i, int shift)
+{
+    char end = text[i++];
+    p.py += shift;
+    while (text[i] && text[i] != end) i = MetaOneChar(p, text, i);
+    if (text[i]) i++;
+    p.py -= shift;
+}
+
+void MetaMarkup(HDC wdc, HDC mdc, int x, int y, const char* text, bool digitRuns)
+{
+    if (!text[0]) return;
+    if (!CFont) SelectPointFont(wdc, 1.0f, KindLabels);
+    MetaPen p{wdc, mdc, x - CFont->cw / 2, y - CFont->ch / 2};
+    SelectBoth(p, CFont);
+    int h = nint(CFont->ch / 2.0);
+    int i = 0;
+    while (text[i]) {
+        char c = text[i];
+        if (digitRuns && IsDigit(c))
+            MetaDigitRun(p, text, i, h);
+        else if (c == '^' || c == '\\')
+            MetaScriptRun(p, text, i, c == '^' ? -h : h);
+        else
+            i = MetaOneChar(p, text, i);
+    }
+}
+
+// Width of the visible characters less a cell, measured as the normal view
+// shows them, whatever view the window is in.
+int MetaLabelWidth(HDC wdc, const char* text)
+{
+    int n = 0, w = 0;
+    for (int i = 0; text[i]; i++) {
+        char c = text[i];
+        if (c == '^' || c == '\\') continue;
+        if (c == '$' || c == '%') {
+            if (!text[i + 1]) break;
+            c = text[++i];
+        }
+        n++;
+        w += LOWORD(GetTextExtent(wdc, &c, 1));
+    }
+    if (n == 0 || !CFont) return 0;
+    return w - CFont->cw;
+}
+
+}  // namespace
+
+void MetaLabel(HDC wdc, HDC mdc, int x, int y, const char* text) { MetaMarkup(wdc, mdc, x, y, text, true); }
+
+void MetaLeftLabel(HDC wdc, HDC mdc, int x, int y, const char* text)
+{
+    MetaLabel(wdc, mdc, x - MetaLabelWidth(wdc, text), y, text);
+}
+
+void MetaCentredLabel(HDC wdc, HDC mdc, int x, int y, const char* text)
+{
+    MetaLabel(wdc, mdc, x - MetaLabelWidth(wdc, text) / 2, y, text);
+}
+
+void MetaText(HDC wdc, HDC mdc, Struc* s, Atom* a)
+{
+    char text[PayloadBufSize];
+    GetLabel(a, text);
+    if (!text[0]) return;
+    SelectPointFont(wdc, s->Z, KindText);
+    MetaMarkup(wdc, mdc, AtomScreenX(s, a), AtomScreenY(s, a), text, false);
+}
+
+void PaintPointsMeta(HDC wdc, HDC mdc, Struc* s)
+{
+    char text[PayloadBufSize];
+    for (Atom* a = s->alist; a; a = a->alink) {
+        int x = AtomScreenX(s, a), y = AtomScreenY(s, a);
+        switch (a->PtType) {
+        case PtCaption:
+        case PtLeftAlkyl:
+        case PtPoint:
+        case PtCenteredAlkyl:
+            GetLabel(a, text);
+            SelectPointFont(wdc, s->Z, a->PtType == PtCaption ? KindCaptions : KindLabels);
+            SelectObject(mdc, CFont->hfont);
+            if (a->PtType == PtLeftAlkyl)
+                MetaLeftLabel(wdc, mdc, x, y, text);
+            else if (a->PtType == PtCenteredAlkyl)
+                MetaCentredLabel(wdc, mdc, x, y, text);
+            else
+                MetaLabel(wdc, mdc, x, y, text);
+            break;
+        case PtDot: DrawStereoDot(mdc, x, y, s->Z); break;
+        case PtCircle: DrawCircle(mdc, x, y, a); break;
+        case PtArc: DrawArc(mdc, x, y, a); break;
+        case PtOval: DrawOval(mdc, x, y, a); break;
+        case PtText: MetaText(wdc, mdc, s, a); break;
+        default: break;
+        }
+    }
+}
+
+void CopyToClipboard()
+{
+    if (!OpenClipboard(hWndMain)) {
+        MessageBox(hWndMain, "ClibBoard busy!", "Oh Dear", MB_OK);
+        return;
+    }
+    EmptyClipboard();
+    HDC mdc = CreateMetaFile(nullptr);
+    HDC wdc = GetDC(hWndMain);
+    SetMapMode(wdc, MM_TEXT);
+    SetViewportOrg(wdc, 2 * IconX, 0);
+
+    int x0, y0, x1, y1;
+    CalcBB(x0, y0, x1, y1);
+    SetBkMode(mdc, OPAQUE);
+    SetWindowOrg(mdc, x0, y0);
+    SetWindowExt(mdc, x1 - x0, y1 - y0);
+    OutputMode = 2;
+    SetMapperFlags(mdc, ASPECT_FILTERING);
+    for (int i = 0; i < MaxStrucs; i++)
+        if (StrucTab[i].busy) PaintBonds(mdc, &StrucTab[i]);
+    if (SplotFill)
+        for (int i = 0; i < MaxStrucs; i++)
+            if (StrucTab[i].busy) FillSplots(mdc, &StrucTab[i]);
+    CFont = &Font0[KindLabels];
+    for (int i = 0; i < MaxStrucs; i++)
+        if (StrucTab[i].busy) PaintPointsMeta(wdc, mdc, &StrucTab[i]);
+    SelectObject(wdc, GetStockObject(SYSTEM_FONT));
+    SelectObject(mdc, GetStockObject(SYSTEM_FONT));
+    CFont = nullptr;
+    OutputMode = 0;
+
+    HMETAFILE mf = CloseMetaFile(mdc);
+    HGLOBAL block = GlobalAlloc(GHND, sizeof(METAFILEPICT));
+    METAFILEPICT* pict = block ? static_cast<METAFILEPICT*>(GlobalLock(block)) : nullptr;
+    if (pict) {
+        pict->mm = MM_ANISOTROPIC;
+        pict->xExt = nint((x1 - x0) * double(GetDeviceCaps(wdc, HORZSIZE)) * 100.0 / GetDeviceCaps(wdc, HORZRES));
+        pict->yExt = nint((y1 - y0) * double(GetDeviceCaps(wdc, VERTSIZE)) * 100.0 / GetDeviceCaps(wdc, VERTRES));
+        pict->hMF = mf;
+        GlobalUnlock(block);
+    }
+    if (!pict || !SetClipboardData(CF_METAFILEPICT, block)) {
+        // Nothing was handed over: the picture is ours to free.
+        if (block) GlobalFree(block);
+        DeleteMetaFile(mf);
+    }
+    CloseClipboard();
+    ReleaseDC(hWndMain, wdc);
+}

@@ -1,0 +1,44 @@
+// output.h — the drawing on paper and on the clipboard: the hard copy on
+// the system printer, the busy state that lets a click stop a long output
+// (shared with the PostScript writer), and the clipboard picture.
+//
+// Both outputs use the screen's painters with another device context and an
+// `OutputMode` that turns the screen-only marks off. The printer gets about
+// one logical unit per printer dot, and the drawing itself is scaled up by
+// the printer's dots per point while the page is drawn, then scaled back.
+#pragma once
+
+#include "platform/win.h"
+#include "store/store.h"
+
+// ---------------------------------------------------------------- printing
+// "Hard Copy": the whole drawing as one page on the printer of the profile.
+// 1 when a page was produced (also after a click stopped it), 0 when there
+// is no printer ("No Valid Printer in WIN.INI").
+int HardCopy();
+// Multiplies every structure's geometry: x by fx, y, radii, sizes and zoom
+// by fy; origins are rounded (and kept inside their 16-bit range).
+void ScaleDrawing(double fy, double fx);
+// The bond and point passes of the page, without culling. 0 when a click
+// stopped them (the bond pass says "MOUSEKILL" first), else 1.
+int PrintBonds(win::HDC dc);
+int PrintPoints(win::HDC dc);
+
+// mode 1: starts the busy state (the "KillCursor" is shown; result 0) or,
+// when busy, removes a waiting left-button release of the main window, ends
+// the busy state and returns 1 (stop), else 0. mode 0: ends the busy state,
+// dropping the mouse messages still queued for the main window; result 1.
+int BusyCheck(int mode);
+
+// ---------------------------------------------------------------- clipboard
+// "To ClipBoard": the drawing as a metafile picture sized in hundredths of
+// a millimetre from the screen ("ClibBoard busy!" when it is in use).
+void CopyToClipboard();
+// The point pass on the metafile, measuring text on the window's context.
+void PaintPointsMeta(win::HDC wdc, win::HDC mdc, Struc* s);
+// Label painters of the metafile: as PaintLabel, PaintLeftLabel,
+// PaintCentredLabel and PaintText, drawing on mdc and measuring on wdc.
+void MetaLabel(win::HDC wdc, win::HDC mdc, int x, int y, const char* text);
+void MetaLeftLabel(win::HDC wdc, win::HDC mdc, int x, int y, const char* text);
+void MetaCentredLabel(win::HDC wdc, win::HDC mdc, int x, int y, const char* text);
+void MetaText(win::HDC wdc, win::HDC mdc, Struc* s, Atom* a);

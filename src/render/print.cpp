@@ -1,0 +1,241 @@
+// print.cpp — the hard copy: one page on the profile's printer, drawn by
+// the screen's painters, and the busy state that lets a click stop it.
+//
+// The printer gets a mapping of about one logical unit per printer dot;
+// instead of scaling the surface, the drawing is scaled up by the printer's
+// dots per point for the page and back afterwards. Pens are made wider by
+// the same unit while the page is drawn, so lines weigh on paper what they
+// weigh on the screen.
+#include "render/output.h"
+
+#include "base/base.h"
+#include "base/state.h"
+#include "files/dialogs.h"
+#include "render/render.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+using namespace win;
+
+// ---------------------------------------------------------------- busy state
+
+static bool Busy = false;
+static std::uintptr_t BusyClassCursor;   // class cursor before the busy state
+static HCURSOR BusyShownCursor;          // cursor shown before it
+
+static void EndBusy()
+{
+    MSG msg;
+    while (PeekMessage(&msg, hWndMain, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+    SetClassWord(hWndMain, GCW_HCURSOR, BusyClassCursor);
+    SetCursor(BusyShownCursor);
+    Busy = false;
+}
+
+int BusyCheck(int mode)
+{
+    if (mode == 0) {
+        if (Busy) EndBusy();
+        return 1;
+    }
+    if (!Busy) {
+        HCURSOR kill = LoadCursor(hInst, "KillCursor");
+        BusyClassCursor = SetClassWord(hWndMain, GCW_HCURSOR, std::uintptr_t(kill));
+        BusyShownCursor = SetCursor(kill);
+        Busy = true;
+        return 0;
+    }
+    MSG msg;
+    if (!PeekMessage(&msg, hWndMain, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) return 0;
+    EndBusy();
+    return 1;
+}
+
+// ---------------------------------------------------------------- scaling
+
+static std::int16_t ScaledOrigin(std::int16_t v, double f)
+{
+    long r = nint(v * f);
+    return std::int16_t(r > SHRT_MAX ? SHRT_MAX : r < SHRT_MIN ? SHRT_MIN : r);
+}
+
+// Radius of a circle or arc, size of an oval: the first float of the payload.
+static void ScaleShape(Atom* a, double f)
+{
+    BYTE p[PayloadBufSize] = {};
+    GetPayload(a, p);
+    float v;
+    std::memcpy(&v, p, 4);
+    v = float(v * f);
+    std::memcpy(p, &v, 4);
+    SetPayload(a, p);
+}
+
+void ScaleDrawing(double fy, double fx)
+{
+    for (int i = 0; i < MaxStrucs; i++) {
+        Struc* s = &StrucTab[i];
+        if (!s->busy) continue;
+        for (Atom* a = s->alist; a; a = a->alink) {
+            a->X = float(a->X * fx);
+            a->Y = float(a->Y * fy);
+            if ((a->PtType == PtCircle || a->PtType == PtArc || a->PtType == PtOval) && a->payload)
+                ScaleShape(a, fy);
+        }
+        s->y0 = ScaledOrigin(s->y0, fy);
+        s->x0 = ScaledOrigin(s->x0, fx);
+        s->Z = float(s->Z * fy);
+        if (s->Z > 0.99f && s->Z < 1.01f) s->Z = 1.0f;
+    }
+}
+
+// ---------------------------------------------------------------- the passes
+
+int PrintBonds(HDC dc)
+{
+    for (int i = 0; i < MaxStrucs; i++) {
+        Struc* s = &StrucTab[i];
+        if (!s->busy) continue;
+        Bond* front[MaxFrontBonds];
+        int n = 0;
+        for (Bond* b = s->blist; b; b = b->blink) {
+            if (BusyCheck(1)) {
+                ShowMessage("MOUSEKILL", "PRSKEL");
+                return 0;
+            }
+            if (GetStyle(b, StyleType) < 120 && GetStyle(b, StyleHide) != 0) {
+                if (n < MaxFrontBonds) {
+                    front[n++] = b;
+                    continue;
+                }
+                MessageBeep(0);
+            }
+            DrawBond(dc, s, b);
+        }
+        for (int k = 0; k < n; k++) DrawBond(dc, s, front[k]);
+    }
+    if (SplotFill)
+        for (int i = 0; i < MaxStrucs; i++)
+            if (StrucTab[i].busy) FillSplots(dc, &StrucTab[i]);
+    return 1;
+}
+
+// One point as PaintPoints draws it, without point marks.
+static void PrintPoint(HDC dc, Struc* s, Atom* a)
+{
+    int x = AtomScreenX(s, a), y = AtomScreenY(s, a);
+    char text[PayloadBufSize];
+    switch (a->PtType) {
+    case PtCaption:
+    case PtLeftAlkyl:
+    case PtPoint:
+    case PtCenteredAlkyl:
+        GetLabel(a, text);
+        SelectPointFont(dc, s->Z, a->PtType == PtCaption ? KindCaptions : KindLabels);
+        if (a->PtType == PtLeftAlkyl)
+            PaintLeftLabel(dc, x, y, text);
+        else if (a->PtType == PtCenteredAlkyl)
+            PaintCentredLabel(dc, x, y, text);
+        else
+            PaintLabel(dc, x, y, text);
+        break;
+    case PtDot: DrawStereoDot(dc, x, y, s->Z); break;
+    case PtCircle: DrawCircle(dc, x, y, a); break;
+    case PtArc: DrawArc(dc, x, y, a); break;
+    case PtOval: DrawOval(dc, x, y, a); break;
+    case PtInvisible: break;
+    case PtText: PaintText(dc, s, a); break;
+    default: PaintLabel(dc, x, y, "Bad Object Type"); break;
+    }
+}
+
+int PrintPoints(HDC dc)
+{
+    CFont = &Font0[KindLabels];
+    if (CFont->hfont) SelectObject(dc, CFont->hfont);
+    int done = 1;
+    for (int i = 0; i < MaxStrucs && done; i++) {
+        Struc* s = &StrucTab[i];
+        if (!s->busy) continue;
+        for (Atom* a = s->alist; a; a = a->alink) {
+            if (BusyCheck(1)) {
+                done = 0;
+                break;
+            }
+            PrintPoint(dc, s, a);
+        }
+    }
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    CFont = nullptr;
+    return done;
+}
+
+// ---------------------------------------------------------------- the page
+
+// An escape that fails shows its result with the escape's name.
+static bool EscapeOk(int result, const char* name)
+{
+    if (result > 0) return true;
+    char text[32];
+    std::snprintf(text, sizeof text, "i=%d", result);
+    ShowMessage(text, name);
+    return false;
+}
+
+static void DrawPage(HDC pdc)
+{
+    SetMapMode(pdc, MM_ANISOTROPIC);
+    SetWindowOrg(pdc, 0, 0);
+    SetWindowExt(pdc, nint(X2Y * 1000.0), 1000);
+    SetViewportOrg(pdc, 2 * IconX, 0);
+    SetViewportExt(pdc, 1000, 1000);
+
+    float s = float(PrX) / float(PrXpts);
+    // Rounding the origins there and back could move a structure by a unit
+    // (or overflow one far off the page): they are put back as they were.
+    std::vector<std::pair<std::int16_t, std::int16_t>> origins(MaxStrucs);
+    for (int i = 0; i < MaxStrucs; i++) origins[i] = {StrucTab[i].x0, StrucTab[i].y0};
+    ScaleDrawing(s, s);
+    PenScale = nint(s);
+    MakePens(PenScale, 1);
+
+    OutputMode = 1;
+    HDC was = CurDC;
+    CurDC = pdc;
+    SetMapperFlags(pdc, ASPECT_FILTERING);
+    BusyCheck(1);
+    if (PrintBonds(pdc)) PrintPoints(pdc);
+    BusyCheck(0);
+    CurDC = was;
+    OutputMode = 0;
+
+    MakePens(1, 1);
+    ScaleDrawing(1.0 / s, 1.0 / s);
+    for (int i = 0; i < MaxStrucs; i++)
+        if (StrucTab[i].busy) {
+            StrucTab[i].x0 = origins[i].first;
+            StrucTab[i].y0 = origins[i].second;
+        }
+}
+
+int HardCopy()
+{
+    HDC pdc = GetPrinterDC(1);
+    if (!pdc) {
+        MessageBox(hWndMain, "No Valid Printer in WIN.INI", "Wo!", MB_OK);
+        return 0;
+    }
+    char doc[FileNameSize + 16];
+    std::snprintf(doc, sizeof doc, "Korv 9000 (%s)", FileName);
+    if (EscapeOk(Escape(pdc, STARTDOC, int(std::strlen(doc)), doc, nullptr), "STARTDOC")) {
+        DrawPage(pdc);
+        if (EscapeOk(Escape(pdc, NEWFRAME, 0, nullptr, nullptr), "NEWFRAME"))
+            EscapeOk(Escape(pdc, ENDDOC, 0, nullptr, nullptr), "ENDDOC");
+    }
+    DeleteDC(pdc);
+    return 1;
+}
