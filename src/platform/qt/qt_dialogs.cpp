@@ -121,6 +121,7 @@ QWidget* MakeItem(DialogView* view, const ControlTemplate& t, const std::map<con
         auto* box = new QGroupBox(Text(t.text));
         auto* grid = new QGridLayout(box);
         AddControls(view, grid, t.children, windows, std::max(1, t.columns));
+        grid->setRowStretch(grid->rowCount(), 1);   // a taller box keeps its controls at the top
         w = box;
     } else if (t.kind == ControlKind::Row) {
         w = new QWidget;
