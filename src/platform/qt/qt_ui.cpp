@@ -112,9 +112,10 @@ void ReportGeometry(QtWindow& qw) {
     int cw = int(qw.view->width() / f), ch = int(qw.view->height() / f);
     RECT now = ClientRectOnScreen(qw.hwnd);
     if (now.left != x || now.top != y || w->clientW != cw || w->clientH != ch) {
+        bool outer = reporting;           // a WM_SIZE handler may show another window
         reporting = true;
         SetClientGeometry(qw.hwnd, x, y, cw, ch);
-        reporting = false;
+        reporting = outer;
         ++posted;
     }
     if (const Window* after = WindowOf(qw.hwnd)) qw.placed = after->rect;
@@ -176,7 +177,7 @@ void ApplyCursors() {
 // A top-level window: everything inside the window system's frame.
 class Frame : public QWidget {
 public:
-    explicit Frame(HWND hwnd) : hwnd_(hwnd) { setAttribute(Qt::WA_DeleteOnClose, false); }
+    explicit Frame(HWND hwnd) : hwnd_(hwnd) {}
 
 protected:
     void resizeEvent(QResizeEvent*) override
@@ -365,8 +366,7 @@ public:
         } else {
             qw->frame->show();
         }
-        LayoutFrame(*qw);
-        ReportGeometry(*qw);
+        Relayout(*qw);
         if (QtWindow* again = Find(hwnd)) {
             again->frame->activateWindow();
             again->view->setFocus();
