@@ -9,6 +9,9 @@
 #include "files/dialogs.h"
 #include "files/ftr.h"
 #include "files/nft.h"
+#include "postscript/postscript.h"
+#include "render/render.h"
+#include "shell/shell.h"
 #include "store/store.h"
 #include "vector/plot.h"
 #include "vector/poly.h"
@@ -25,12 +28,17 @@ using namespace win;
 
 static const char Usage[] =
     "usage: korv-convert [--x2y F] --report FILE...\n"
-    "       korv-convert [--x2y F] [--force] [--wpg-eps] IN OUT\n"
+    "       korv-convert [--x2y F] [--force] [--wpg-eps] [EPS options] IN OUT\n"
     "       korv-convert [--x2y F] [--force] --to nft|ftr IN... DIR\n"
     "\n"
     "  --report    print the structures, atoms and bonds of each drawing\n"
-    "  IN OUT      convert one drawing; OUT's extension (.NFT, .FTR, .PLT, .WPG) picks the format\n"
+    "  IN OUT      convert one drawing; OUT's extension (.NFT, .FTR, .PLT, .WPG, .EPS) picks the format\n"
     "  --wpg-eps   put the PostScript rendering into a .WPG file too\n"
+    "  EPS options (OUT .EPS; default printer placement, pen 2, wedges filled):\n"
+    "  --eps-for wordproc|printer   box at the origin, or page offset and showpage\n"
+    "  --landscape                  rotate the page\n"
+    "  --center h|v|hv              centre on the page (printer placement)\n"
+    "  --pen 0..4                   line width 0.0, 0.4, 0.9, 1.5 or 2.5 points\n"
     "  --to FMT    convert every IN into directory DIR, keeping its name\n"
     "  --x2y F     screen aspect factor the drawings were made with (default 1.0)\n"
     "  --force     write over existing files\n"
@@ -38,7 +46,7 @@ static const char Usage[] =
     "A name without .NFT or .FTR is read as .NFT. Exit status: 0 success,\n"
     "1 when a drawing could not be read or written, 2 bad usage.\n";
 
-enum class Format { None, Nft, Ftr, Plt, Wpg };
+enum class Format { None, Nft, Ftr, Plt, Wpg, Eps };
 
 struct Options {
     bool report = false;
@@ -62,6 +70,7 @@ static Format FormatOf(const char* name) {
     if (SameText(name + dot, ".FTR")) return Format::Ftr;
     if (SameText(name + dot, ".PLT")) return Format::Plt;
     if (SameText(name + dot, ".WPG")) return Format::Wpg;
+    if (SameText(name + dot, ".EPS")) return Format::Eps;
     return Format::None;
 }
 
@@ -83,6 +92,23 @@ static int ParseArgs(int argc, char** argv, Options* o) {
             o->force = true;
         } else if (a == "--wpg-eps") {
             o->wpgEps = true;
+        } else if (a == "--landscape") {
+            Landscape = 1;
+            std::swap(EpsPageHeight, EpsPageWidth);
+        } else if (a == "--eps-for" || a == "--center" || a == "--pen") {
+            if (++i == argc) return BadUsage(("missing value after " + a).c_str());
+            std::string v = argv[i];
+            if (a == "--eps-for") {
+                if (v != "wordproc" && v != "printer") return BadUsage("--eps-for takes wordproc or printer");
+                EpsFor = v == "printer";
+            } else if (a == "--center") {
+                if (v != "h" && v != "v" && v != "hv" && v != "vh") return BadUsage("--center takes h, v or hv");
+                CenterH = v.find('h') != std::string::npos;
+                CenterV = v.find('v') != std::string::npos;
+            } else {
+                if (v.size() != 1 || v[0] < '0' || v[0] > '4') return BadUsage("--pen takes 0 to 4");
+                EpsPen = v[0] - '0';
+            }
         } else if (a == "--x2y" || a == "--to") {
             if (++i == argc) return BadUsage(("missing value after " + a).c_str());
             if (a == "--to") {
@@ -108,7 +134,7 @@ static int ParseArgs(int argc, char** argv, Options* o) {
     }
     if (o->to != Format::None) return o->names.size() < 2 ? BadUsage("--to needs IN... DIR") : 0;
     if (o->names.size() != 2) return BadUsage("give IN and OUT");
-    if (FormatOf(o->names[1].c_str()) == Format::None) return BadUsage("OUT must end in .NFT, .FTR, .PLT or .WPG");
+    if (FormatOf(o->names[1].c_str()) == Format::None) return BadUsage("OUT must end in .NFT, .FTR, .PLT, .WPG or .EPS");
     return 0;
 }
 
@@ -131,8 +157,9 @@ static bool ReadDrawing(const std::string& name) {
 
 static bool WriteDrawing(const std::string& out, Format format, bool force, bool wpgEps = false) {
     // The plotter and WPG writers take the name as it is, with their initial settings.
-    if (format == Format::Plt || format == Format::Wpg) {
+    if (format == Format::Plt || format == Format::Wpg || format == Format::Eps) {
         if (!force && !ConfirmOverwrite(out.c_str())) return false;
+        if (format == Format::Eps) return EpsFileNamed(out.c_str()) == 1;
         return format == Format::Plt ? PlotFileNamed(out.c_str()) == 1 : WPGFileNamed(out.c_str(), wpgEps) == 1;
     }
     char file[FileNameSize];
@@ -183,9 +210,17 @@ int main(int argc, char** argv) {
         Shutdown();
         return 1;
     }
-    ReadPoly();   // the fill-bond outlines of the plotter and WPG output
+    ReadPoly();   // the fill-bond outlines of the plotter, WPG and EPS output
+    // The printer's faces and the default text fonts, measured on the
+    // screen, and the PostScript names of the faces, as the editor has them.
+    HDC screen = GetDC(nullptr);
+    SetupFonts(screen);
+    OfferPSFontsHook = OfferPSFonts;
+    WpgEpsWriter = [] { return DoEPS(1); };
     int status = o.report ? Report(o) : Convert(o);
     FreePolys();
+    FreeFonts();
+    ReleaseDC(nullptr, screen);
     std::fflush(stdout);
     CloseStore();
     Shutdown();

@@ -12,6 +12,7 @@
 #include "files/dialogs.h"
 #include "render/output.h"
 #include "render/render.h"
+#include "vector/plot.h"
 
 #include <cctype>
 #include <cmath>
@@ -34,7 +35,6 @@ int EpsX0, EpsY0, EpsX1, EpsY1;
 int zDX, zDY;
 PsFontEntry PsFont[4];
 void (*OfferPSFontsHook)(int);
-void (*EpsEmbedHook)(const char*, int, int, int, int);
 
 static constexpr int PrinterOffset = 20;   // points, x and y, printer mode
 static constexpr double HidingGrey = 1.0;
@@ -383,23 +383,16 @@ void Prolog(KFile& f, int mode)
 
 // ---------------------------------------------------------------- the command
 
-int DoEPS(int mode)
+// Writes the document into the named file ("PRN": the printer port).
+// Mode 1 adds the white background and hands the file to the WPG export.
+static int WriteEps(const char* name, int mode)
 {
-    if (mode == 0) {
-        if (RunDialog(PSPOOPPROC, 270) != 1) return 0;
-    } else {
-        std::strcpy(EpsName, "KORV.EPS");
-        EpsFor = 0;
-        ToPRN = 0;
-    }
     PlaceDrawing();
-
     char answer[81];
     GetProfileString("Korv 9000", "PS-Fonts", "", answer, sizeof answer);
     if ((!answer[0] || std::strcmp(answer, "no") == 0) && OfferPSFontsHook) OfferPSFontsHook(1);
     if (!PsFontsRead) ReadPsFonts();
 
-    const char* name = ToPRN ? "PRN" : EpsName;
     HFILE file = _lcreat(name, 0);
     if (file == HFILE_ERROR) {
         std::string text = std::string("Can't open \"") + name + "\"";
@@ -417,6 +410,26 @@ int DoEPS(int mode)
     if (!done || EpsFor) Put(f, "\x04");
     KFlush(f);
     _lclose(file);
-    if (mode == 1 && EpsEmbedHook) EpsEmbedHook(EpsName, zDX, zDY, EpsX1 + zDX, EpsY1 + zDY);
+    if (mode == 1) MakeWPGFile(name, zDX, zDY, EpsX1 + zDX, EpsY1 + zDY, 1);
     return 1;
+}
+
+int DoEPS(int mode)
+{
+    if (mode == 0) {
+        if (RunDialog(PSPOOPPROC, 270) != 1) return 0;
+    } else {
+        std::strcpy(EpsName, "KORV.EPS");
+        EpsFor = 0;
+        ToPRN = 0;
+    }
+    return WriteEps(ToPRN ? "PRN" : EpsName, mode);
+}
+
+int EpsFileNamed(const char* name) { return WriteEps(name, 0); }
+
+int WpgEps()
+{
+    if (RunDialog(PSPENPROC, 369) != 1) return IDCANCEL;
+    return DoEPS(1);
 }

@@ -136,6 +136,12 @@ void Rect(KFile& f, double xa, double ya, double xb, double yb, int fill)
 
 void RoundRect(KFile& f, double xa, double ya, double xb, double yb, double dx, double r, int fill)
 {
+    // A box without width or height has no corners to round, and arcto
+    // refuses corners whose sides coincide.
+    if (xa == xb || ya == yb) {
+        Rect(f, xa, ya, xb, yb, fill);
+        return;
+    }
     Put(f, "gS newpath %.2f %.2f m\n", xa + dx, ya);
     const double corners[4][4] = {{xb, ya, xb, yb}, {xb, yb, xa, yb}, {xa, yb, xa, ya}, {xa, ya, xb, ya}};
     for (const auto& c : corners)

@@ -45,9 +45,15 @@ void DiscardPsFonts();
 // ---------------------------------------------------------------- export
 // mode 0: the command (dialog 270, then the file); mode 1: for the WPG
 // export, no dialog, "KORV.EPS" in word-processor mode with a white
-// background, then EpsEmbedHook. 1 when a document was written (also after
-// an abort by click), 0 after Cancel or a failure.
+// background, then MakeWPGFile embeds it. 1 when a document was written
+// (also after an abort by click), 0 after Cancel or a failure.
 int DoEPS(int mode);
+// The document with the current settings, no dialog, into any file name
+// (korv-convert); 1 when written, 0 after "Can't open".
+int EpsFileNamed(const char* name);
+// The WPG export's PostScript: dialog 369, then DoEPS(1); IDCANCEL when the
+// dialog was cancelled (for WpgEpsWriter).
+int WpgEps();
 win::BOOL PSPOOPPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 win::BOOL PSPENPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
@@ -55,9 +61,6 @@ win::BOOL PSPENPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARA
 int EpsBonds(KFile& f);
 int EpsPoints(KFile& f);
 
-// Filled in by the modules above, null: skipped.
-// The forced PostScript font offer of the settings (writes "PS-Fonts" and
+// Filled in by the shell, null: skipped. The forced PostScript font offer of the settings (writes "PS-Fonts" and
 // the font keys), run when "PS-Fonts" is empty or "no" at an export.
 extern void (*OfferPSFontsHook)(int always);
-// The WPG export's embedding of a mode-1 document: file, shift, upper corner.
-extern void (*EpsEmbedHook)(const char* name, int zdx, int zdy, int x1, int y1);
