@@ -207,7 +207,9 @@ int Runner::Run(const std::vector<Line>& lines) {
     }
     finished_ = true;
     std::fflush(out_);
-    for (const Failure& f : failures_) std::fprintf(err_, "%s:%d: %s\n", name_.c_str(), f.line, Escaped(f.what).c_str());
+    // The first failure is the cause; what follows from it would only confuse.
+    if (!failures_.empty())
+        std::fprintf(err_, "%s:%d: %s\n", name_.c_str(), failures_[0].line, Escaped(failures_[0].what).c_str());
     int status = failures_.empty() ? 0 : 1;
     h_.reset();
     return status;
@@ -488,13 +490,17 @@ void Runner::CheckExpectations(const Line& l) {
     for (; next < boxes_.size() && !mismatch; ++next)
         RecordAt(boxes_[next].line, "expected " + BoxName(boxes_[next].caption, boxes_[next].text) +
                                         " was not shown (by line " + std::to_string(l.line) + ")");
-    for (size_t i = 0; i < dialogs_.size(); ++i) {
-        const ExpectedDialog& d = dialogs_[i];
-        if (i >= opened_.size())
-            RecordAt(d.line, "expected dialog " + std::to_string(d.id) + " was not opened (by line " +
-                                 std::to_string(l.line) + ")");
-        else if (opened_[i] != d.line)
-            RecordAt(opened_[i], "the dialog of this line opened before the one of line " + std::to_string(d.line));
+    bool allOpened = true;
+    for (const ExpectedDialog& d : dialogs_) {
+        if (std::find(opened_.begin(), opened_.end(), d.line) != opened_.end()) continue;
+        allOpened = false;
+        RecordAt(d.line, "expected dialog " + std::to_string(d.id) + " was not opened (by line " +
+                             std::to_string(l.line) + ")");
+    }
+    for (size_t i = 0; allOpened && i < dialogs_.size(); ++i) {
+        if (opened_[i] == dialogs_[i].line) continue;
+        RecordAt(opened_[i], "the dialog of this line opened before the one of line " + std::to_string(dialogs_[i].line));
+        break;
     }
     boxes_.clear();
     dialogs_.clear();
