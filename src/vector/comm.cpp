@@ -92,6 +92,9 @@ int SendPlot(const char* text)
             WriteComm(PlotCid, text, n);
             return 1;
         }
+        // After a cancel the run only winds down: what does not fit is dropped
+        // rather than asked about again for every remaining text.
+        if (PlotAbort) return 0;
         if (PlotSeconds() - start < PluggedSeconds) continue;
         int answer = MessageBox(hWndMain, "Out buffer's Plugged.\n\nKeep on truckin ?", "RS232",
                                 MB_OKCANCEL | MB_ICONQUESTION);
