@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -207,6 +209,26 @@ TEST_F(Replay, ClipboardTextIsThereForTheProgram) {
     Outcome r = Play("clipboard \"C6H6\\nline two\"\nstart\nclick 5 5\nend\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(clipboardAtClick, "C6H6\nline two");
+}
+
+TEST_F(Replay, AScreenshotIsTheMainWindowAsDrawn) {
+    fs::copy_file(std::string(KORV_SOURCE_DIR) + "/tests/fixtures/nft/ketone.nft", "KETONE.NFT");
+    Outcome r = Play("start\nscreenshot empty.png\ndialog 120\n  set 3 \"ketone\"\n  press 1\ncommand 3\n"
+                     "screenshot drawn.png\nend\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    QImage empty("empty.png"), drawn("drawn.png");
+    ASSERT_FALSE(empty.isNull());
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn.size(), empty.size());
+    EXPECT_GT(drawn.width(), 1000);       // the client area of the maximised window
+    auto dark = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) < 128;
+        return n;
+    };
+    EXPECT_EQ(dark(empty), 0);
+    EXPECT_GT(dark(drawn), 100);          // the two structures of the drawing
 }
 
 TEST_F(Replay, WithoutAProfileTheRunHasAFreshOneOfItsOwn) {
