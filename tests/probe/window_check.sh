@@ -54,7 +54,24 @@ wait_for() {
 since() { tail -n +"$(($1 + 1))" "$log"; }
 mark() { wc -l <"$log"; }
 
+# Waits until $3 lines matching $2 came after mark $1.
+wait_since() {
+  for _ in $(seq 1 100); do
+    [ "$(since "$1" | grep -c -- "$2" || true)" -ge "$3" ] && return 0
+    sleep 0.1
+  done
+}
+
 shot() { sleep 0.4; import -window root "$out/$1"; }
+
+# Takes screenshot $1 until pixel $2,$3 is $4 (a loaded machine paints late);
+# the checks after it then look at that picture.
+shot_until() {
+  for _ in $(seq 1 20); do
+    shot "$1"
+    [ "$(pixel "$1" "$2" "$3")" = "$4" ] && return 0
+  done
+}
 
 pixel() {
   convert "$out/$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
@@ -105,7 +122,7 @@ wait_window() {
 wait_for '^client-size'
 read -r ox oy < <(sed -n 's/^client-origin //p' "$log")
 read -r cw ch < <(sed -n 's/^client-size //p' "$log")
-shot main.png
+shot_until main.png $((ox + 680)) $((oy + 180)) 255,255,0
 [ "$ox" -eq 0 ] || fail "the client area starts at x $ox, not at the screen's left edge"
 [ "$oy" -ge 15 ] || fail "no room for a menu bar above the client area (client at y $oy)"
 awk -v d="$(darkest main.png 120x"$oy"+0+0)" 'BEGIN { exit !(d < 0.3) }' || fail "no menu texts in the menu bar"
@@ -122,7 +139,10 @@ awk -v d="$(darkest main.png 1x$((oy + ch - 20))+$((ox + cw + 2))+$((oy + 10)))"
 awk -v d="$(darkest main.png 100x120+$((ox + 20))+$((oy + 260)))" 'BEGIN { exit !(d < 0.3) }' || fail "no text drawn"
 
 xdotool key alt+f
-shot menu.png
+for _ in $(seq 1 10); do
+  shot menu.png
+  [ "$(differing main.png menu.png 140x60+$((ox + 25))+"$oy")" -gt 500 ] && break
+done
 [ "$(differing main.png menu.png 140x60+$((ox + 25))+"$oy")" -gt 500 ] || fail "no File menu popup under the menu bar"
 xdotool key Escape Escape
 sleep 0.3
@@ -130,8 +150,11 @@ sleep 0.3
 # --- the dialog: Enter ends it with the default button, Escape with Cancel
 menu_pick d
 dlg=$(wait_window "Probe Dialog")
-shot dialog.png
 eval "$(xdotool getwindowgeometry --shell "$dlg")"
+for _ in $(seq 1 10); do
+  shot dialog.png
+  [ "$(pixel dialog.png $((X + WIDTH / 2)) $((Y + HEIGHT - 5)))" != 255,255,255 ] && break
+done
 [ "$WIDTH" -gt 100 ] && [ "$HEIGHT" -gt 100 ] || fail "the dialog is only ${WIDTH}x$HEIGHT"
 refuse_pixel dialog.png $((X + WIDTH / 2)) $((Y + HEIGHT - 5)) 255,255,255 "dialog face"
 awk -v d="$(darkest dialog.png "${WIDTH}x${HEIGHT}+$X+$Y")" 'BEGIN { exit !(d < 0.3) }' || fail "no controls in the dialog"
@@ -164,7 +187,8 @@ wait_for '^char 97'
 expect_sequence "$m0" '^key ' "key 116 key 9 key 36 key 33 key 65" "keys"
 m0=$(mark)
 xdotool click --repeat 2 --delay 60 1
-sleep 0.5
+wait_since "$m0" '^mouse ' 4
+sleep 0.2
 expect_sequence "$m0" '^mouse ' "mouse 513 mouse 514 mouse 515 mouse 514" "double click"
 m0=$(mark)
 xdotool mousemove $((ox + cw + (1280 - ox - cw) / 2)) $((oy + ch - 6)) click 1
@@ -172,7 +196,7 @@ wait_for '^vscroll 8'
 expect_sequence "$m0" '^vscroll ' "vscroll 1 0 vscroll 8 0" "scroll-bar arrow"
 m0=$(mark)
 xdotool mousemove $((ox + 680)) $((oy + 180)) click 1
-sleep 0.5
+wait_since "$m0" '^panel ' 3
 expect_sequence "$m0" '^panel ' "panel 2 panel 3 panel 0" "panel click"
 
 # --- a pointer warp reaches the program as one mouse move
@@ -186,13 +210,11 @@ pos=$(xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | tr '\n' ' ')
 
 # --- the display factor: Ctrl+Plus shows every window pixel larger
 xdotool mousemove $((ox + 900)) $((oy + 600)) key ctrl+plus
-sleep 0.8
-shot larger.png
+shot_until larger.png $((ox + 190)) $((oy + 190)) 0,0,0
 expect_pixel larger.png $((ox + 190)) $((oy + 190)) 0,0,0 "black square at display factor 1.25"
 grep -qi '^DisplayScale=1.25' "$profile" || fail "the display factor was not kept in the profile"
 xdotool key ctrl+0
-sleep 0.8
-shot normal.png
+shot_until normal.png $((ox + 190)) $((oy + 190)) 255,255,255
 expect_pixel normal.png $((ox + 190)) $((oy + 190)) 255,255,255 "black square back at factor 1"
 
 # --- Quit from the menu ends the probe
