@@ -9,6 +9,7 @@
 
 #include "base/base.h"
 #include "base/state.h"
+#include "postscript/postscript.h"
 #include "render/render.h"
 
 using namespace win;
@@ -124,7 +125,7 @@ static int ApplyFonts() {
         ReleaseDC(hWndMain, dc);
         if (Fon[k].hfont) DeleteObject(Fon[k].hfont);
         Fon[k].hfont = nullptr;
-        if (FontsChangedHook) FontsChangedHook();
+        DiscardPsFonts();
     }
     CFont = nullptr;
     return changed;

@@ -17,5 +17,4 @@ void (*DisplayTrashHook)(int);
 void (*ShowTrashIconHook)();
 win::WNDPROC TrashProcHook;
 void (*SlideStepHook)();
-void (*FontsChangedHook)();
 int (*CommandHook)(win::HWND, int);

@@ -170,8 +170,7 @@ extern void (*DisplayTrashHook)(int show);
 extern void (*ShowTrashIconHook)();                 // start-up: empty or full can
 extern win::WNDPROC TrashProcHook;                  // the trash can window
 extern void (*SlideStepHook)();                     // message 0x401
-extern void (*FontsChangedHook)();                  // the EPS writer's cached font table
 // One dispatcher for the menu commands of other modules, by id (5 paste
-// text, 8 grid, 20 EPS, 38 erase points, 39 trash can, 41 library, 44 bond
-// length); returns 1 when the drawing changed and wants a repaint.
+// text, 8 grid, 38 erase points, 39 trash can, 41 library, 44 bond length);
+// returns 1 when the drawing changed and wants a repaint.
 extern int (*CommandHook)(win::HWND hwnd, int id);

@@ -13,8 +13,10 @@
 #include "base/state.h"
 #include "files/dialogs.h"
 #include "files/files.h"
+#include "postscript/postscript.h"
 #include "render/render.h"
 #include "store/store.h"
+#include "vector/plot.h"
 #include "vector/poly.h"
 
 using namespace win;
@@ -190,6 +192,8 @@ int InitKorv(HINSTANCE inst, HINSTANCE prev, int) {
     ResetEditorHook = ResetEditor;
     ReportHook = Report;
     FileTitleHook = ShowFileTitle;
+    OfferPSFontsHook = OfferPSFonts;
+    WpgEpsWriter = WpgEps;
     PaintStrucHook = [](Struc* s) { PaintStruc(s, 1); };
     ReadPoly();
 

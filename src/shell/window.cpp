@@ -12,6 +12,7 @@
 #include "base/base.h"
 #include "base/state.h"
 #include "files/dialogs.h"
+#include "postscript/postscript.h"
 #include "render/output.h"
 #include "render/render.h"
 #include "store/store.h"
@@ -380,10 +381,11 @@ void DoCommand(HWND hwnd, int id, int notification, LPARAM lParam) {
     case 732:
     case 733: PanelClick(id, notification); break;
     case 18: HardCopy(); break;
+    case 20: DoEPS(0); break;
     case 35: CopyToClipboard(); break;
     case 36: DoPlot(); break;
     case 45: DoWPG(); break;
-    case 5: case 8: case 20: case 38: case 39: case 41: case 44:
+    case 5: case 8: case 38: case 39: case 41: case 44:
         Delegate(hwnd, id);
         break;
     default: break;   // 42 and unknown ids: nothing

@@ -426,3 +426,31 @@ TEST(Commands, ToClipboardPutsThePictureThere) {
     h.Command(hWndMain, 35);
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_METAFILEPICT));
 }
+
+TEST(Commands, MakeEpsWritesTheDocumentNamedInItsDialog) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    MakeBondStruc(100, 50, 300, 200);
+    h.ExpectDialog(270).SetText(40, "ring.eps").Press(1);
+    h.Command(hWndMain, 20);
+    std::string eps = ReadFile(h.Path("RING.EPS"));
+    EXPECT_EQ(eps.rfind("%!PS-Adobe", 0), 0u);
+    EXPECT_NE(eps.find("%%BoundingBox"), std::string::npos);
+}
+
+// A font change makes the EPS writer read the PostScript names again.
+TEST(Commands, AFontChangeReachesTheNextEpsExport) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    Struc* s = MakeBondStruc(100, 50, 300, 200);
+    SetPayload(s->alist, "CH3");
+    h.ExpectDialog(270).SetText(40, "one.eps").Press(1);
+    h.Command(hWndMain, 20);
+    h.ExpectDialog(220).Check(9).Press(1);   // labels italic
+    h.Command(hWndMain, 29);
+    h.ExpectDialog(270).SetText(40, "two.eps").Press(1);
+    h.Command(hWndMain, 20);
+    std::string one = ReadFile(h.Path("ONE.EPS")), two = ReadFile(h.Path("TWO.EPS"));
+    EXPECT_EQ(one.find("Helvetica-Oblique"), std::string::npos);
+    EXPECT_NE(two.find("Helvetica-Oblique"), std::string::npos);
+}
