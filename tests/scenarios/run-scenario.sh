@@ -7,7 +7,7 @@
 # start-up question about PostScript fonts. Optional: DIR/status (the exit
 # status, default 0) and DIR/expected.err (lines standard error must hold).
 set -u
-replay=$1
+case $1 in /*) replay=$1 ;; *) replay=$PWD/$1 ;; esac
 dir=$(cd "$2" && pwd) || exit 1
 root=$(mktemp -d "${TMPDIR:-/tmp}/korv-scenario-XXXXXX") || exit 1
 trap 'rm -rf "$root"' EXIT
