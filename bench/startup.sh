@@ -6,7 +6,7 @@
 #   bench/startup.sh [build-dir] [runs]
 set -euo pipefail
 build=$(realpath "${1:-build}")
-runs=${2:-15}
+runs=${2:-21}
 probe=$build/tests/probe/korv-probe
 bare=$build/bench/qt_bare
 for p in "$probe" "$bare"; do
@@ -38,6 +38,7 @@ first_frame_us() {
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+fastest() { sort -n | head -1; }
 
 # One untimed run each warms the file cache.
 first_frame_us "$bare" >/dev/null
@@ -49,11 +50,13 @@ for ((i = 0; i < runs; i++)); do
 done
 bare_us=$(printf '%s\n' "${bare_times[@]}" | median)
 probe_us=$(printf '%s\n' "${probe_times[@]}" | median)
-awk -v p="$probe_us" -v b="$bare_us" -v n="$runs" 'BEGIN {
-  printf "start-up to first frame, median of %d runs\n", n
-  printf "  bare Qt window with menu bar  %8.1f ms\n", b / 1000
-  printf "  probe (our platform)          %8.1f ms\n", p / 1000
+bare_min=$(printf '%s\n' "${bare_times[@]}" | fastest)
+probe_min=$(printf '%s\n' "${probe_times[@]}" | fastest)
+awk -v p="$probe_us" -v b="$bare_us" -v pm="$probe_min" -v bm="$bare_min" -v n="$runs" 'BEGIN {
+  printf "start-up to first frame over %d runs         median    fastest\n", n
+  printf "  bare Qt window with menu bar  %8.1f ms %8.1f ms\n", b / 1000, bm / 1000
+  printf "  probe (our platform)          %8.1f ms %8.1f ms\n", p / 1000, pm / 1000
   r = p / b
-  printf "  ratio                         %8.2f x (target <= 1.20) %s\n", r, (r <= 1.2 ? "ok" : "SLOW")
+  printf "  ratio of the medians          %8.2f x (target <= 1.20) %s\n", r, (r <= 1.2 ? "ok" : "SLOW")
   exit (r <= 1.2 ? 0 : 1)
 }'
