@@ -47,9 +47,10 @@ Bond* FilledGroup(KFile& f, PathState& p, Bond* b, int bonds, const char* commen
     Put(f, "0 sg\n");
     M(f, p.s, b->a0);
     L(f, p.s, b->a1);
+    // The last bond closes the outline back to the first point.
     for (int i = 1; i < bonds; i++) {
         b = b->blink;
-        L(f, p.s, b->a1);
+        if (i < bonds - 1) L(f, p.s, b->a1);
     }
     Put(f, "fill\n");
     Put(f, "gR\n");

@@ -1,0 +1,107 @@
+// eps_fixture.cpp — the EPS tests' fixture and readers.
+#include "eps_fixture.h"
+
+#include "vector/poly.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+using namespace win;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+static int RunCommand(const std::string& cmd, std::string* out)
+{
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) *out += buf;
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Shell(const std::string& cmd)
+{
+    std::string out;
+    RunCommand(cmd, &out);
+    return out;
+}
+
+GsResult RunGs(const std::string& eps, bool crop)
+{
+    GsResult r;
+    std::string png = eps + ".png";
+    std::remove(png.c_str());
+    int status = RunCommand(std::string("gs -q -dSAFER -dBATCH -dNOPAUSE ") + (crop ? "-dEPSCrop " : "") +
+                                "-sDEVICE=png16m -r72 -sstdout=%stderr -sOutputFile='" + png + "' '" + eps + "'",
+                            &r.messages);
+    r.ok = status == 0 && r.messages.find("Error") == std::string::npos;
+    r.page.load(QString::fromStdString(png));
+    return r;
+}
+
+void Eps::SetUp()
+{
+    Gallery::SetUp();
+    ReadPoly();
+    EpsPen = 2;
+    EpsFor = 1;
+    FillWedgies = 1;
+    Landscape = CenterH = CenterV = ToPRN = 0;
+    std::strcpy(EpsName, "KORV.EPS");
+    EpsPageHeight = 760;
+    EpsPageWidth = 570;
+    zDX = zDY = 0;
+    DiscardPsFonts();
+    OfferPSFontsHook = nullptr;
+    FileName[0] = 0;
+    const char* keys[][2] = {{"PS-Fonts", "yes"},      {"Helv00", "Helvetica"},        {"Helv10", "Helvetica-Bold"},
+                             {"Helv01", "Helvetica-Oblique"}, {"Helv11", "Helvetica-BoldOblique"}, {"Symbol00", "Symbol"}};
+    for (auto& k : keys) WriteProfileString("Korv 9000", k[0], k[1]);
+}
+
+void Eps::TearDown()
+{
+    FreePolys();
+    Gallery::TearDown();
+}
+
+std::string Eps::Bonds()
+{
+    std::vector<BYTE> out;
+    KFile f = MemoryWriter(out);
+    BusyCheck(1);
+    EXPECT_EQ(EpsBonds(f), 1);
+    BusyCheck(0);
+    return std::string(out.begin(), out.end());
+}
+
+std::string Eps::Points()
+{
+    std::vector<BYTE> out;
+    KFile f = MemoryWriter(out);
+    BusyCheck(1);
+    EXPECT_EQ(EpsPoints(f), 1);
+    BusyCheck(0);
+    return std::string(out.begin(), out.end());
+}
+
+std::string Eps::Export(const std::string& name)
+{
+    EXPECT_EQ(EpsFileNamed(h->Path(name).c_str()), 1);
+    return ReadFile(h->Path(name));
+}
+
+Struc* Eps::LabelAt(float x, float y, int type, const char* text)
+{
+    return Make({{x, y, type, text}}, {});
+}
