@@ -3,8 +3,9 @@
 # window manager, so the maximised window sits at 0,0 without a frame),
 # looks at screenshots of the window, its menu, the dialog and a message
 # box, and drives it with xdotool: Enter and Escape in the dialog, Enter in
-# the box, keys, a double click, a scroll-bar arrow, a panel click, the
-# display factor (Ctrl+Plus / Ctrl+0) and Quit from the menu.
+# the box, "About..." from the system menu, keys, a double click, a
+# scroll-bar arrow, a panel click, a pointer warp, the display factor
+# (Ctrl+Plus / Ctrl+0) and Quit from the menu.
 #
 #   window_check.sh <korv-probe> <output dir for the screenshots>
 set -euo pipefail
@@ -177,6 +178,16 @@ sleep 0.2
 xdotool key Return
 wait_for '^messagebox '
 expect_sequence 0 '^messagebox ' "messagebox 7" "Enter in a Yes/No box whose default is No"
+
+# --- the system menu, left of the menu bar, holds the program's "About..."
+xdotool mousemove 10 $((oy / 2)) click 1
+sleep 0.5
+shot sysmenu.png
+xdotool key Down Down Return
+wait_for '^about'
+wait_window "About" >/dev/null
+xdotool key Return
+sleep 0.3
 
 # --- keys, a double click, a scroll-bar arrow and a panel click
 m0=$(mark)
