@@ -2,7 +2,8 @@
 // replay_script.h). Words are separated by blanks; a word in double quotes
 // may hold blanks, with \" for a quote, \\ for a backslash and \n for a line
 // break (any other backslash stands for itself, so DOS paths read as they
-// are written). Box lines are read raw: CAPTION | TEXT -> ANSWER.
+// are written); a word starting with # ends the line. Box lines are read
+// raw: CAPTION | TEXT -> ANSWER.
 #include "app/replay_script.h"
 
 #include "platform/win.h"
@@ -55,6 +56,7 @@ bool SplitWords(const std::string& s, Words* words, std::string* why) {
                 return false;
             }
         } else {
+            if (s[i] == '#') return true;  // the rest of the line is a comment
             while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) w.text += s[i++];
         }
         words->push_back(std::move(w));
@@ -127,6 +129,7 @@ int KeyByName(const std::string& name) {
         {"Tab", VK_TAB},       {"Backspace", VK_BACK}, {"Escape", VK_ESCAPE}, {"Home", VK_HOME},
         {"End", VK_END},       {"PageUp", VK_PRIOR},   {"PageDown", VK_NEXT}, {"Left", VK_LEFT},
         {"Up", VK_UP},         {"Right", VK_RIGHT},    {"Down", VK_DOWN},     {"Return", VK_RETURN},
+        {"Enter", VK_RETURN},  {"Esc", VK_ESCAPE},
     };
     for (const auto& k : keys)
         if (SameWord(name, k.name)) return k.vk;
