@@ -133,6 +133,7 @@ struct ExpectedBox {
 struct ExpectedDialog {
     int line;
     int id;
+    bool steps;                           // false: it may close by itself as it opens, unseen
 };
 
 class Runner {
@@ -368,7 +369,7 @@ void Runner::Key(const Line& l) {
 
 void Runner::ExpectDialog(const Line& l) {
     int id = l.nums[0];
-    dialogs_.push_back(ExpectedDialog{l.line, id});
+    dialogs_.push_back(ExpectedDialog{l.line, id, !l.steps.empty()});
     harness::DialogScript& d = h_->ExpectDialog(id);
     int line = l.line;
     d.Do([this, line](HWND) {
@@ -490,16 +491,19 @@ void Runner::CheckExpectations(const Line& l) {
     for (; next < boxes_.size() && !mismatch; ++next)
         RecordAt(boxes_[next].line, "expected " + BoxName(boxes_[next].caption, boxes_[next].text) +
                                         " was not shown (by line " + std::to_string(l.line) + ")");
-    bool allOpened = true;
+    // A dialog that ends while it opens (Start Fresh for a power user) never
+    // waits for the user and is not seen: a dialog line without steps may
+    // stand for it.
+    std::vector<ExpectedDialog> seen;
     for (const ExpectedDialog& d : dialogs_) {
-        if (std::find(opened_.begin(), opened_.end(), d.line) != opened_.end()) continue;
-        allOpened = false;
-        RecordAt(d.line, "expected dialog " + std::to_string(d.id) + " was not opened (by line " +
-                             std::to_string(l.line) + ")");
+        if (std::find(opened_.begin(), opened_.end(), d.line) != opened_.end()) seen.push_back(d);
+        else if (d.steps)
+            RecordAt(d.line, "expected dialog " + std::to_string(d.id) + " was not opened (by line " +
+                                 std::to_string(l.line) + ")");
     }
-    for (size_t i = 0; allOpened && i < dialogs_.size(); ++i) {
-        if (opened_[i] == dialogs_[i].line) continue;
-        RecordAt(opened_[i], "the dialog of this line opened before the one of line " + std::to_string(dialogs_[i].line));
+    for (size_t i = 0; i < seen.size() && i < opened_.size(); ++i) {
+        if (opened_[i] == seen[i].line) continue;
+        RecordAt(opened_[i], "the dialog of this line opened before the one of line " + std::to_string(seen[i].line));
         break;
     }
     boxes_.clear();
