@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,17 @@ TEST_F(Replay, AScreenshotIsTheMainWindowAsDrawn) {
     };
     EXPECT_EQ(dark(empty), 0);
     EXPECT_GT(dark(drawn), 100);          // the two structures of the drawing
+}
+
+TEST_F(Replay, TheRunStaysInTheCurrentDirectoryWithTheNamedProfile) {
+    Outcome r = Play("start\ncommand 21\nend\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists("db"));        // the report, written where the run was started
+    EXPECT_STREQ(std::getenv("KORV_PROFILE"), (root_ + "/korv.ini").c_str());
+    std::ifstream in(root_ + "/korv.ini");
+    std::string profile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(profile.find("PS-Fonts=no"), std::string::npos) << profile;
+    EXPECT_NE(profile.find(",PDF,"), std::string::npos) << profile;   // the PDF printer, seeded
 }
 
 TEST_F(Replay, WithoutAProfileTheRunHasAFreshOneOfItsOwn) {
