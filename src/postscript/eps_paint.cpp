@@ -161,11 +161,12 @@ void BoxWriter(KFile& f, const Struc* s, Bond* b)
         bool round = bits & 1, shadow = bits & 2;
         int fill = (bits & 4) ? 1 : -1;
         double r = std::fabs(dx);
+        // Square and round shadows fall to the same side, as on the screen.
         if (shadow) {
             if (round)
                 RoundRect(f, X0 - dx, Y0 + dy, X1 - dx, Y1 + dy, dx, r, 0);
             else
-                Rect(f, X0 - dx, Y0 - dy, X1 - dx, Y1 - dy, 0);
+                Rect(f, X0 - dx, Y0 + dy, X1 - dx, Y1 + dy, 0);
         }
         if (round)
             RoundRect(f, X0, Y0, X1, Y1, dx, r, fill);

@@ -129,7 +129,7 @@ TEST_F(Eps, BoxesAndBrackets)
          "st gS\ngS newpath 100.00 660.00 m\n200.00 660.00 l\n200.00 610.00 l\n100.00 610.00 l\n100.00 660.00 l\n"
          " st gR\ngR\n"},
         {"opaque box with shadow", 141, 6, 100, 100, 200, 150,
-         "st gS\ngS newpath 90.00 665.00 m\n190.00 665.00 l\n190.00 615.00 l\n90.00 615.00 l\n90.00 665.00 l\n"
+         "st gS\ngS newpath 90.00 655.00 m\n190.00 655.00 l\n190.00 605.00 l\n90.00 605.00 l\n90.00 655.00 l\n"
          "gS 0 sg fill 1 sg gR st gR\n"
          "gS newpath 100.00 660.00 m\n200.00 660.00 l\n200.00 610.00 l\n100.00 610.00 l\n100.00 660.00 l\n"
          "gS 1 sg fill 1 sg gR st gR\ngR\n"},
