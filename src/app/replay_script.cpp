@@ -290,7 +290,10 @@ bool ParseOne(const std::string& raw, const std::string& body, int number, std::
               bool* started, bool* ended, std::string* why) {
     bool indented = std::isspace(static_cast<unsigned char>(raw[0]));
     Words words;
-    if (!IsBoxLine(body) && !SplitWords(body, &words, why)) return false;
+    if (body.size() == 6 && body.compare(0, 5, "char ") == 0 && !indented)
+        words = {Word{"char", false}, Word{body.substr(5), true}};   // any character, # and " too
+    else if (!IsBoxLine(body) && !SplitWords(body, &words, why))
+        return false;
     if (indented) {
         if (lines->empty() || lines->back().op != Op::Dialog)
             return Fail(why, "an indented line belongs under a dialog line");

@@ -168,9 +168,9 @@ TEST_F(Replay, TheFullPageViewMapsClicksToo) {
 
 TEST_F(Replay, KeysAndCharactersArriveAsTyped) {
     ArrangeCharHook = RecordChar;
-    Outcome r = Play("start\ntype \"xY z\"\nchar ,\nkey Backspace\nkey Return\nend\n");
+    Outcome r = Play("start\ntype \"xY z\"\nchar ,\nchar #\nchar \"\nkey Backspace\nkey Return\nend\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(chars, (std::vector<int>{'x', 'Y', ' ', 'z', ',', '\b', '\r'}));
+    EXPECT_EQ(chars, (std::vector<int>{'x', 'Y', ' ', 'z', ',', '#', '"', '\b', '\r'}));
 }
 
 int timerCalls;
