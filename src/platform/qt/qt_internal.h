@@ -43,6 +43,7 @@ struct QtWindow {
     bool flashed = false;                 // caption drawn inverted (FlashWindow)
     bool scrolled[2] = {};                // a scroll action since the bar was pressed
     RECT placed{};                        // the rect the widgets were last placed for
+    HICON icon = nullptr;                 // the class icon the frame shows
 };
 
 // Shows a window's backing image; a child view also draws the window's

@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <chrono>
@@ -173,6 +174,16 @@ void ApplyCursors() {
         under->setCursor(ToQCursor(current));
 }
 
+// A top-level window shows its class icon (GCW_HICON may change it).
+void ApplyClassIcon(QtWindow& qw) {
+    const Window* w = WindowOf(qw.hwnd);
+    HICON icon = w && w->cls ? w->cls->icon : nullptr;
+    if (!qw.frame || icon == qw.icon) return;
+    qw.icon = icon;
+    qw.frame->setWindowIcon(icon && !icon->image.isNull() ? QIcon(QPixmap::fromImage(icon->image)) : QIcon());
+    if (qw.systemButton && !qw.frame->windowIcon().isNull()) qw.systemButton->setIcon(qw.frame->windowIcon());
+}
+
 // ---------------------------------------------------------------- frame
 // A top-level window: everything inside the window system's frame.
 class Frame : public QWidget {
@@ -227,8 +238,7 @@ void RealiseTopLevel(Realised& r, const Window& w) {
     auto* frame = new Frame(qw.hwnd);
     qw.frame = frame;
     frame->setWindowTitle(QString::fromStdString(w.text));
-    if (w.cls && w.cls->icon && !w.cls->icon->image.isNull())
-        frame->setWindowIcon(QIcon(QPixmap::fromImage(w.cls->icon->image)));
+    ApplyClassIcon(qw);
     if (QtWindow* owner = Find(w.parent))
         frame->setParent(owner->view->window(), Qt::Window);
     qw.view = new View(qw.hwnd, false, frame);
@@ -452,7 +462,13 @@ public:
         qw->view->update(ToQt(dirty, qw->view->clientOrigin()).adjusted(-1, -1, 1, 1));
     }
 
-    void CursorChanged() override { ApplyCursors(); }
+    // The current cursor or a class word (cursor or icon) changed.
+    void CursorChanged() override
+    {
+        ApplyCursors();
+        for (auto& [hwnd, r] : realised)
+            if (Alive(*r)) ApplyClassIcon(r->w);
+    }
 
     // Where the window system refuses (Wayland), the core has still
     // reported the new position to the program.
