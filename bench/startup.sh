@@ -42,11 +42,11 @@ fastest() { sort -n | head -1; }
 
 # One untimed run each warms the file cache.
 first_frame_us "$bare" >/dev/null
-first_frame_us "$probe" --bench >/dev/null
+first_frame_us "$probe" >/dev/null
 probe_times=() bare_times=()
 for ((i = 0; i < runs; i++)); do
   bare_times+=("$(first_frame_us "$bare")")
-  probe_times+=("$(first_frame_us "$probe" --bench)")
+  probe_times+=("$(first_frame_us "$probe")")
 done
 bare_us=$(printf '%s\n' "${bare_times[@]}" | median)
 probe_us=$(printf '%s\n' "${probe_times[@]}" | median)
