@@ -1,0 +1,116 @@
+// The clipboard picture: its physical size from the drawing's extent, its
+// content as the screen paints it, text laid out with the screen's fonts.
+#include "output_fixture.h"
+
+#include "platform/services/services_test.h"
+
+#include <regex>
+
+using namespace win;
+
+namespace {
+
+// The width and height the picture's SVG gives, in millimetres.
+std::pair<double, double> SvgSize(const std::string& svg)
+{
+    std::smatch m;
+    if (!std::regex_search(svg, m, std::regex(R"(<svg width="([0-9.e+-]+)mm" height="([0-9.e+-]+)mm")")))
+        return {-1, -1};
+    return {std::stod(m[1]), std::stod(m[2])};
+}
+
+TEST_F(Output, PictureHasTheDrawingsExtentInMillimetres)
+{
+    MakeDrawing();
+    int x0, y0, x1, y1;
+    CalcBB(x0, y0, x1, y1);
+    CopyToClipboard();
+    auto [w, h_] = SvgSize(test::ClipboardSvg());
+    // 1280 pixels are 330 mm on the harness's screen, 1024 are 264 mm.
+    EXPECT_NEAR(w, nint((x1 - x0) * 330.0 * 100 / 1280) / 100.0, 1e-6);
+    EXPECT_NEAR(h_, nint((y1 - y0) * 264.0 * 100 / 1024) / 100.0, 1e-6);
+    EXPECT_EQ(OutputMode, 0);
+}
+
+TEST_F(Output, PictureShowsWhatTheScreenShows)
+{
+    MakeDrawing();
+    QImage screen = Screen();
+    int x0, y0, x1, y1;
+    CalcBB(x0, y0, x1, y1);
+    CopyToClipboard();
+    std::vector<BYTE> png = test::ClipboardPng();
+    QImage pict;
+    ASSERT_TRUE(pict.loadFromData(png.data(), int(png.size()), "PNG"));
+    // Two picture pixels per window pixel, from the drawing's corner.
+    double scale = double(pict.width()) / (x1 - x0);
+    EXPECT_NEAR(scale, 2.0, 0.05);
+    for (POINT p : {POINT{100, 100}, POINT{150, 100}, POINT{225, 140}, POINT{340, 100}}) {
+        EXPECT_TRUE(DarkNear(screen, p.x, p.y, 1));
+        EXPECT_TRUE(DarkNear(pict, (p.x - x0) * scale, (p.y - y0) * scale, 2)) << p.x << ", " << p.y;
+    }
+    EXPECT_FALSE(DarkNear(pict, (150 - x0) * scale, (140 - y0) * scale, 4));
+    // Labels are there too.
+    EXPECT_TRUE(DarkNear(pict, (100 - x0) * scale, (250 - y0) * scale, 8));
+}
+
+TEST_F(Output, PictureTextIsLaidOutAsTheScreenDoes)
+{
+    MakeDrawing();
+    Make({{500, 400, PtLeftAlkyl, "H3C"}}, {});
+    Make({{300, 400, PtCenteredAlkyl, "N%aH2"}}, {});
+    Record();
+    Screen();
+    std::vector<GText> screen = Texts();
+    ASSERT_FALSE(screen.empty());
+    Record();
+    CopyToClipboard();
+    // The metafile's own calls come first, then the replays into SVG and PNG.
+    std::vector<GText> meta = Texts();
+    ASSERT_GE(meta.size(), screen.size());
+    for (size_t i = 0; i < screen.size(); i++) {
+        EXPECT_EQ(meta[i].x, screen[i].x) << i;
+        EXPECT_EQ(meta[i].y, screen[i].y) << i;
+        EXPECT_EQ(meta[i].s, screen[i].s) << i;
+    }
+    // The full-page view shows blocks, the picture keeps the text.
+    ViewMode = 1;
+    Record();
+    CopyToClipboard();
+    ViewMode = 0;
+    meta = Texts();
+    ASSERT_GE(meta.size(), screen.size());
+    EXPECT_EQ(meta[0].s, screen[0].s);
+}
+
+TEST_F(Output, DrawingFarFromTheOriginFillsItsPicture)
+{
+    Make({{600, 500}, {700, 500}}, {{0, 1}});
+    int x0, y0, x1, y1;
+    CalcBB(x0, y0, x1, y1);
+    CopyToClipboard();
+    std::vector<BYTE> png = test::ClipboardPng();
+    QImage pict;
+    ASSERT_TRUE(pict.loadFromData(png.data(), int(png.size()), "PNG"));
+    double scale = double(pict.width()) / (x1 - x0);
+    EXPECT_TRUE(DarkNear(pict, (650 - x0) * scale, (500 - y0) * scale, 2));
+}
+
+TEST_F(Output, EmptyDrawingGivesAnEmptyPicture)
+{
+    CopyToClipboard();
+    EXPECT_EQ(SvgSize(test::ClipboardSvg()), std::make_pair(0.0, 0.0));
+}
+
+TEST_F(Output, BusyClipboardIsReportedAndLeftAlone)
+{
+    MakeDrawing();
+    HWND other = CreateWindow("RenderTest", "other", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(OpenClipboard(other));
+    h->ExpectBox("Oh Dear", "ClibBoard busy!");
+    CopyToClipboard();
+    CloseClipboard();
+    EXPECT_TRUE(test::ClipboardSvg().empty());
+}
+
+}  // namespace

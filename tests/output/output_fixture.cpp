@@ -1,0 +1,69 @@
+// output_fixture.cpp — the printing and clipboard tests' fixture.
+#include "output_fixture.h"
+
+#include "files/dialogs.h"
+#include "vector/poly.h"
+
+#include <cstdio>
+#include <cstring>
+
+using namespace win;
+
+std::string Shell(const std::string& cmd)
+{
+    std::string out;
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    char buf[512];
+    while (p && fgets(buf, sizeof buf, p)) out += buf;
+    if (p) pclose(p);
+    return out;
+}
+
+bool Dark(const QImage& img, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return false;
+    return qGray(img.pixel(x, y)) < 128;
+}
+
+bool DarkNear(const QImage& img, double x, double y, int reach)
+{
+    for (int dy = -reach; dy <= reach; dy++)
+        for (int dx = -reach; dx <= reach; dx++)
+            if (Dark(img, int(x) + dx, int(y) + dy)) return true;
+    return false;
+}
+
+void Output::SetUp()
+{
+    Gallery::SetUp();
+    ReadPoly();
+    // The harness's printer: Letter at 300 dpi into PRINTER.PDF.
+    ProfileString[0] = 0;
+    PrX = 2550;
+    PrY = 3300;
+    FileName[0] = 0;
+}
+
+QImage Output::PrintedPage()
+{
+    std::string pdf = h->Path("PRINTER.PDF"), png = h->Path("page");
+    Shell("pdftoppm -r 72 -png -singlefile '" + pdf + "' '" + png + "'");
+    return QImage(QString::fromStdString(png + ".png"));
+}
+
+QImage Output::Screen()
+{
+    RECT r{0, 0, ClientX, ClientY};
+    FillRect(dc, &r, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    PaintAll(dc);
+    return h->Image(hWndMain);
+}
+
+void Output::MakeDrawing()
+{
+    Make({{100, 100}, {200, 100}, {250, 180}}, {{0, 1}, {1, 2, 107, 103}});
+    Make({{360, 94}, {300, 100}, {360, 106}}, {{0, 1, 111}, {1, 2, 111}, {2, 0, 111}});
+    Make({{100, 250, PtPoint, "CH3"}}, {});
+    Make({{300, 250, PtCaption, "SO4^2-^"}}, {});
+    Make({{450, 250, PtText, "Text 12"}}, {});
+}
