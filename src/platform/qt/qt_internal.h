@@ -40,7 +40,7 @@ struct QtWindow {
     bool menuDirty = false;               // rebuild the menus on the next flush
     bool geometryDirty = false;           // Qt moved or resized it: report on the next flush
     bool presented = false;               // the core has shown an image in it
-    bool flashed = false;                 // caption drawn inverted (FlashWindow)
+    bool flashed = false;                 // caption drawn inverted for a moment (FlashWindow)
     bool scrolled[2] = {};                // a scroll action since the bar was pressed
     RECT placed{};                        // the rect the widgets were last placed for
     HICON icon = nullptr;                 // the class icon the frame shows
@@ -52,7 +52,6 @@ class View : public QWidget {
 public:
     View(HWND hwnd, bool child, QWidget* parent);
     HWND hwnd() const { return hwnd_; }
-    bool isChild() const { return child_; }
     // Client origin within the view, in Qt pixels.
     QPointF clientOrigin() const;
 
