@@ -157,6 +157,9 @@ TEST_F(DialogTest, ControlCallsKeepTheirState) {
             char spec[] = "DATA\\*.NFT";
             EXPECT_EQ(DlgDirList(dlg, spec, 11, 50, 0), 1);
             EXPECT_EQ(SendDlgItemMessage(dlg, 11, LB_GETCOUNT, 0, 0), 2);
+            char listed[32] = "";
+            SendDlgItemMessage(dlg, 11, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(listed));
+            EXPECT_STREQ(listed, "BENZ.NFT") << "files are listed by their DOS names";
             EXPECT_EQ(text(dlg, 50), "DATA\\");
             char missing[] = "NOPE\\*.NFT";
             EXPECT_EQ(DlgDirList(dlg, missing, 11, 0, 0), 0);

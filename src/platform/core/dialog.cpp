@@ -14,6 +14,7 @@
 
 #include <QDir>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -304,8 +305,13 @@ int DlgDirList(HWND dlg, char* pathSpec, int listId, int staticId, UINT) {
     if (!host.exists() || !host.isReadable()) return 0;
     if (listId) {
         SendDlgItemMessage(dlg, listId, LB_RESETCONTENT, 0, 0);
-        for (const std::string& name : ListFiles(dir.c_str(), pattern.c_str()))
+        // Names are listed in their DOS form, upper-cased, so that what the
+        // program builds from a pick ("OLD.FTR") compares as a DOS name does;
+        // opening it finds old.ftr again.
+        for (std::string name : ListFiles(dir.c_str(), pattern.c_str())) {
+            for (char& ch : name) ch = char(std::toupper(static_cast<unsigned char>(ch)));
             SendDlgItemMessage(dlg, listId, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        }
     }
     if (staticId) SetDlgItemText(dlg, staticId, dir.c_str());
     return 1;
