@@ -2,6 +2,7 @@
 // the box and its placement, the settings dialogs, the font table's
 // lifetime, the open failure and the abort by click.
 #include "eps_fixture.h"
+#include "vector/plot.h"
 
 #include <ctime>
 #include <regex>
@@ -337,6 +338,35 @@ TEST_F(Eps, BusyStateShowsTheKillCursorAndPutsTheOldOneBack)
     EXPECT_EQ(HCURSOR(GetClassWord(hWndMain, GCW_HCURSOR)), before);
     MSG msg;
     EXPECT_FALSE(PeekMessage(&msg, hWndMain, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Eps, WpgModeWritesAWhiteBackgroundAndHandsTheFileOn)
+{
+    std::strcpy(WpgName, "OUT.WPG");
+    Make({{100, 100}, {150, 100}}, {{0, 1}});
+    EpsFor = 1;
+    std::strcpy(EpsName, "ELSE.EPS");
+    h->ExpectDialog(369).Check(13).Press(1);
+    EXPECT_EQ(WpgEps(), 1);
+    EXPECT_EQ(EpsPen, 3);
+    EXPECT_EQ(EpsFor, 0);
+    EXPECT_STREQ(EpsName, "KORV.EPS");
+    std::string doc = ReadFile(h->Path("KORV.EPS"));
+    EXPECT_NE(doc.find("1.5 setlinewidth\n1 setlinejoin\n1 setlinecap\n"
+                       "1 setgray newpath -32 -32 m\n102 -32 l 102 52 l\n-32 52 l -32 -32 l fill\n0 setgray\n"
+                       "newpath\n"),
+              std::string::npos);
+    EXPECT_TRUE(RunGs(h->Path("KORV.EPS")).ok);
+    // The WPG file carries the document.
+    std::string wpg = ReadFile(h->Path("OUT.WPG"));
+    EXPECT_NE(wpg.find(doc), std::string::npos);
+
+    h->ExpectDialog(369).Press(2);
+    EXPECT_EQ(WpgEps(), IDCANCEL);
 }
 
 }  // namespace

@@ -14,8 +14,9 @@ TEST(Editor, MakeEpsFileRendersAsTheWindowShowsTheDrawing)
 {
     harness::Harness h(shelltest::Booting());
     ASSERT_TRUE(h.Booted());
+    DiscardPsFonts();   // as a fresh program has it, also when tests share a process
     Struc* s = shelltest::MakeBondStruc(150, 120, 120, 60);
-    SetPayload(s->alist, "CH3");
+    SetPayload(s->alist, "NH2");
     shelltest::MakeBondStruc(320, 120, 0, 80);
     InvalidateRect(hWndMain, nullptr, TRUE);
     h.Pump();
@@ -45,7 +46,20 @@ TEST(Editor, MakeEpsFileRendersAsTheWindowShowsTheDrawing)
     // The label covers the bond's first end on both.
     EXPECT_TRUE(darkNear(window, 150 + 2 * IconX, 120));
     EXPECT_TRUE(darkNear(gs.page, 150 - offX, 120 - offY));
-    EXPECT_NE(ReadFile(h.Path("RING.EPS")).find("(CH) show\n-1 Sh\n(3) show\n"), std::string::npos);
+    EXPECT_NE(ReadFile(h.Path("RING.EPS")).find("(NH) show\n-1 Sh\n(2) show\n"), std::string::npos);
+}
+
+TEST(Editor, HardCopyIsForTheNormalViewOnly)
+{
+    harness::Harness h(shelltest::Booting());
+    ASSERT_TRUE(h.Booted());
+    shelltest::MakeBondStruc(150, 120, 120, 60);
+    h.Command(hWndMain, 13);
+    EXPECT_FALSE(h.Command(hWndMain, 18));
+    EXPECT_FALSE(FileExists("page.pdf"));
+    h.Command(hWndMain, 12);
+    EXPECT_TRUE(h.Command(hWndMain, 18));
+    EXPECT_TRUE(FileExists("page.pdf"));
 }
 
 }  // namespace
