@@ -52,6 +52,21 @@ TEST_F(Output, PictureShowsWhatTheScreenShows)
     EXPECT_FALSE(DarkNear(pict, (150 - x0) * scale, (140 - y0) * scale, 4));
     // Labels are there too.
     EXPECT_TRUE(DarkNear(pict, (100 - x0) * scale, (250 - y0) * scale, 8));
+
+    // The SVG, as another program reads it, shows the same bonds.
+    std::string svgFile = h->Path("pict.svg"), pngFile = h->Path("pict.png");
+    FILE* f = std::fopen(svgFile.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::string svg = test::ClipboardSvg();
+    std::fwrite(svg.data(), 1, svg.size(), f);
+    std::fclose(f);
+    Shell("rsvg-convert -b white -o '" + pngFile + "' '" + svgFile + "'");
+    QImage drawn(QString::fromStdString(pngFile));
+    ASSERT_FALSE(drawn.isNull());
+    double sx = double(drawn.width()) / (x1 - x0), sy = double(drawn.height()) / (y1 - y0);
+    for (POINT p : {POINT{100, 100}, POINT{150, 100}, POINT{225, 140}, POINT{340, 100}})
+        EXPECT_TRUE(DarkNear(drawn, (p.x - x0) * sx, (p.y - y0) * sy, 2)) << p.x << ", " << p.y;
+    EXPECT_FALSE(DarkNear(drawn, (150 - x0) * sx, (140 - y0) * sy, 3));
 }
 
 TEST_F(Output, PictureTextIsLaidOutAsTheScreenDoes)
