@@ -10,12 +10,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -465,6 +468,61 @@ TEST_F(QtFrontEnd, DialogEnterPressesTheDefaultButtonEscapeCancels) {
         EXPECT_TRUE(radioSeen) << "the click on a radio reached the dialog's state";
         EXPECT_FALSE(qtfe::DialogWidget(ActiveDialog()));
     }
+}
+
+// A list box double click and typing in an edit field, through the widgets.
+std::string typed;
+
+void LISTDRIVEPROC(HWND dlg, UINT, UINT id, DWORD) {
+    KillTimer(dlg, id);
+    QWidget* w = qtfe::DialogWidget(dlg);
+    ASSERT_TRUE(w);
+    auto* edit = w->findChild<QLineEdit*>();
+    auto* list = w->findChild<QListWidget*>();
+    ASSERT_TRUE(edit && list);
+    ASSERT_EQ(list->count(), 3) << "the items the dialog added";
+    edit->setFocus();
+    QTest::keyClicks(edit, "RING");
+    QCoreApplication::processEvents();    // the list lays its new items out
+    QRect item = list->visualItemRect(list->item(2));
+    ASSERT_FALSE(item.isEmpty());
+    // The event sequence X delivers for a double click.
+    QWidget* port = list->viewport();
+    QPoint at = item.center();
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                           QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, at, port->mapToGlobal(at), Qt::LeftButton,
+                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &e);
+    }
+}
+
+BOOL LISTDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        for (const char* s : {"BENZENE.NFT", "HEXANE.NFT", "RING.NFT"})
+            SendDlgItemMessage(dlg, 102, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        SetTimer(dlg, 1, 10, LISTDRIVEPROC);
+        SetTimer(dlg, 2, 5000, nullptr);  // watchdog: a lost double click fails, not hangs
+        return TRUE;
+    }
+    if (msg == WM_TIMER && wParam == 2) {
+        EndDialog(dlg, -99);
+        return TRUE;
+    }
+    if (msg == WM_COMMAND && LOWORD(wParam) == 102 && HIWORD(wParam) == LBN_DBLCLK) {
+        char text[32];
+        GetDlgItemText(dlg, 101, text, sizeof text);
+        typed = text;
+        EndDialog(dlg, 100 + int(SendDlgItemMessage(dlg, 102, LB_GETCURSEL, 0, 0)));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(QtFrontEnd, DialogListDoubleClickAndTypingReachTheDialog) {
+    Start();
+    EXPECT_EQ(DialogBox(GetInstance(), 300, main, LISTDLGPROC), 102);
+    EXPECT_EQ(typed, "RING");
 }
 
 TEST_F(QtFrontEnd, MessageBoxAnswersWithItsDefaultAndEscape) {
