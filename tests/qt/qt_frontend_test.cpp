@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -448,6 +449,11 @@ void DRIVEPROC(HWND dlg, UINT, UINT id, DWORD) {
 BOOL TESTDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     if (msg == WM_INITDIALOG) {
         SetTimer(dlg, 1, 10, DRIVEPROC);
+        SetTimer(dlg, 2, 5000, nullptr);  // watchdog: a lost key fails, not hangs
+        return TRUE;
+    }
+    if (msg == WM_TIMER && wParam == 2) {
+        EndDialog(dlg, -99);
         return TRUE;
     }
     if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
@@ -544,6 +550,12 @@ TEST_F(QtFrontEnd, MessageBoxAnswersWithItsDefaultAndEscape) {
             QApplication::sendEvent(box, &e);
         };
         QTimer::singleShot(10, press);
+        QTimer watchdog;                  // a lost key fails the row instead of hanging
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->done(-99);
+        });
+        watchdog.start(5000);
         EXPECT_EQ(MessageBox(main, "Erase Current Structure?", "Korv", r.flags), r.answer) << "flags " << r.flags;
     }
 }
