@@ -576,6 +576,24 @@ TEST_F(QtFrontEnd, WaitingEndsWhenTheNextTimerIsDue) {
     EXPECT_LT(took, 1000u);
 }
 
+TEST_F(QtFrontEnd, StartsAgainAfterShutdown) {
+    Start();
+    Key(ViewOf(main), Qt::Key_A, "a");
+    Shutdown();
+    ASSERT_TRUE(Startup(0, nullptr, FrontEnd::Qt));
+    WNDCLASS wc{};
+    wc.lpfnWndProc = TESTPROC;
+    wc.lpszClassName = "Again";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND again = CreateWindow("Again", "Again", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr,
+                              nullptr, GetInstance(), nullptr);
+    ASSERT_TRUE(again);
+    Key(ViewOf(again), Qt::Key_B, "b");
+    std::vector<Posted> got = Drain();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0].wParam, WPARAM('B')) << "nothing left over from the first run";
+}
+
 TEST_F(QtFrontEnd, ClosingTheFrameAsksTheProgram) {
     Start();
     Find(main)->frame->close();

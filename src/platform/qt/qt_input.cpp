@@ -213,7 +213,10 @@ void ExpectWarpEcho(QPoint global) {
 
 QObject* InputFilter() {
     static QPointer<Filter> filter;
-    if (!filter) filter = new Filter;     // lives with the application
+    if (!filter) {
+        filter = new Filter;
+        filter->setParent(QCoreApplication::instance());   // goes with the application
+    }
     return filter;
 }
 

@@ -706,6 +706,7 @@ Ui* CreateQtUi(int& argc, char** argv) {
     GetProfileString("windows", "DisplayScale", "1", text, int(sizeof text));
     double f = std::atof(text);
     qtfe::userFactor = (f >= 0.25 && f <= 8) ? f : 1.0;
+    qtfe::factorChanged = false;
     const char* exitAfter = std::getenv("KORV_EXIT_AFTER_FIRST_FRAME");
     qtfe::firstFrameExit = exitAfter && *exitAfter && *exitAfter != '0';
     qtfe::firstFrameDone = false;
