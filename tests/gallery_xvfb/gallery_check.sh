@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real editor window showing the gallery: korv9000 under Xvfb (no window
-# manager: the maximised window sits at 0,0 without a frame) opens gallery
-# sheets the way a user does — F2 and "READ FILE", F3 and the browser, Start
+# manager: the maximised window sits at 0,0 without a frame) opens every
+# gallery sheet the way a user does — F2 and "READ FILE", F3 and the browser, Start
 # Fresh between them — switches between the normal and the full-page view
 # from the Draw menu, and quits through the confirmation box. Screenshots of
 # every view are kept; pixels in them are checked at drawing positions.
@@ -117,8 +117,9 @@ open_picked() {   # position in the browser's list, caption name
   xdotool key F3
   wait_window "OPEN FILE" >/dev/null
   sleep 0.3
-  xdotool key Tab
-  for ((i = 0; i < $1; i++)); do xdotool key Down; done
+  xdotool key Tab Home
+  for ((i = 1; i < $1; i++)); do xdotool key Down; done
+  shot "browser-$2.png"
   xdotool key Return
   wait_caption "Korv 9000 ($2)"
 }
@@ -210,6 +211,28 @@ full_page_view
 shot text-page.png
 [ "$(count text-page.png "620x150+$(nx 20)+$(fy 50)" 255,0,0)" -gt 200 ] || fail "no red character blocks on the page"
 [ "$(dark text-page.png "600x25+$(fx 20)+$(fy 210)")" -gt 20 ] || fail "no outlines of the text's blocks on the page"
+normal_view
+
+# ---- the turtle-built bonds, one sheet typed, one picked
+start_fresh
+open_typed gallery3 GALLERY3.NFT
+shot turtles-a-normal.png
+expect turtles-a-normal.png "$(nx 330)" "$(ny 250)" 0,0,0 "old thick bond filled between its four lines"
+expect turtles-a-normal.png "$(nx 90)" "$(ny 70)" 255,255,255 "no middle line in an exo double bond"
+[ "$(dark turtles-a-normal.png "1x20+$(nx 90)+$(ny 60)")" -eq 2 ] || fail "an exo double bond is not two lines"
+[ "$(dark turtles-a-normal.png "1x30+$(nx 330)+$(ny 55)")" -eq 3 ] || fail "a triple bond is not three lines"
+full_page_view
+shot turtles-a-page.png
+expect turtles-a-page.png "$(fx 330)" "$(fy 250)" 0,0,0 "old thick bond, on the page"
+normal_view
+start_fresh
+open_picked 4 GALLERY4.NFT
+shot turtles-b-normal.png
+[ "$(dark turtles-b-normal.png "1x40+$(nx 90)+$(ny 140)")" -eq 4 ] || fail "a quadruple bond is not four lines"
+[ "$(dark turtles-b-normal.png "70x20+$(nx 55)+$(ny 60)")" -ge 5 ] || fail "no hatches"
+full_page_view
+shot turtles-b-page.png
+[ "$(dark turtles-b-page.png "90x30+$(fx 290)+$(fy 150)")" -ge 50 ] || fail "no reaction arrow on the page"
 normal_view
 
 # ---- quitting asks first
