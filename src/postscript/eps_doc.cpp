@@ -37,7 +37,6 @@ PsFontEntry PsFont[4];
 void (*OfferPSFontsHook)(int);
 
 static constexpr int PrinterOffset = 20;   // points, x and y, printer mode
-static constexpr double HidingGrey = 1.0;
 static bool PsFontsRead = false;
 
 float EpsPenWidth(int pen)
@@ -85,7 +84,10 @@ static std::string FaceOf(int kind)
 {
     std::string face;
     const PrFont* list = hPrFonts ? static_cast<const PrFont*>(GlobalLock(hPrFonts)) : nullptr;
-    if (list && Font0[kind].fontno < nPrFonts) face.assign(list[Font0[kind].fontno].face, strnlen(list[Font0[kind].fontno].face, LF_FACESIZE));
+    if (list && Font0[kind].fontno < nPrFonts) {
+        const char* name = list[Font0[kind].fontno].face;
+        face.assign(name, strnlen(name, LF_FACESIZE));
+    }
     if (list) GlobalUnlock(hPrFonts);
     return face;
 }

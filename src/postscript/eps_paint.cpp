@@ -22,9 +22,11 @@
 
 using namespace win;
 
-// One structure's bond pass: the end of the path being built, or null.
 namespace {
 
+constexpr double HidingGrey = 1.0;   // the halo of bonds drawn in front
+
+// One structure's bond pass: the end of the path being built, or null.
 struct PathState {
     const Struc* s;
     Atom* open;
@@ -88,7 +90,7 @@ bool LineWriter(KFile& f, PathState& p, Bond* b)
     double sy = 0.15 * (double(b->a1->Y) - b->a0->Y);
     CloseOpenPath(f, p);
     Put(f, "gS %% Hiding line\n");
-    Put(f, "%.2f sg\n", 1.0);
+    Put(f, "%.2f sg\n", HidingGrey);
     Put(f, "%.2f setlinewidth\n", EpsPen == 0 ? 1.5 : 4 * w);
     Put(f, "%.2f %.2f m\n", PX(s, b->a0) + sx, PY(s, b->a0) - sy);
     Put(f, "%.2f %.2f l\n", PX(s, b->a1) - sx, PY(s, b->a1) + sy);
