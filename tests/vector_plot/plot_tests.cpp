@@ -3,11 +3,13 @@
 #include "gallery.h"
 #include "vector/plot.h"
 
+#include <atomic>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <regex>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <termios.h>
@@ -91,6 +93,12 @@ TEST_F(Plot, GalleryFileIsReadByHp2xxAndBondsLandWhereTheScreenHasThem)
                   PY(100, y1), PX(175, x0), PY(143, y1));
     EXPECT_NE(t.find(first), std::string::npos) << "joined bonds: no pen lift at the shared atom\n" << t.substr(0, 200);
     EXPECT_NE(t.find("LT 1, 0.2;\n"), std::string::npos);
+    // "CH3" as strokes: the C centred on its atom, as the screen centres the
+    // first character; C of Simplex starts at (8, 7) font units, 10 points.
+    char c[48];
+    std::snprintf(c, sizeof c, "PA %d, %d;\nPD;", PX(120, x0) + nint(10 * 8 / 32.0 * PlotK),
+                  PY(200, y1) + nint(10 * 7 / 32.0 * PlotK));
+    EXPECT_NE(t.find(c), std::string::npos) << c;
     ExpectHp2xxHappy("OUT.PLT");
 }
 
@@ -181,6 +189,11 @@ struct PtyPair {
         test = dir + "/ttyTEST";
         pid = fork();
         if (pid == 0) {
+            // socat ends with the test, and keeps off its output.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 1);
+            dup2(null, 2);
             std::string a = "pty,raw,echo=0,link=" + program, b = "pty,raw,echo=0,link=" + test;
             execlp("socat", "socat", a.c_str(), b.c_str(), (char*)nullptr);
             _exit(127);
@@ -252,6 +265,41 @@ TEST_F(PlotPort, InitialisationFirstVelocityAndPortraitTurnsEveryPair)
     EXPECT_TRUE(std::regex_search(t, hatch));
 }
 
+// The number pairs of the hatch commands of a plot.
+static std::vector<std::pair<int, int>> HatchPairs(const std::string& t)
+{
+    std::vector<std::pair<int, int>> out;
+    std::regex hatch("PA((-?\\d+, -?\\d+, -?\\d+, -?\\d+ )+);\n"), num("(-?\\d+), (-?\\d+)");
+    for (std::sregex_iterator h(t.begin(), t.end(), hatch), end; h != end; ++h) {
+        std::string body = (*h)[1];
+        for (std::sregex_iterator n(body.begin(), body.end(), num); n != end; ++n)
+            out.push_back({std::stoi((*n)[1]), std::stoi((*n)[2])});
+    }
+    return out;
+}
+
+TEST_F(PlotPort, PortraitTurnsThePairsInsideHatchCommandsToo)
+{
+    Make({{160, 95}, {100, 100}, {160, 105}}, {{0, 1}, {1, 2}, {2, 0}});
+    h->ExpectDialog(310).Press(60);
+    h->ExpectDialog(320).Press(1);
+    DoPlot();
+    std::vector<std::pair<int, int>> land = HatchPairs(Received());
+    PlotOrient = 90;
+    h->ExpectDialog(310).Press(60);
+    h->ExpectDialog(320).Press(1);
+    DoPlot();
+    std::vector<std::pair<int, int>> port = HatchPairs(Received());
+    ASSERT_FALSE(land.empty());
+    ASSERT_EQ(land.size(), port.size());
+    // The portrait page is 2403 units taller, so the drawing sits that much
+    // higher before it is turned: (x, y) -> (y + 2403, 7962 - x).
+    for (size_t i = 0; i < land.size(); i++) {
+        EXPECT_EQ(port[i].first, land[i].second + (10365 - 7962)) << i;
+        EXPECT_EQ(port[i].second, 7962 - land[i].first) << i;
+    }
+}
+
 TEST_F(PlotPort, AHeldLineAsksAfterTheWaitAndCancelAbortsWithoutSplitting)
 {
     // Far more text than the pseudo-terminals can hold.
@@ -261,29 +309,43 @@ TEST_F(PlotPort, AHeldLineAsksAfterTheWaitAndCancelAbortsWithoutSplitting)
          {{0, 1}});
     static long long clock;
     clock = 0;
-    PlotSeconds = [] { return clock++; };
     char xoff = 18;
     h->ExpectDialog(310).Press(60);
     h->ExpectDialog(320).Press(1);
+    static std::atomic<bool> aborted;
+    aborted = false;
     h->ExpectBox("RS232", "Out buffer's Plugged.\n\nKeep on truckin ?", IDCANCEL);
+    PlotSeconds = [] {
+        if (PlotAbort) aborted = true;
+        return clock++;
+    };
     // The plotter says XOFF as soon as the first bytes arrive.
     std::thread plotter([&] {
         char c;
         for (int i = 0; i < 400 && read(fd, &c, 1) != 1; i++) usleep(5000);
         ssize_t w = write(fd, &xoff, 1);
+        // Once the user has cancelled, the plotter takes data again.
+        for (int i = 0; i < 2000 && !aborted.load(); i++) usleep(5000);
+        char xon = 17;
+        w = write(fd, &xon, 1);
         (void)w;
     });
     DoPlot();
     plotter.join();
     EXPECT_EQ(PlotAbort, 1);
-    char xon = 17;
-    ASSERT_EQ(write(fd, &xon, 1), 1);
     std::string t = "\033" + Received();
     ASSERT_EQ(t.rfind("\033.I128;;17:", 0), 0u);
     // Whole texts only: everything after the initialisation is a run of complete commands.
     std::string body = t.substr(t.find("IN;PU;\n") + 7);
-    std::regex whole("((PU;|PD;|SP \\d;|SP;|VS10;|PA -?\\d+, -?\\d+;\n|LT[^;]*;\n|\n))*");
-    EXPECT_TRUE(std::regex_match(body, whole)) << body.substr(body.size() > 200 ? body.size() - 200 : 0);
+    std::regex one("\n*(PU;|PD;|SP \\d;|SP;|VS10;|PA -?\\d+, -?\\d+;|LT[^;]*;)\n?");
+    size_t pos = 0;
+    for (size_t semi; (semi = body.find(';', pos)) != std::string::npos; ) {
+        size_t end = semi + 1 < body.size() && body[semi + 1] == '\n' ? semi + 2 : semi + 1;
+        std::string cmd = body.substr(pos, end - pos);
+        ASSERT_TRUE(std::regex_match(cmd, one)) << "a split text at " << pos << ": " << cmd;
+        pos = end;
+    }
+    EXPECT_EQ(body.find_first_not_of('\n', pos), std::string::npos) << body.substr(pos);
 }
 
 TEST_F(PlotPort, APortThatCannotBeOpenedIsReported)
