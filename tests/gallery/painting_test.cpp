@@ -302,3 +302,32 @@ TEST_F(Editor, FullPageViewKeepsFillsAndSplotsOnThePage) {
         StartFresh();
     }
 }
+
+// A turtle-built bond is nothing but its plain components: each one is a
+// line from its first atom to its second, whatever the bond type says.
+TEST_F(Editor, TurtleBondsArePaintedAsTheirPlainComponents) {
+    for (int sheet : {TurtleSheetA, TurtleSheetB}) {
+        OpenTyped(GallerySheetNames[sheet]);
+        std::vector<std::string> log = Repaint();
+        for (int i = 0; i < MaxStrucs; i++) {
+            Struc* s = &StrucTab[i];
+            if (!s->busy) continue;
+            for (Bond* b = s->blist; b; b = b->blink) {
+                std::string from = "MoveTo " + std::to_string(AtomScreenX(s, b->a0)) + " " +
+                                   std::to_string(AtomScreenY(s, b->a0));
+                std::string to = "LineTo " + std::to_string(AtomScreenX(s, b->a1)) + " " +
+                                 std::to_string(AtomScreenY(s, b->a1));
+                bool drawn = false;
+                for (int at = Find(log, from); at >= 0 && !drawn; at = Find(log, from, at + 1))
+                    drawn = at + 2 < int(log.size()) && log[std::size_t(at + 2)] == to;
+                EXPECT_TRUE(drawn) << "type " << int(b->type) << ": " << from << " / " << to;
+            }
+        }
+        StartFresh();
+    }
+    // The old thick bond's four lines close a fat quadrilateral: filled.
+    OpenTyped("GALLERY3");
+    Struc* thick = Slot(5);
+    ASSERT_EQ(GetStyle(thick->blist, StyleType), 116);
+    EXPECT_EQ(At((X(thick, 0) + X(thick, 1)) / 2, Y(thick, 0)), Black);
+}
