@@ -4,8 +4,11 @@
 # make test-asan — the tests again, built with ASan and UBSan
 BUILD ?= build
 JOBS ?= $(shell nproc)
-EDITOR := $(BUILD)/src/app/korv9000
-PROBE := $(BUILD)/tests/probe/korv-probe
+EDITOR := $(abspath $(BUILD)/src/app/korv9000)
+PROBE := $(abspath $(BUILD)/tests/probe/korv-probe)
+# The editor keeps its trash file and diagnostic dump in its working
+# directory: not the source tree.
+RUN_DIR ?= $(BUILD)/work
 
 .PHONY: all deps configure build run test test-asan bench fuzz clean
 
@@ -23,7 +26,8 @@ build: configure
 # Until the editor is built, the probe (a small program on the same
 # platform) stands in for it.
 run: build
-	@if [ -x $(EDITOR) ]; then exec $(EDITOR); else echo "make run: no editor yet, starting the probe"; exec $(PROBE); fi
+	@mkdir -p $(RUN_DIR)
+	@cd $(RUN_DIR) && if [ -x $(EDITOR) ]; then exec $(EDITOR); else echo "make run: no editor yet, starting the probe"; exec $(PROBE); fi
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
