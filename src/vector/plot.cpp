@@ -13,6 +13,7 @@
 
 #include "base/base.h"
 #include "base/state.h"
+#include "render/output.h"
 #include "render/render.h"
 #include "vector/poly.h"
 
@@ -44,37 +45,6 @@ static StrokeDevice PlotDevice() { return {&PlotCurX, &PlotCurY, MoveDev, DrawDe
 
 static int PlotX(double x) { return nint((x - BBx0) * PlotK * PageScale / X2Y + OffX); }
 static int PlotY(double y) { return nint((BBy1 - y) * PlotK * PageScale + OffY); }
-
-// The busy state of the exports: the kill cursor while busy; a left-button
-// release in the main window's queue stops the run.
-static bool Busy = false;
-static HCURSOR SavedCursor;
-
-static int BusyCheck(int mode)
-{
-    MSG m;
-    if (!hWndMain) return mode == 0;     // no window, nobody to click
-    if (mode == 1 && !Busy) {
-        HCURSOR kill = LoadCursor(hInst, "KillCursor");
-        SavedCursor = HCURSOR(SetClassWord(hWndMain, GCW_HCURSOR, std::uintptr_t(kill)));
-        SetCursor(kill);
-        Busy = true;
-        return 0;
-    }
-    if (mode == 1) {
-        if (!PeekMessage(&m, hWndMain, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) return 0;
-        BusyCheck(0);
-        return 1;
-    }
-    if (Busy) {
-        while (PeekMessage(&m, hWndMain, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-        }
-        SetClassWord(hWndMain, GCW_HCURSOR, std::uintptr_t(SavedCursor));
-        SetCursor(SavedCursor);
-        Busy = false;
-    }
-    return 1;
-}
 
 // ---------------------------------------------------------------- pen primitives
 static void Send(const char* text) { SendPlot(text); }

@@ -65,9 +65,9 @@ protected:
     // hp2xx reads it without complaint.
     void ExpectHp2xxHappy(const std::string& name)
     {
-        std::string out = Shell("cd " + h->Dir() + " && hp2xx -q -m png -f plot.png " + name);
-        EXPECT_EQ(out.find("ignored"), std::string::npos) << out;
-        EXPECT_EQ(out.find("Unexpected"), std::string::npos) << out;
+        std::string out = Shell("cd " + h->Dir() + " && hp2xx -m png -f plot.png " + name);
+        EXPECT_NE(out.find("HPGL command(s) ignored: 0\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("Unexpected event(s):  0\n"), std::string::npos) << out;
         EXPECT_GT(ReadFile(h->Path("plot.png")).size(), 100u) << out;
     }
     static int PX(double x, int bx0) { return nint((x - bx0) * PlotK + 10); }
