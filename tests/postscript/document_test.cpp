@@ -370,3 +370,29 @@ TEST_F(Eps, WpgModeWritesAWhiteBackgroundAndHandsTheFileOn)
 }
 
 }  // namespace
+
+namespace {
+
+// "To PRN:" feeds the document to the spooler; a stand-in lp keeps it.
+TEST_F(Eps, ToPrnSendsTheDocumentToTheSpooler)
+{
+    std::string bin = h->Path("bin"), kept = h->Path("spooled.ps");
+    Shell("mkdir -p '" + bin + "' && printf '#!/bin/sh\\ncat > \"$KORV_SPOOLED\"\\n' > '" + bin +
+          "/lp' && chmod +x '" + bin + "/lp'");
+    std::string path = bin + ":" + getenv("PATH");
+    setenv("PATH", path.c_str(), 1);
+    setenv("KORV_SPOOLED", kept.c_str(), 1);
+    Make({{100, 100}, {150, 100}}, {{0, 1}});
+    h->ExpectDialog(270).Press(50);
+    EXPECT_EQ(DoEPS(0), 1);
+    EXPECT_EQ(ToPRN, 1);
+    std::string doc = ReadFile(kept);
+    EXPECT_EQ(doc.rfind("%!PS-Adobe-2.0 EPSF-1.2\n", 0), 0u);
+    EXPECT_EQ(doc.substr(doc.size() - 12), "showpage\nR\n\x04");
+    EXPECT_FALSE(FileExists("KORV.EPS"));
+    // The next dialog starts with the file again.
+    h->ExpectDialog(270).Do([](HWND) { EXPECT_EQ(ToPRN, 0); }).Press(2);
+    DoEPS(0);
+}
+
+}  // namespace
