@@ -178,6 +178,72 @@ TEST_F(Plot, FailuresStopBeforeAnythingIsWritten)
     DoPlot();
 }
 
+TEST_F(Plot, AClickDuringTheRunEndsItButThePenIsStillParked)
+{
+    std::vector<GPoint> pts;
+    std::vector<GBond> bonds;
+    for (int i = 0; i < 20; i++) {
+        pts.push_back({float(100 + 20 * i), float(100 + 10 * (i % 2))});
+        if (i) bonds.push_back({i - 1, i});
+    }
+    Make(pts, bonds);
+    h->ExpectDialog(310).SetText(70, "OUT.PLT").Press(1);
+    h->ClickWhileBusy(hWndMain, 50, 50, 3);
+    DoPlot();
+    std::string t = ReadFile(h->Path("OUT.PLT"));
+    int pas = 0;
+    for (size_t p = 0; (p = t.find("PA", p)) != std::string::npos; p++) pas++;
+    EXPECT_GT(pas, 0);
+    EXPECT_LT(pas, 20) << "the run stopped after a few bonds";
+    EXPECT_EQ(t.substr(t.size() - 6), "PU;SP;");
+    MSG m;
+    EXPECT_FALSE(PeekMessage(&m, hWndMain, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE)) << "the click is used up";
+}
+
+TEST_F(Plot, DialogWorkingCopiesAndImmediateCheckBoxes)
+{
+    Make({{100, 100}, {150, 100}}, {{0, 1}});
+    // Cancel drops the font, size and pen changes but keeps the check boxes.
+    h->ExpectDialog(310).Press(41).Press(52).Press(14).Press(32).Press(90).Press(80).Press(2);
+    DoPlot();
+    EXPECT_EQ(ClassFont[1], 0);
+    EXPECT_EQ(ClassSize[1], 10);
+    EXPECT_EQ(ClassPen[1], 1);
+    EXPECT_EQ(PlotOrient, 91);
+    EXPECT_EQ(PlotCenterH, 1);
+    EXPECT_STREQ(PltName, "KORV.PLT");
+    h->ExpectDialog(310).Press(41).Press(52).Press(14).Press(32).Press(40).Press(33).SetText(70, "X.PLT").Press(1);
+    DoPlot();
+    EXPECT_EQ(ClassFont[1], 2);
+    EXPECT_EQ(ClassSize[1], 14);
+    EXPECT_EQ(ClassPen[1], 3);
+    EXPECT_EQ(ClassPen[0], 4);
+    EXPECT_EQ(ClassFont[0], 0);
+    EXPECT_STREQ(PltName, "X.PLT");
+    std::string t = ReadFile(h->Path("X.PLT"));
+    EXPECT_NE(t.find("SP 4;"), std::string::npos) << "the labels' pen is taken for the points";
+    PlotCenterH = 0;
+}
+
+TEST(PlotFonts, AMissingFontStopsThePlotBeforeAnythingIsWrittenAndClosesTheFile)
+{
+    harness::Options o;
+    o.resourceRoot = harness::TestResources();   // no HPFONT there
+    harness::Harness h(o);
+    ASSERT_EQ(InitStore(), 1);
+    Struc* s = GetStruc(2, 1);
+    s->alist->alink->X = 40;
+    s->blist->a0 = s->alist;
+    s->blist->a1 = s->alist->alink;
+    SetStyle(s->blist, StyleType, 107);
+    SetStyle(s->blist, StyleThick, 101);
+    h.ExpectBox("CANT FIND FONT", "Simplex");
+    EXPECT_EQ(PlotFileNamed("NOFONT.PLT"), 0);
+    EXPECT_EQ(PlotFile, HFILE_ERROR) << "the target is closed";
+    EXPECT_TRUE(ReadFile(h.Path("NOFONT.PLT")).empty());
+    CloseStore();
+}
+
 // ---------------------------------------------------------------- serial plotter
 // socat's two ends: the program's ("plotter side") and the test's.
 struct PtyPair {
@@ -346,6 +412,18 @@ TEST_F(PlotPort, AHeldLineAsksAfterTheWaitAndCancelAbortsWithoutSplitting)
         pos = end;
     }
     EXPECT_EQ(body.find_first_not_of('\n', pos), std::string::npos) << body.substr(pos);
+}
+
+TEST_F(PlotPort, Com3ThenCancelKeepsThePortAndSendsNothing)
+{
+    Make({{100, 100}, {150, 100}}, {{0, 1}});
+    h->ExpectDialog(310).Press(60);
+    h->ExpectDialog(320).Press(22).Press(10).Press(32).Press(2);
+    DoPlot();
+    EXPECT_EQ(PlotPortNum, 3);
+    EXPECT_EQ(PlotBaud, 600);
+    EXPECT_EQ(PlotVelocity, 32);
+    EXPECT_TRUE(Received().empty());
 }
 
 TEST_F(PlotPort, APortThatCannotBeOpenedIsReported)
