@@ -435,3 +435,13 @@ int WpgEps()
     if (RunDialog(PSPENPROC, 369) != 1) return IDCANCEL;
     return DoEPS(1);
 }
+
+void EpsScreenExtent(int* x0, int* y0, int* x1, int* y1)
+{
+    ScreenBox box = MeasureDrawing();
+    bool empty = box.x0 == 9999;
+    *x0 = empty ? 0 : box.x0;
+    *y0 = empty ? 0 : box.y0;
+    *x1 = empty ? 0 : box.x1;
+    *y1 = empty ? 0 : box.y1;
+}

@@ -57,6 +57,11 @@ int WpgEps();
 win::BOOL PSPOOPPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 win::BOOL PSPENPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
+// The drawing's extent as the EPS document measures it, in screen units
+// (left, top, right, bottom); all 0 for an empty drawing. The WPG export
+// places its page with it.
+void EpsScreenExtent(int* x0, int* y0, int* x1, int* y1);
+
 // The body passes; 1, or 0 when a click stopped them.
 int EpsBonds(KFile& f);
 int EpsPoints(KFile& f);

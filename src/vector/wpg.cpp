@@ -14,6 +14,7 @@
 
 #include "base/base.h"
 #include "base/state.h"
+#include "postscript/postscript.h"
 #include "render/render.h"
 #include "vector/poly.h"
 
@@ -541,76 +542,6 @@ static bool WriteWPG(int ox, int oy, int width, int height, int flags, const cha
     return true;
 }
 
-// The extent of the drawing as the EPS writer measures it, in drawing units.
-static void EpsExtent(int* left, int* top, int* right, int* bottom)
-{
-    int x0 = 9999, y0 = 9999, x1 = -9999, y1 = -9999;
-    auto widen = [&](int l, int t, int r, int b) {
-        x0 = std::min(x0, l);
-        y0 = std::min(y0, t);
-        x1 = std::max(x1, r);
-        y1 = std::max(y1, b);
-    };
-    HDC dc = hWndMain ? GetDC(hWndMain) : nullptr;
-    if (dc) SetViewMapping(hWndMain, dc);
-    for (int i = 0; i < MaxStrucs; i++) {
-        Struc* s = &StrucTab[i];
-        if (!s->busy) continue;
-        for (Atom* a = s->alist; a; a = a->alink) {
-            int x = AtomScreenX(s, a), y = AtomScreenY(s, a);
-            int kind = a->PtType == PtCaption ? KindCaptions : a->PtType == PtText ? KindText : KindLabels;
-            int w = 0;
-            if (dc && (a->PtType == PtCaption || a->PtType == PtLeftAlkyl || a->PtType == PtPoint ||
-                       a->PtType == PtText || a->PtType == PtCenteredAlkyl)) {
-                char text[PayloadBufSize];
-                GetLabel(a, text);
-                SelectPointFont(dc, s->Z, kind);
-                w = LabelWidth(dc, text);
-            }
-            switch (a->PtType) {
-            case PtLeftAlkyl: widen(x - 3 * w / 2, y, x, y); break;
-            case PtCenteredAlkyl: widen(x - (w / 2) * 3 / 2, y, x + (w / 2) * 3 / 2, y); break;
-            case PtCaption: case PtPoint: case PtText: widen(x, y, x + 3 * w / 2, y); break;
-            case PtDot: {
-                int r = nint(3 * s->Z) + 3;
-                widen(x - r, y - r, x + r, y + r);
-                break;
-            }
-            case PtCircle: case PtArc: case PtOval: {
-                BYTE pay[PayloadBufSize] = {};
-                GetPayload(a, pay);
-                int r = nint(FloatAt(pay, 0));
-                widen(x - r, y - r, x + r, y + r);
-                break;
-            }
-            default: widen(x, y, x, y); break;
-            }
-        }
-        for (Bond* b = s->blist; b; b = b->blink) {
-            if (GetStyle(b, StyleType) != 141) continue;
-            int ax = AtomScreenX(s, b->a0), ay = AtomScreenY(s, b->a0);
-            int cx = AtomScreenX(s, b->a1), cy = AtomScreenY(s, b->a1);
-            int lx = std::min(ax, cx), hx = std::max(ax, cx), ly = std::min(ay, cy), hy = std::max(ay, cy);
-            widen(lx - (hx - lx) / 8, ly - (hy - ly) / 8, hx + (hx - lx) / 8, hy + (hy - ly) / 8);
-        }
-        int m = nint(10 * s->Z);
-        x0 -= m;
-        y0 -= m;
-        x1 += m;
-        y1 += m;
-    }
-    if (dc) {
-        SelectObject(dc, GetStockObject(SYSTEM_FONT));
-        ReleaseDC(hWndMain, dc);
-    }
-    CFont = nullptr;
-    if (x0 == 9999) x0 = y0 = x1 = y1 = 0;
-    *left = x0;
-    *top = y0;
-    *right = x1;
-    *bottom = y1;
-}
-
 // From the PostScript choice on: the EPS writer's run, or the file here.
 static int RunWPG()
 {
@@ -622,7 +553,7 @@ static int RunWPG()
         return WpgEpsWriter() != IDCANCEL;
     }
     int left, top, right, bottom;
-    EpsExtent(&left, &top, &right, &bottom);
+    EpsScreenExtent(&left, &top, &right, &bottom);
     left = int(left / X2Y);
     right = int(right / X2Y);
     bottom = WpgPageH - bottom;
