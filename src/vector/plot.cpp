@@ -130,16 +130,16 @@ void HatchTriangle(PlotPt p0, PlotPt p1, PlotPt p2)
     double bx = double(p2.x - p1.x) / n, by = double(p2.y - p1.y) / n;
     PenMove(p0.x, p0.y);
     PenDown();
-    std::string text = "PA";
+    // Piece by piece: a long hatch would never fit the plotter's queue whole.
+    Send("PA");
     char buf[64];
     for (int i = 0; i <= n; i++) {
         PlotPt a = Turned(nint(p0.x + i * ax), nint(p0.y + i * ay));
         PlotPt b = Turned(nint(p1.x + i * bx), nint(p1.y + i * by));
         std::snprintf(buf, sizeof buf, "%d, %d, %d, %d ", a.x, a.y, b.x, b.y);
-        text += buf;
+        Send(buf);
     }
-    text += ";\n";
-    Send(text.c_str());
+    Send(";\n");
     PlotCurX = PlotCurY = -9999;
 }
 
