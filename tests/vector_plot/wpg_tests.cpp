@@ -3,6 +3,7 @@
 #include "vector/plot.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -189,6 +190,84 @@ TEST_F(Wpg, EmptyLabelsKeepTheirWhiteBoxAndFailuresAreReported)
     h->ExpectDialog(368).Press(65).Press(1);
     h->ExpectBox("DoWPG", "");
     DoWPG();
+}
+
+}  // namespace
+
+namespace {
+
+// Fonts of our own making: "A" of Simplex is one stroke of 60 points,
+// "B" one of 1100, longer than the polyline buffer.
+std::string MakeLongStrokeFonts()
+{
+    char tmpl[] = "/tmp/korv-longfont.XXXXXX";
+    std::string root = mkdtemp(tmpl);
+    std::string dir = root + "/custom/HPFONT";
+    std::system(("mkdir -p " + dir + " && cp " KORV_SOURCE_DIR "/resources/custom/HPFONT/* " + dir).c_str());
+    std::string d = ReadFile(dir + "/SIMPLEX");
+    int n = static_cast<unsigned char>(d[0]) | static_cast<unsigned char>(d[1]) << 8;
+    size_t area = 2 * n + 6;
+    auto offset = [&](int i) {
+        return size_t(static_cast<unsigned char>(d[2 + 2 * i]) | static_cast<unsigned char>(d[3 + 2 * i]) << 8);
+    };
+    std::vector<std::string> glyphs;
+    for (int i = 0; i <= n; i++) glyphs.push_back(d.substr(area + offset(i), offset(i + 1) - offset(i)));
+    auto zigzag = [](int points) {
+        std::string g = {char(-9), char(9)};
+        for (int k = 0; k < points; k++) {
+            g += char(k % 2 ? 5 : -5);
+            g += char(k % 17 - 8);
+        }
+        return g + char(-128);
+    };
+    glyphs['A' - 32] = zigzag(60);
+    glyphs['B' - 32] = zigzag(1100);
+    std::string out = d.substr(0, 2), body;
+    for (const std::string& g : glyphs) {
+        out += char(body.size() & 0xFF);
+        out += char(body.size() >> 8);
+        body += g;
+    }
+    out += char(body.size() & 0xFF);
+    out += char(body.size() >> 8);
+    std::ofstream(dir + "/SIMPLEX", std::ios::binary) << out << body;
+    return root;
+}
+
+TEST(WpgStrokes, FiftyPointsTakeTheLongFormAndAFullBufferGoesOnFromItsLastPoint)
+{
+    std::string root = MakeLongStrokeFonts();
+    {
+        harness::Options o;
+        o.resourceRoot = root.c_str();
+        harness::Harness h(o);
+        ASSERT_EQ(InitStore(), 1);
+        for (int k = 0; k < NumTextClasses; k++) ClassFont[k] = 0;
+        Struc* s = GetStruc(1, 0);
+        s->x0 = s->y0 = 100;
+        s->alist->PtType = PtText;
+        SetPayload(s->alist, "AB");
+        EXPECT_EQ(WPGFileNamed("LONG.WPG", 0), 1);
+        std::string d = ReadFile(h.Path("LONG.WPG"));
+        std::vector<int> counts;
+        std::vector<bool> forms;
+        std::vector<std::pair<int, int>> ends, starts;
+        for (const WRec& r : Records(d)) {
+            if (r.type != 0x06) continue;
+            auto word = [&](size_t at) { return int(std::int16_t(static_cast<unsigned char>(d[at]) | d[at + 1] << 8)); };
+            int n = word(r.at);
+            counts.push_back(n);
+            forms.push_back(r.longForm);
+            starts.push_back({word(r.at + 2), word(r.at + 4)});
+            ends.push_back({word(r.at + 4 * n - 2), word(r.at + 4 * n)});
+        }
+        ASSERT_EQ(counts, (std::vector<int>{60, 1000, 101}));
+        EXPECT_EQ(forms, (std::vector<bool>{true, true, true}));
+        EXPECT_EQ(starts[2], ends[1]) << "the stroke goes on from the last point written";
+        EXPECT_NE(Shell("wpg2svg " + h.Path("LONG.WPG")).find("<polyline"), std::string::npos);
+        CloseStore();
+    }
+    std::system(("rm -rf " + root).c_str());
 }
 
 }  // namespace
