@@ -155,7 +155,9 @@ TEST_P(PenGallery, WpgIsReadByLibwpgWithAndWithoutPostScript)
         }
         EXPECT_EQ(p, w.size()) << "the End record closes the file";
         EXPECT_EQ(ps, withPs);
-        if (withPs) EXPECT_EQ(last, 0x11) << "the PostScript record comes just before the End record";
+        if (withPs) {
+            EXPECT_EQ(last, 0x11) << "the PostScript record comes just before the End record";
+        }
         std::string svg = Shell("wpg2svg " + h->Path("SHEET.WPG") + " 2>/dev/null");
         ASSERT_NE(svg.find("<svg"), std::string::npos) << svg.substr(0, 300);
         EXPECT_EQ(Tags(svg, "<line") + Tags(svg, "<polyline"), lines + strokes);

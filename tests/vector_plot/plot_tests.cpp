@@ -109,16 +109,14 @@ TEST_F(Plot, ShortBondBetweenLabelsIsLeftOutAndLongOnesArePulledBack)
     std::string t = PlotFile();
     int x0, y0, x1, y1;
     CalcBB(x0, y0, x1, y1);
-    int pds = 0;
-    for (size_t p = 0; (p = t.find("PD;", p)) != std::string::npos; p++) pds++;
-    // Only the long bond is a pen-down stroke; labels are drawn after it.
+    // The O-H bond comes first in the list but is too short to plot: the
+    // first stroke is the long bond; the labels are drawn after it.
     size_t firstPD = t.find("PD;");
     char want[64];
     // Its first atom lies on the "O" atom: both ends are pulled back 5 units.
     std::snprintf(want, sizeof want, "PA %d, %d;\nPD;PA %d, %d;", PX(100, x0), PY(105, y1), PX(100, x0),
                   PY(135, y1));
     EXPECT_EQ(t.find(want), t.rfind("PA", firstPD)) << t.substr(0, 300);
-    (void)pds;
 }
 
 TEST_F(Plot, ExpandToFillPageScalesTheLargerDimension)

@@ -110,7 +110,9 @@ TEST_F(Wpg, GalleryRecordsAndLibwpgReadsThem)
         polygons += r.type == 0x08;
         ellipses += r.type == 0x09;
         polylines += r.type == 0x06;
-        if (r.type == 0x08) EXPECT_TRUE(r.longForm);
+        if (r.type == 0x08) {
+            EXPECT_TRUE(r.longForm);
+        }
         if (r.type == 0x06) {
             int n = static_cast<unsigned char>(d[r.at]) | static_cast<unsigned char>(d[r.at + 1]) << 8;
             EXPECT_EQ(r.longForm, n >= 50);
