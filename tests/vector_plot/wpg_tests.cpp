@@ -192,6 +192,14 @@ TEST_F(Wpg, EmptyLabelsKeepTheirWhiteBoxAndFailuresAreReported)
     h->ExpectDialog(368).Press(65).Press(1);
     h->ExpectBox("DoWPG", "");
     DoWPG();
+    WpgPostScript = 0;
+
+    // No room for the polyline buffer: nothing is written.
+    h->ExpectBox("", "O.O.M in DoWPG");
+    h->ExpectDialog(368).SetText(80, "OOM.WPG").Do([](HWND) { FailAllocationsAfter(0); }).Press(1);
+    DoWPG();
+    FailAllocationsAfter(-1);
+    EXPECT_FALSE(FileExists("OOM.WPG"));
 }
 
 }  // namespace
