@@ -174,6 +174,26 @@ TEST_F(ServicesComm, StateRoundTripAndEvents) {
     id = -1;
 }
 
+TEST_F(ServicesComm, ThePortKeepsItsLastStateAfterClosing) {
+    OpenPlotter(64);
+    DCB dcb{};
+    ASSERT_EQ(GetCommState(id, &dcb), 0);
+    ASSERT_EQ(BuildCommDCB("COM2:9600,N,8,1,P", &dcb), 0);
+    ASSERT_EQ(SetCommState(&dcb), 0);
+    EXPECT_EQ(CloseComm(id), 0);
+    id = -1;
+    int fd = open(near.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    termios t{};
+    ASSERT_EQ(tcgetattr(fd, &t), 0);
+    close(fd);
+    EXPECT_EQ(cfgetospeed(&t), speed_t(B9600));
+    EXPECT_EQ(t.c_cflag & CSIZE, tcflag_t(CS8));
+    EXPECT_FALSE(t.c_cflag & PARENB);
+    EXPECT_FALSE(t.c_cflag & CSTOPB);
+    EXPECT_TRUE(t.c_iflag & IXON);
+}
+
 TEST_F(ServicesComm, OpenFailures) {
     EXPECT_LT(OpenComm(dir.filePath("none").toLocal8Bit().constData(), 128, 512), 0);
     ASSERT_TRUE(WriteProfileString("ports", "COM2", dir.filePath("none").toLocal8Bit().constData()));

@@ -327,6 +327,15 @@ TEST_F(PlotPort, InitialisationFirstVelocityAndPortraitTurnsEveryPair)
     EXPECT_NE(t.find("PA 7962, 7962;\n"), std::string::npos);
     std::regex hatch("PA(-?\\d+, -?\\d+, -?\\d+, -?\\d+ )+;\n");
     EXPECT_TRUE(std::regex_search(t, hatch));
+    // After the run the port is left at "COM2:9600,N,8,1,P", though the plot ran at 2400.
+    int dev = open(pty->program.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(dev, 0);
+    termios mode{};
+    ASSERT_EQ(tcgetattr(dev, &mode), 0);
+    close(dev);
+    EXPECT_EQ(cfgetospeed(&mode), speed_t(B9600));
+    EXPECT_EQ(mode.c_cflag & CSIZE, tcflag_t(CS8));
+    EXPECT_FALSE(mode.c_cflag & PARENB);
 }
 
 // The number pairs of the hatch commands of a plot.

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -140,9 +141,22 @@ int ApplyState(CommPort& p, const DCB& dcb) {
     return 0;
 }
 
+// Closes the port. Qt puts back the line settings it found at open, but a
+// serial port keeps the last state the program gave it (the plotter link
+// leaves its ports at a known mode that way), so that state is applied to
+// the device again once Qt is done with it.
 void Release(CommPort& p) {
+    termios kept{};
+    bool haveState = tcgetattr(p.port->handle(), &kept) == 0;
     p.port->close();
     delete p.port;
+    if (haveState) {
+        int fd = open(p.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd >= 0) {
+            tcsetattr(fd, TCSANOW, &kept);
+            close(fd);
+        }
+    }
     p = CommPort{};
 }
 
