@@ -118,7 +118,7 @@ struct Window {
     int id = 0;                           // child id
     RECT rect{};                          // outer rectangle: screen (top-level) or parent client coordinates
     POINT clientOffset{};                 // client origin within `rect`
-    int clientW = 0, clientH = 0;         // client size in window pixels
+    int clientW = -1, clientH = -1;       // client size in window pixels; -1 before the first layout
     bool visible = false;
     bool enabled = true;
     bool maximized = false;
@@ -159,6 +159,9 @@ HWND ActiveDialog();                      // innermost open modal dialog, 0 none
 RECT ClientRectOnScreen(HWND hwnd);
 HWND WindowFromPoint(POINT screen);       // topmost visible window there (not dialogs), 0 none
 double DisplayScale();                    // device pixels per window pixel
+// The window's backing image, made (white) on first use after a size
+// change, so that the resizes of start-up don't each fill a fresh image.
+const QImage& WindowImage(HWND hwnd);     // a null image when hwnd is not live
 
 // ---------------------------------------------------------------- the Ui interface
 struct ScreenInfo {

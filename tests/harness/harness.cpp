@@ -502,17 +502,15 @@ void Harness::Advance(DWORD ms) {
 
 // ---------------------------------------------------------------- pixels
 QImage Harness::Image(HWND hwnd) const {
-    const Window* w = WindowOf(hwnd);
-    return w ? w->image.copy() : QImage();
+    return WindowImage(hwnd).copy();
 }
 
 COLORREF Harness::Pixel(HWND hwnd, int x, int y) const {
-    const Window* w = WindowOf(hwnd);
-    if (!w) return COLORREF(-1);
+    const QImage& image = WindowImage(hwnd);
     double s = DisplayScale();
     QPoint p(int(x * s), int(y * s));
-    if (!w->image.valid(p)) return COLORREF(-1);
-    QRgb c = w->image.pixel(p);
+    if (!image.valid(p)) return COLORREF(-1);
+    QRgb c = image.pixel(p);
     return RGB(qRed(c), qGreen(c), qBlue(c));
 }
 

@@ -185,17 +185,16 @@ TEST_F(QueueTest, MainWindowGeometryFollowsTheSystemMetrics) {
     EXPECT_EQ(rc.bottom, 1024 - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYHSCROLL));
     EXPECT_EQ(SetScrollPos(w, SB_HORZ, 500, TRUE), 0);
     EXPECT_EQ(GetScrollPos(w, SB_HORZ), 110) << "position kept inside the range";
-    const Window* rec = WindowOf(w);
-    EXPECT_EQ(rec->image.width(), 1280);
-    EXPECT_EQ(rec->image.height(), rc.bottom);
-    EXPECT_EQ(rec->image.pixel(5, 5), qRgb(255, 255, 255));
+    EXPECT_EQ(WindowImage(w).width(), 1280);
+    EXPECT_EQ(WindowImage(w).height(), rc.bottom);
+    EXPECT_EQ(WindowImage(w).pixel(5, 5), qRgb(255, 255, 255));
     // The window system resizes it: a new image, WM_SIZE, a repaint; the client stays put.
     seen.clear();
     h->Resize(w, 800, 600);
     GetClientRect(w, &rc);
     EXPECT_EQ(rc.right, 800);
     EXPECT_EQ(rc.bottom, 600);
-    EXPECT_EQ(rec->image.width(), 800);
+    EXPECT_EQ(WindowImage(w).width(), 800);
     EXPECT_EQ(Messages(WM_PAINT, WM_PAINT).size(), 1u);
     POINT again{0, 0};
     ClientToScreen(w, &again);

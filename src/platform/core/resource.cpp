@@ -288,8 +288,10 @@ QImage LoadPicture(const QString& path, const std::string& name) {
         img.setDevicePixelRatio(2.0);
         return img;
     }
+    // Naming the format spares Qt probing every image plugin at start-up.
     QImage img;
-    if (!img.loadFromData(data)) {
+    const char* format = path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? "PNG" : nullptr;
+    if (!img.loadFromData(data, format)) {
         core::Report(name + ": not a readable picture");
         return QImage();
     }

@@ -66,6 +66,8 @@ int Border(const Window& w) {
     return (!HasCaption(w) && (w.style & WS_BORDER)) ? 1 : 0;
 }
 
+QImage& BackingImage(Window& w);
+
 // Recomputes the client area from the outer rectangle; true when its size changed.
 bool Layout(Window& w) {
     int border = Border(w);
@@ -74,16 +76,34 @@ bool Layout(Window& w) {
     int cw = std::max(0, width - 2 * border - (w.bars[SB_VERT].shown ? kScrollBar : 0));
     int ch = std::max(0, height - top - border - (w.bars[SB_HORZ].shown ? kScrollBar : 0));
     w.clientOffset = POINT{border, top};
-    if (cw == w.clientW && ch == w.clientH && !w.image.isNull()) return false;
+    if (cw == w.clientW && ch == w.clientH) return false;
     w.clientW = cw;
     w.clientH = ch;
-    if (w.kind == WindowKind::Dialog || w.kind == WindowKind::Control) return true;
-    double scale = DisplayScale();
-    w.image = QImage(std::max(1, int(cw * scale + 0.5)), std::max(1, int(ch * scale + 0.5)),
-                     QImage::Format_ARGB32_Premultiplied);   // opaque; the fastest to show
-    w.image.fill(Qt::white);
+    w.image = QImage();   // made again at its next use...
+    for (const auto& [hdc, owner] : openDCs)
+        if (owner == &w) BackingImage(w);   // ...or now, while a context draws on it
     return true;
 }
+
+QImage& BackingImage(Window& w) {
+    double scale = DisplayScale();
+    QSize size(std::max(1, int(w.clientW * scale + 0.5)), std::max(1, int(w.clientH * scale + 0.5)));
+    if (w.image.size() != size) {
+        w.image = QImage(size, QImage::Format_ARGB32_Premultiplied);   // opaque; the fastest to show
+        w.image.fill(Qt::white);
+    }
+    return w.image;
+}
+
+}  // namespace
+
+const QImage& WindowImage(HWND hwnd) {
+    static const QImage none;
+    Window* w = core::Live(hwnd);
+    return w ? BackingImage(*w) : none;
+}
+
+namespace {
 
 RECT WholeClient(const Window& w) { return RECT{0, 0, w.clientW, w.clientH}; }
 
@@ -581,7 +601,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     bool erase = w->erase;
     w->hasInvalid = false;
     w->erase = false;
-    HDC hdc = CreateImageDC(&w->image, DisplayScale());
+    HDC hdc = CreateImageDC(&BackingImage(*w), DisplayScale());
     if (!hdc) return nullptr;
     openDCs[hdc] = w;
     ps->hdc = hdc;
@@ -600,7 +620,7 @@ HDC GetDC(HWND hwnd) {
     if (!hwnd) return CreateScreenDC();
     Window* w = core::Live(hwnd);
     if (!w) return nullptr;
-    HDC hdc = CreateImageDC(&w->image, DisplayScale());
+    HDC hdc = CreateImageDC(&BackingImage(*w), DisplayScale());
     if (hdc) openDCs[hdc] = w;
     return hdc;
 }
@@ -808,7 +828,6 @@ void SetClientGeometry(HWND hwnd, int screenX, int screenY, int clientW, int cli
 void DisplayScaleChanged() {
     for (HWND w : windows) {
         if (w->kind == WindowKind::Dialog || w->kind == WindowKind::Control) continue;
-        w->image = QImage();
         Layout(*w);
         Invalidate(*w, nullptr, true);
         if (core::ui) core::ui->WindowMoved(w);

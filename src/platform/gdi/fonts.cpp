@@ -132,6 +132,15 @@ static double AverageWidth(const std::array<double, 256>& advance) {
     return sum / 1000;
 }
 
+// The glyph of each of the 256 character codes (controls as spaces), in
+// one look-up.
+static void LookUpGlyphs(const QRawFont& raw, std::array<quint32, 256>& glyph) {
+    QString all(256, QChar(' '));
+    for (int c = 32; c < 256; c++) all[c] = QChar(c);
+    QList<quint32> g = raw.glyphIndexesForString(all);
+    for (int c = 0; c < 256; c++) glyph[size_t(c)] = c < g.size() ? g[c] : 0;
+}
+
 static LoadedStyle* LoadStyle(const char* base) {
     if (!QGuiApplication::instance()) return nullptr;   // fonts need Qt's font engines
     auto it = loaded.find(base);
@@ -139,17 +148,15 @@ static LoadedStyle* LoadStyle(const char* base) {
     LoadedStyle* ls = nullptr;
     QByteArray data = ReadFontFile(base);
     if (!data.isEmpty()) {
+        // Text is drawn from these raw fonts directly, so they need not join
+        // Qt's font database (which would cost start-up time for nothing).
         QRawFont raw(data, 1000);
         if (raw.isValid()) {
-            QFontDatabase::addApplicationFontFromData(data);
             ls = new LoadedStyle;
             if (raw.unitsPerEm() > 0 && raw.unitsPerEm() != 1000) raw.setPixelSize(raw.unitsPerEm());
             ls->style.raw = raw;
             FillMetrics(ls->style);
-            for (int c = 0; c < 256; c++) {
-                QList<quint32> g = raw.glyphIndexesForString(QString(QChar(c < 32 ? 32 : c)));
-                ls->glyph[size_t(c)] = g.isEmpty() ? 0 : g[0];
-            }
+            LookUpGlyphs(raw, ls->glyph);
             QList<quint32> ids(ls->glyph.begin(), ls->glyph.end());
             QList<QPointF> adv = raw.advancesForGlyphIndexes(ids, QRawFont::UseDesignMetrics);
             double k = ls->style.unitsPerEm / raw.pixelSize();
@@ -183,10 +190,7 @@ static LoadedStyle* DefaultStyle() {
         s->style.raw = QRawFont::fromFont(QFont());
         s->style.raw.setPixelSize(1000);
         FillMetrics(s->style);
-        for (int c = 0; c < 256; c++) {
-            QList<quint32> g = s->style.raw.glyphIndexesForString(QString(QChar(c < 32 ? 32 : c)));
-            s->glyph[size_t(c)] = g.isEmpty() ? 0 : g[0];
-        }
+        LookUpGlyphs(s->style.raw, s->glyph);
         QList<quint32> ids(s->glyph.begin(), s->glyph.end());
         QList<QPointF> adv = s->style.raw.advancesForGlyphIndexes(ids, QRawFont::UseDesignMetrics);
         for (int c = 0; c < 256 && c < adv.size(); c++) s->advance[size_t(c)] = adv[c].x();

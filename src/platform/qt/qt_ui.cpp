@@ -645,11 +645,12 @@ void View::paintEvent(QPaintEvent* event) {
     QRegion outside = QRegion(event->rect()) - client.toRect();
     for (const QRect& r : outside) p.fillRect(r, framed ? Qt::black : Qt::white);
     QRectF target = QRectF(event->rect()).intersected(client);
-    if (!target.isEmpty() && !w->image.isNull() && client.width() > 0 && client.height() > 0) {
-        double sx = w->image.width() / client.width(), sy = w->image.height() / client.height();
+    const QImage& image = WindowImage(hwnd_);
+    if (!target.isEmpty() && !image.isNull() && client.width() > 0 && client.height() > 0) {
+        double sx = image.width() / client.width(), sy = image.height() / client.height();
         QRectF source((target.x() - origin.x()) * sx, (target.y() - origin.y()) * sy,
                       target.width() * sx, target.height() * sy);
-        p.drawImage(target, w->image, source);
+        p.drawImage(target, image, source);
     }
     if (child_) paintNonClient(p, *w);
     else if (QtWindow* qw = Find(hwnd_)) NoteFirstFrame(*qw);
