@@ -3,6 +3,10 @@
 // fallback for unknown faces; and the anisotropic mapping.
 #include "gdi_fixture.h"
 
+#include <QFile>
+#include <QRawFont>
+#include <QtEndian>
+
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -219,6 +223,50 @@ TEST(GdiFonts, FacesMeasureDifferently) {
         DeleteObject(f);
     }
     EXPECT_EQ(widths.size(), 9u) << "every face is realised by its own font";
+    DeleteDC(screen);
+}
+
+// Widths and the ascent come from the font files' own tables; they must be
+// what Qt's font engine makes of the same files, for every face and style
+// and every character code.
+TEST(GdiFonts, EveryFaceMeasuresAsQtsRawFont) {
+    gditest::EnsureApp();
+    HDC screen = CreateScreenDC();
+    struct Face {
+        const char* name;
+        const char* files[2];   // regular, bold
+    } faces[] = {{"Helv", {"NimbusSans-Regular", "NimbusSans-Bold"}},
+                 {"Tms Rmn", {"NimbusRoman-Regular", "NimbusRoman-Bold"}},
+                 {"Courier", {"NimbusMonoPS-Regular", "NimbusMonoPS-Bold"}},
+                 {"Palatino", {"P052-Roman", "P052-Bold"}},
+                 {"Helvetica-Narrow", {"NimbusSansNarrow-Regular", "NimbusSansNarrow-Bold"}},
+                 {"Symbol", {"StandardSymbolsPS", "StandardSymbolsPS"}},
+                 {"ZapfDingbats", {"D050000L", "D050000L"}}};
+    for (const Face& face : faces) {
+        for (int bold : {0, 1}) {
+            QFile f(QString("/usr/share/fonts/opentype/urw-base35/%1.otf").arg(face.files[bold]));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << face.files[bold];
+            QRawFont raw(f.readAll(), 1000);
+            ASSERT_TRUE(raw.isValid());
+            raw.setPixelSize(raw.unitsPerEm());
+            HFONT font = MakeFont(face.name, -raw.unitsPerEm(), bold ? FW_BOLD : FW_NORMAL);
+            SelectObject(screen, font);
+            for (int c = 32; c < 256; c++) {
+                QList<quint32> g = raw.glyphIndexesForString(QString(QChar(c)));
+                ASSERT_EQ(g.size(), 1);
+                QList<QPointF> adv = raw.advancesForGlyphIndexes(g, QRawFont::UseDesignMetrics);
+                char ch = char(c);
+                EXPECT_EQ(LOWORD(GetTextExtent(screen, &ch, 1)), std::lround(adv[0].x())) << face.name << " bold " << bold << " code " << c;
+            }
+            TEXTMETRIC tm{};
+            GetTextMetrics(screen, &tm);
+            QByteArray os2 = raw.fontTable("OS/2");
+            ASSERT_GE(os2.size(), 78);
+            EXPECT_EQ(tm.tmAscent, qFromBigEndian<quint16>(os2.constData() + 74)) << face.name;
+            SelectObject(screen, GetStockObject(SYSTEM_FONT));
+            DeleteObject(font);
+        }
+    }
     DeleteDC(screen);
 }
 

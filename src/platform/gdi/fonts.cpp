@@ -83,6 +83,7 @@ struct LoadedStyle {
     FaceStyle style;
     std::array<quint32, 256> glyph{};
     std::array<double, 256> advance{};   // design units
+    QByteArray data;                     // the font file, until style.raw is made from it
 };
 
 }  // namespace
@@ -141,6 +142,75 @@ static void LookUpGlyphs(const QRawFont& raw, std::array<quint32, 256>& glyph) {
     for (int c = 0; c < 256; c++) glyph[size_t(c)] = c < g.size() ? g[c] : 0;
 }
 
+// Measures an OpenType file from its own tables (head, hhea, OS/2, hmtx and
+// the Unicode cmap), as Qt's raw font would, without making a font engine:
+// start-up measures every face but draws text in few of them. False when
+// the file is not laid out as expected; the caller then asks Qt.
+static bool ReadSfntMetrics(const QByteArray& d, LoadedStyle& ls) {
+    auto u16 = [&d](qsizetype at) -> int { return at >= 0 && at + 2 <= d.size() ? qFromBigEndian<quint16>(d.constData() + at) : -1; };
+    auto u32 = [&d](qsizetype at) -> qint64 { return at >= 0 && at + 4 <= d.size() ? qint64(qFromBigEndian<quint32>(d.constData() + at)) : -1; };
+    std::map<std::string, qint64> table;
+    int tables = u16(4);
+    if (tables <= 0 || 12 + 16 * qint64(tables) > d.size()) return false;
+    for (int i = 0; i < tables; i++) table[std::string(d.constData() + 12 + 16 * i, 4)] = u32(12 + 16 * i + 8);
+    qint64 head = table.count("head") ? table["head"] : -1, hhea = table.count("hhea") ? table["hhea"] : -1;
+    qint64 os2 = table.count("OS/2") ? table["OS/2"] : -1, hmtx = table.count("hmtx") ? table["hmtx"] : -1;
+    qint64 cmap = table.count("cmap") ? table["cmap"] : -1;
+    if (tables <= 0 || head < 0 || hhea < 0 || os2 < 0 || hmtx < 0 || cmap < 0) return false;
+    int unitsPerEm = u16(head + 18), hMetrics = u16(hhea + 34), lineGap = u16(hhea + 8), maxWidth = u16(hhea + 10);
+    int ascent = u16(os2 + 74), descent = u16(os2 + 76);
+    if (unitsPerEm <= 0 || hMetrics <= 0 || lineGap < 0 || maxWidth < 0 || ascent < 0 || descent < 0) return false;
+    // The Windows Unicode subtable, format 4.
+    qint64 sub = -1;
+    for (int i = 0, n = u16(cmap + 2); i < n; i++)
+        if (u16(cmap + 4 + 8 * i) == 3 && u16(cmap + 6 + 8 * i) == 1) sub = cmap + u32(cmap + 8 + 8 * i);
+    if (sub < 0 || u16(sub) != 4) return false;
+    int segments = u16(sub + 6) / 2;
+    if (segments <= 0) return false;
+    qint64 ends = sub + 14, starts = ends + 2 * segments + 2, deltas = starts + 2 * segments, ranges = deltas + 2 * segments;
+    auto glyphOf = [&](int c) -> int {
+        for (int s = 0; s < segments; s++) {
+            int end = u16(ends + 2 * s), start = u16(starts + 2 * s);
+            if (end < c) continue;
+            if (start > c) return 0;
+            int delta = u16(deltas + 2 * s), range = u16(ranges + 2 * s);
+            if (range == 0) return (c + delta) & 0xFFFF;
+            int g = u16(ranges + 2 * s + range + 2 * (c - start));
+            return g <= 0 ? 0 : (g + delta) & 0xFFFF;
+        }
+        return 0;
+    };
+    int space = glyphOf(' ');
+    for (int c = 0; c < 256; c++) {
+        int g = c < 32 ? space : glyphOf(c);
+        if (g == 0 && c == 0xA0) g = space;   // as Qt: a missing no-break space is a space
+        if (g < 0) return false;
+        ls.glyph[size_t(c)] = quint32(g);
+        int advance = u16(hmtx + 4 * std::min(g, hMetrics - 1));
+        if (advance < 0) return false;
+        ls.advance[size_t(c)] = advance;
+    }
+    FaceStyle& s = ls.style;
+    s.unitsPerEm = unitsPerEm;
+    s.winAscent = ascent;
+    s.winDescent = descent;
+    s.lineGap = qint16(lineGap);
+    s.maxWidth = maxWidth;
+    if (s.winAscent + s.winDescent <= 0) s.winAscent = s.unitsPerEm;
+    s.avgWidth = AverageWidth(ls.advance);
+    return true;
+}
+
+// Qt's raw font of a style, made when text is first drawn in it.
+static const QRawFont& RawFont(const LoadedStyle* ls) {
+    auto* style = const_cast<FaceStyle*>(&ls->style);
+    if (!style->raw.isValid() && !ls->data.isEmpty()) {
+        style->raw = QRawFont(ls->data, style->unitsPerEm);
+        const_cast<LoadedStyle*>(ls)->data.clear();
+    }
+    return style->raw;
+}
+
 static LoadedStyle* LoadStyle(const char* base) {
     if (!QGuiApplication::instance()) return nullptr;   // fonts need Qt's font engines
     auto it = loaded.find(base);
@@ -148,6 +218,14 @@ static LoadedStyle* LoadStyle(const char* base) {
     LoadedStyle* ls = nullptr;
     QByteArray data = ReadFontFile(base);
     if (!data.isEmpty()) {
+        ls = new LoadedStyle;
+        if (ReadSfntMetrics(data, *ls)) {
+            ls->data = data;
+            loaded[base] = ls;
+            return ls;
+        }
+        delete ls;
+        ls = nullptr;
         // Text is drawn from these raw fonts directly, so they need not join
         // Qt's font database (which would cost start-up time for nothing).
         QRawFont raw(data, 1000);
@@ -412,9 +490,10 @@ void DrawTextRun(HDC hdc, int x, int y, const char* text, int count) {
         if (raster) cell = QRectF(cell.toRect());
         p->fillRect(cell, QColor(ToRgb(hdc->bkColor)));
     }
-    if (count > 0 && em > 0 && s.raw.isValid()) {
+    const QRawFont& raw = RawFont(ls);
+    if (count > 0 && em > 0 && raw.isValid()) {
         QGlyphRun run;
-        run.setRawFont(SizedFont(s.raw, em));
+        run.setRawFont(SizedFont(raw, em));
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
         p->setPen(QColor(ToRgb(hdc->textColor)));
