@@ -403,6 +403,11 @@ LRESULT KORVWINDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
+    case WM_CLOSE:
+        // Closing the window from the window system is quitting: it asks
+        // first, like "Quit", so a drawing is not lost by a stray click.
+        QuitCommand();
+        return 0;
     case WM_SIZE:
         Relayout(hwnd);
         return 0;

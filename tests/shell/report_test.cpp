@@ -88,6 +88,21 @@ TEST(Report, QuitAsksWhileStructuresExist) {
     EXPECT_FALSE(std::filesystem::exists(h.Path("GARBAGE.KRV")));
 }
 
+TEST(Report, ClosingTheWindowAsksAsQuitDoes) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    MakeBondStruc(100, 50, 30, 0);
+    h.ExpectBox("QUIT ?", "One structure exists,\nOh Great Korvster.\nQuit anyway ?", IDNO);
+    SendMessage(hWndMain, WM_CLOSE, 0, 0);
+    h.Pump();
+    EXPECT_FALSE(h.Quit());
+    EXPECT_TRUE(IsWindow(hWndMain));
+    h.ExpectBox("QUIT ?", "", IDYES);
+    SendMessage(hWndMain, WM_CLOSE, 0, 0);
+    h.Pump();
+    EXPECT_TRUE(h.Quit());
+}
+
 TEST(Report, QuitWithOneStructureSaysSoAndAnEmptyDrawingQuitsAtOnce) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
