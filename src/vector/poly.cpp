@@ -261,5 +261,6 @@ int Rep1()
     }
     int count = WriteOutline(f);
     _lclose(f);
+    if (count > 0) TraceLine("i=", count);
     return count;
 }

@@ -62,6 +62,6 @@ win::BOOL ORBPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM 
 
 // Super-user capture: writes the first structure, an outline of plain points
 // with two texts "0" (origin) and "1" (unit point to its right), as a
-// polygon block in the resource's form to the file "t". Returns the number
-// of points written (the caller traces it as "i="), 0 after a message.
+// polygon block in the resource's form to the file "t" and traces the number
+// of points written as "i=". Returns that number, 0 after a message.
 int Rep1();

@@ -1,5 +1,6 @@
 // poly_tests.cpp — reading the polygon text and placing outlines on bonds.
 #include "base/base.h"
+#include "base/state.h"
 #include "harness/harness.h"
 #include "store/store.h"
 #include "vector/poly.h"
@@ -254,7 +255,10 @@ TEST_F(Poly, Rep1WritesTheOutlineInUnitsOfA0A1)
     Point(s, 1, 210, 5, PtText, "1");      // 100 units right of A0 at X2Y 2
     Point(s, 2, 110, 55);
     Point(s, 3, 10, 5);
+    CharY = 16;
+    int traceY = TraceY;
     EXPECT_EQ(Rep1(), 5);
+    EXPECT_EQ(TraceY, traceY + 16) << "the point count is traced";
     std::ifstream in(h->Path("t"));
     std::stringstream got;
     got << in.rdbuf();
