@@ -10,6 +10,7 @@
 #include "base/base.h"
 #include "base/state.h"
 #include "render/render.h"
+#include "render/markup.h"
 
 #include <cmath>
 #include <cstring>
@@ -49,75 +50,22 @@ void MetaSpecialChar(MetaPen& p, char c)
     SelectBoth(p, was);
 }
 
-// One character at text[i] with its $ or % prefix; the index after it.
-int MetaOneChar(MetaPen& p, const char* text, int i)
-{
-    char c = text[i];
-    if (c == '$' || c == '%') {
-        if (!text[i + 1]) return i + 1;
-        if (c == '$')
-            MetaChar(p, text[i + 1]);
-        else
-            MetaSpecialChar(p, text[i + 1]);
-        return i + 2;
-    }
-    MetaChar(p, c);
-    return i + 1;
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-void MetaDigitRun(MetaPen& p, const char* text, int& i, int h)
-{
-    p.py += h;
-    while (IsDigit(text[i])) MetaChar(p, text[i++]);
-    p.py -= h;
-}
-
-// A ^ or \ run up to the next identical character (not drawn).
-void MetaScriptRun(MetaPen& p, const char* text, int& i, int shift)
-{
-    char end = text[i++];
-    p.py += shift;
-    while (text[i] && text[i] != end) i = MetaOneChar(p, text, i);
-    if (text[i]) i++;
-    p.py -= shift;
-}
-
 void MetaMarkup(HDC wdc, HDC mdc, int x, int y, const char* text, bool digitRuns)
 {
     if (!text[0]) return;
     if (!CFont) SelectPointFont(wdc, 1.0f, KindLabels);
     MetaPen p{wdc, mdc, x - CFont->cw / 2, y - CFont->ch / 2};
     SelectBoth(p, CFont);
-    int h = nint(CFont->ch / 2.0);
-    int i = 0;
-    while (text[i]) {
-        char c = text[i];
-        if (digitRuns && IsDigit(c))
-            MetaDigitRun(p, text, i, h);
-        else if (c == '^' || c == '\\')
-            MetaScriptRun(p, text, i, c == '^' ? -h : h);
-        else
-            i = MetaOneChar(p, text, i);
-    }
+    WalkMarkup(text, p.py, nint(CFont->ch / 2.0), digitRuns, [&p](char c) { MetaChar(p, c); },
+               [&p](char c) { MetaSpecialChar(p, c); });
 }
 
 // Width of the visible characters less a cell, measured as the normal view
 // shows them, whatever view the window is in.
 int MetaLabelWidth(HDC wdc, const char* text)
 {
-    int n = 0, w = 0;
-    for (int i = 0; text[i]; i++) {
-        char c = text[i];
-        if (c == '^' || c == '\\') continue;
-        if (c == '$' || c == '%') {
-            if (!text[i + 1]) break;
-            c = text[++i];
-        }
-        n++;
-        w += LOWORD(GetTextExtent(wdc, &c, 1));
-    }
+    int n;
+    int w = VisibleWidth(text, [wdc](char c) { return int(LOWORD(GetTextExtent(wdc, &c, 1))); }, &n);
     if (n == 0 || !CFont) return 0;
     return w - CFont->cw;
 }

@@ -7,6 +7,7 @@
 // are shifted by half a character height; the font keeps its size. In the
 // full-page view each character is shown as a red block of one cell.
 #include "render/render.h"
+#include "render/markup.h"
 
 #include "base/base.h"
 #include "base/state.h"
@@ -159,48 +160,12 @@ void SpecialChar(Pen& p, char c)
     MakeCurrent(p.dc, was);
 }
 
-// Draws one character at text[i], handling the $ and % prefixes; returns
-// the index after it, or the end of the text for a trailing prefix.
-int OneChar(Pen& p, const char* text, int i)
-{
-    char c = text[i];
-    if (c == '$' || c == '%') {
-        if (!text[i + 1]) return i + 1;
-        if (c == '$')
-            PlainChar(p, text[i + 1]);
-        else
-            SpecialChar(p, text[i + 1]);
-        return i + 2;
-    }
-    PlainChar(p, c);
-    return i + 1;
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 void PaintMarkup(HDC dc, int x, int y, const char* text, bool digitRuns)
 {
     if (!CFont) SelectPointFont(dc, 1.0f, KindLabels);
     Pen p{dc, x - CFont->cw / 2, y - CFont->ch / 2};
-    int h = nint(CFont->ch / 2.0);
-    int i = 0;
-    while (text[i]) {
-        char c = text[i];
-        if (digitRuns && IsDigit(c)) {
-            p.py += h;
-            while (IsDigit(text[i])) PlainChar(p, text[i++]);
-            p.py -= h;
-        } else if (c == '^' || c == '\\') {
-            int shift = c == '^' ? -h : h;
-            p.py += shift;
-            i++;
-            while (text[i] && text[i] != c) i = OneChar(p, text, i);
-            if (text[i]) i++;
-            p.py -= shift;
-        } else {
-            i = OneChar(p, text, i);
-        }
-    }
+    WalkMarkup(text, p.py, nint(CFont->ch / 2.0), digitRuns, [&p](char c) { PlainChar(p, c); },
+               [&p](char c) { SpecialChar(p, c); });
 }
 
 // On paper an empty label is nothing; on the screen it shows as one pixel.
@@ -249,17 +214,8 @@ void PaintText(HDC dc, Struc* s, Atom* a)
 
 int LabelWidth(HDC dc, const char* text)
 {
-    int n = 0, w = 0;
-    for (int i = 0; text[i]; i++) {
-        char c = text[i];
-        if (c == '^' || c == '\\') continue;
-        if (c == '$' || c == '%') {
-            if (!text[i + 1]) break;
-            c = text[++i];
-        }
-        n++;
-        if (!FullPage()) w += CharWidth(dc, c);
-    }
+    int n;
+    int w = VisibleWidth(text, [dc](char c) { return FullPage() ? 0 : CharWidth(dc, c); }, &n);
     if (n == 0 || !CFont) return 0;
     return FullPage() ? (n - 1) * CFont->cw : w - CFont->cw;
 }
