@@ -40,7 +40,6 @@ test-asan: deps
 bench: build
 	bench/startup.sh $(BUILD)
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
-	bench/editor_startup.sh $(BUILD)
 
 # The drawing-file readers under libFuzzer (clang, ASan, UBSan), 30 s each.
 fuzz: deps

@@ -1,7 +1,7 @@
 // qt_bare — the yardstick for start-up speed: a plain Qt 6 window with a
 // menu bar and a small drawing, nothing of our platform in it. It prints
 // "first-frame <ns since the epoch>" once its first frame is painted and
-// quits, so bench/startup.sh can set it beside the probe.
+// quits, so bench/startup.sh can set it beside the probe and the editor.
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
