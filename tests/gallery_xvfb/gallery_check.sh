@@ -12,22 +12,11 @@ editor=$1
 sheets=$2
 out=$3
 
-if [ -z "${KORV_GALLERY_CHECK_INNER:-}" ]; then
-  mkdir -p "$out"
-  export KORV_GALLERY_CHECK_INNER=1
-  XDG_RUNTIME_DIR=$(mktemp -d)
-  export XDG_RUNTIME_DIR
-  rc=0
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$editor" "$sheets" "$out" || rc=$?
-  rm -rf "$XDG_RUNTIME_DIR"
-  exit $rc
-fi
+. "$(dirname "$0")/../xvfb/lib.sh"
+run_under_xvfb "$@"
 
 export QT_QPA_PLATFORM=xcb
-work=$(mktemp -d)
-cd "$work"
-export KORV_PROFILE=$work/korv.ini
-printf '[windows]\ndevice=Korv PDF,PDF,page.pdf\n\n[Korv 9000]\nPS-Fonts=no\n' >"$KORV_PROFILE"
+editor_workspace
 cp "$sheets"/GALLERY*.NFT .
 
 "$editor" >"$out/editor.log" 2>&1 &
@@ -41,14 +30,11 @@ fail() {
   exit 1
 }
 
-shot() { sleep 0.6; import -window root "$out/$1"; }
 
 # "r,g,b" of one screen pixel.
 pixel() {
   convert "$out/$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
 }
-# Pixels of exactly one colour in a rectangle.
-count() { convert "$out/$1" -crop "$2" +repage -fill black +opaque "rgb($3)" -fill white -opaque "rgb($3)" -format "%[fx:int(mean*w*h+0.5)]" info:; }
 # Dark pixels (grey below 0.25) in a rectangle.
 dark() { convert "$out/$1" -crop "$2" +repage -colorspace gray -threshold 25% -negate -format "%[fx:int(mean*w*h+0.5)]" info:; }
 # Grey levels (0..255) of a rectangle, one "x y level" line per pixel.
@@ -74,15 +60,6 @@ expect() {   # shot x y "r,g,b" what
   [ "$got" = "$4" ] || fail "$5: pixel $2,$3 of $1 is $got, expected $4"
 }
 
-wait_window() {
-  for _ in $(seq 1 50); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$pid" 2>/dev/null || fail "the editor ended while waiting for '$1'"
-    sleep 0.1
-  done
-  fail "no window named '$1' appeared"
-}
 
 wait_caption() {
   for _ in $(seq 1 50); do

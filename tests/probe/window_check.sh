@@ -12,16 +12,8 @@ set -euo pipefail
 probe=$1
 out=$2
 
-if [ -z "${KORV_WINDOW_CHECK_INNER:-}" ]; then
-  mkdir -p "$out"
-  export KORV_WINDOW_CHECK_INNER=1
-  XDG_RUNTIME_DIR=$(mktemp -d)
-  export XDG_RUNTIME_DIR
-  rc=0
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$probe" "$out" || rc=$?
-  rm -rf "$XDG_RUNTIME_DIR"
-  exit $rc
-fi
+. "$(dirname "$0")/../xvfb/lib.sh"
+run_under_xvfb "$@"
 
 export QT_QPA_PLATFORM=xcb
 profile=$(mktemp)
@@ -63,7 +55,7 @@ wait_since() {
   done
 }
 
-shot() { sleep 0.4; import -window root "$out/$1"; }
+SHOT_DELAY=0.4
 
 # Takes screenshot $1 until pixel $2,$3 is $4 (a loaded machine paints late);
 # the checks after it then look at that picture.
@@ -110,14 +102,6 @@ expect_sequence() {
 # Opens the File menu from the keyboard and picks an item by its mnemonic.
 menu_pick() { xdotool key alt+f; sleep 0.4; xdotool key "$1"; }
 
-wait_window() {
-  for _ in $(seq 1 50); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  fail "no window named '$1' appeared"
-}
 
 # --- the main window, its drawing, child window, panel and menu bar
 wait_for '^client-size'

@@ -10,22 +10,11 @@ set -euo pipefail
 editor=$1
 out=$2
 
-if [ -z "${KORV_WINDOW_CHECK_INNER:-}" ]; then
-  mkdir -p "$out"
-  export KORV_WINDOW_CHECK_INNER=1
-  XDG_RUNTIME_DIR=$(mktemp -d)
-  export XDG_RUNTIME_DIR
-  rc=0
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$editor" "$out" || rc=$?
-  rm -rf "$XDG_RUNTIME_DIR"
-  exit $rc
-fi
+. "$(dirname "$0")/../xvfb/lib.sh"
+run_under_xvfb "$@"
 
 export QT_QPA_PLATFORM=xcb
-work=$(mktemp -d)
-cd "$work"
-export KORV_PROFILE=$work/korv.ini
-printf '[windows]\ndevice=Korv PDF,PDF,page.pdf\n\n[Korv 9000]\nPS-Fonts=no\n' >"$KORV_PROFILE"
+editor_workspace
 # One structure at (200, 200): a single bond 100 units to the right.
 printf '\x02\x01\x00''\x01\x00\x00\x00''\xc8\x00\xc8\x00''\x00\x00\x80\x3f' >RING.NFT
 printf '\x00\x00\x00\x00''\x00\x00\x00\x00''\x86\x00' >>RING.NFT
@@ -43,20 +32,8 @@ fail() {
   exit 1
 }
 
-shot() { sleep 0.6; import -window root "$out/$1"; }
-# Pixels of exactly one colour in a rectangle.
-count() { convert "$out/$1" -crop "$2" +repage -fill black +opaque "rgb($3)" -fill white -opaque "rgb($3)" -format "%[fx:int(mean*w*h+0.5)]" info:; }
 darkest() { convert "$out/$1" -crop "$2" -colorspace gray -format "%[fx:minima]" info:; }
 
-wait_window() {
-  for _ in $(seq 1 50); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$pid" 2>/dev/null || fail "the editor ended while waiting for '$1'"
-    sleep 0.1
-  done
-  fail "no window named '$1' appeared"
-}
 
 main=$(wait_window "Korv 9000")
 shot start.png
