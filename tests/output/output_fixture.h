@@ -3,13 +3,14 @@
 #pragma once
 
 #include "gallery.h"
+#include "harness/util.h"
 #include "render/output.h"
 
 #include <QImage>
 
 #include <string>
 
-std::string Shell(const std::string& cmd);   // stdout and stderr of a command
+using harness::Shell;
 bool Dark(const QImage& img, int x, int y);
 bool DarkNear(const QImage& img, double x, double y, int reach);
 

@@ -2,6 +2,7 @@
 // calls, listings, free space, injected faults and the "PRN" spooler pipe.
 
 #include "platform/services/services_test.h"
+#include "harness/util.h"
 #include "platform/win.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,10 @@
 #include <string>
 
 using namespace win;
+using harness::ReadFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;

@@ -3,6 +3,7 @@
 // start-up.
 
 #include "harness/harness.h"
+#include "harness/util.h"
 #include "platform/services/services_internal.h"
 #include "platform/win.h"
 
@@ -18,16 +19,10 @@
 #include <unistd.h>
 
 using namespace win;
+using harness::ReadFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;

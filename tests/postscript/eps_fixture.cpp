@@ -11,39 +11,15 @@
 
 using namespace win;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-static int RunCommand(const std::string& cmd, std::string* out)
-{
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) *out += buf;
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Shell(const std::string& cmd)
-{
-    std::string out;
-    RunCommand(cmd, &out);
-    return out;
-}
-
 GsResult RunGs(const std::string& eps, bool crop)
 {
     GsResult r;
     std::string png = eps + ".png";
     std::remove(png.c_str());
-    int status = RunCommand(std::string("gs -q -dSAFER -dBATCH -dNOPAUSE ") + (crop ? "-dEPSCrop " : "") +
-                                "-sDEVICE=png16m -r72 -sstdout=%stderr -sOutputFile='" + png + "' '" + eps + "'",
-                            &r.messages);
+    int status = -1;
+    r.messages = Shell(std::string("gs -q -dSAFER -dBATCH -dNOPAUSE ") + (crop ? "-dEPSCrop " : "") +
+                           "-sDEVICE=png16m -r72 -sstdout=%stderr -sOutputFile='" + png + "' '" + eps + "'",
+                       Errors::Included, &status);
     r.ok = status == 0 && r.messages.find("Error") == std::string::npos;
     r.page.load(QString::fromStdString(png));
     return r;

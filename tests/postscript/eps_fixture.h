@@ -5,6 +5,7 @@
 #pragma once
 
 #include "gallery.h"
+#include "harness/util.h"
 #include "files/dialogs.h"
 #include "postscript/postscript.h"
 #include "render/output.h"
@@ -13,8 +14,9 @@
 
 #include <string>
 
-std::string ReadFile(const std::string& path);
-std::string Shell(const std::string& cmd);   // stdout and stderr of a command
+using harness::Errors;
+using harness::ReadFile;
+using harness::Shell;
 
 // What Ghostscript made of an EPS file: its messages and the page at 72 dpi
 // (one pixel per point), cropped to the bounding box.

@@ -6,6 +6,7 @@
 #include "base/state.h"
 #include "files/dialogs.h"
 #include "harness/harness.h"
+#include "harness/util.h"
 #include "render/render.h"
 #include "shell/shell.h"
 #include "store/store.h"
@@ -61,12 +62,7 @@ inline Struc* MakeBondStruc(int x, int y, float w, float h) {
     return s;
 }
 
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using harness::ReadFile;
 
 inline std::string Profiled(const char* key) {
     char text[256];

@@ -1,5 +1,6 @@
 // korv-convert IN OUT.PLT / OUT.WPG: the writers with their initial settings.
 #include <gtest/gtest.h>
+#include "harness/util.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,26 +8,11 @@
 #include <sstream>
 #include <string>
 
+using harness::Errors;
+using harness::ReadFile;
+using harness::Shell;
+
 namespace {
-
-std::string Shell(const std::string& cmd, int* status = nullptr)
-{
-    std::string out;
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p)) out += buf;
-    int rc = p ? pclose(p) : -1;
-    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 class Convert : public ::testing::Test {
 protected:
@@ -41,7 +27,7 @@ protected:
     {
         return Shell("cd " + dir + " && QT_QPA_PLATFORM=offscreen KORV_PROFILE=" + dir + "/korv.ini " KORV_CONVERT " " +
                          args,
-                     status);
+                     Errors::Included, status);
     }
     std::string dir;
 };

@@ -2,6 +2,7 @@
 // without complaint and with the bond ends where the screen has the atoms;
 // wpg2svg showing the records of the file, with and without PostScript.
 #include "gallery.h"
+#include "harness/util.h"
 #include "postscript/postscript.h"
 #include "sheets.h"
 #include "vector/plot.h"
@@ -12,26 +13,11 @@
 #include <sstream>
 
 using namespace win;
+using harness::Errors;
+using harness::ReadFile;
+using harness::Shell;
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-std::string Shell(const std::string& cmd)
-{
-    std::string out;
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p)) out += buf;
-    if (p) pclose(p);
-    return out;
-}
 
 int Tags(const std::string& text, const char* tag)
 {
@@ -158,7 +144,7 @@ TEST_P(PenGallery, WpgIsReadByLibwpgWithAndWithoutPostScript)
         if (withPs) {
             EXPECT_EQ(last, 0x11) << "the PostScript record comes just before the End record";
         }
-        std::string svg = Shell("wpg2svg " + h->Path("SHEET.WPG") + " 2>/dev/null");
+        std::string svg = Shell("wpg2svg " + h->Path("SHEET.WPG"), Errors::Dropped);
         ASSERT_NE(svg.find("<svg"), std::string::npos) << svg.substr(0, 300);
         EXPECT_EQ(Tags(svg, "<line") + Tags(svg, "<polyline"), lines + strokes);
         EXPECT_EQ(Tags(svg, "<polygon"), polys);

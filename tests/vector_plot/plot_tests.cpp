@@ -1,6 +1,7 @@
 // HP-GL output of the gallery: the file through hp2xx, the placement and the
 // pen rules on the text; the serial path against a socat pseudo-terminal.
 #include "gallery.h"
+#include "harness/util.h"
 #include "vector/plot.h"
 
 #include <atomic>
@@ -17,26 +18,11 @@
 #include <unistd.h>
 
 using namespace win;
+using harness::Errors;
+using harness::ReadFile;
+using harness::Shell;
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-std::string Shell(const std::string& cmd)
-{
-    std::string out;
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p)) out += buf;
-    if (p) pclose(p);
-    return out;
-}
 
 class Plot : public Gallery {
 protected:

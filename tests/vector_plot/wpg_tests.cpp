@@ -1,5 +1,6 @@
 // WPG output: the records on the bytes, and libwpg's wpg2svg reading them.
 #include "gallery.h"
+#include "harness/util.h"
 #include "vector/plot.h"
 
 #include <cstdio>
@@ -8,26 +9,11 @@
 #include <sstream>
 
 using namespace win;
+using harness::Errors;
+using harness::ReadFile;
+using harness::Shell;
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-std::string Shell(const std::string& cmd)
-{
-    std::string out;
-    FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r");
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p)) out += buf;
-    if (p) pclose(p);
-    return out;
-}
 
 struct WRec {
     int type;
@@ -127,7 +113,7 @@ TEST_F(Wpg, GalleryRecordsAndLibwpgReadsThem)
             EXPECT_NE(a, last);
             last = a;
         }
-    std::string svg = Shell("wpg2svg " + h->Path("OUT.WPG"));
+    std::string svg = Shell("wpg2svg " + h->Path("OUT.WPG"), Errors::Dropped);
     ASSERT_NE(svg.find("<svg"), std::string::npos) << svg;
     auto count = [&](const char* tag) {
         int n = 0;
@@ -160,7 +146,7 @@ TEST_F(Wpg, WithPostScriptCodeOneType11RecordJustBeforeTheEnd)
     std::string eps = ReadFile(h->Path("KORV.EPS"));
     EXPECT_EQ(ps.len, eps.size() + 8);
     EXPECT_EQ(d.substr(ps.at + 8, eps.size()), eps);
-    EXPECT_NE(Shell("wpg2svg " + h->Path("PS.WPG")).find("<svg"), std::string::npos);
+    EXPECT_NE(Shell("wpg2svg " + h->Path("PS.WPG"), Errors::Dropped).find("<svg"), std::string::npos);
 
     // A missing EPS file still completes the WPG file, without the record.
     std::snprintf(WpgName, sizeof WpgName, "%s", "NOPS.WPG");
@@ -274,7 +260,7 @@ TEST(WpgStrokes, FiftyPointsTakeTheLongFormAndAFullBufferGoesOnFromItsLastPoint)
         ASSERT_EQ(counts, (std::vector<int>{60, 1000, 101}));
         EXPECT_EQ(forms, (std::vector<bool>{true, true, true}));
         EXPECT_EQ(starts[2], ends[1]) << "the stroke goes on from the last point written";
-        EXPECT_NE(Shell("wpg2svg " + h.Path("LONG.WPG")).find("<polyline"), std::string::npos);
+        EXPECT_NE(Shell("wpg2svg " + h.Path("LONG.WPG"), Errors::Dropped).find("<polyline"), std::string::npos);
         CloseStore();
     }
     std::system(("rm -rf " + root).c_str());
