@@ -53,9 +53,45 @@ constexpr int StyleHide = 0;
 constexpr int StyleThick = 1;
 constexpr int StyleType = 2;
 
-constexpr win::BYTE Thick1 = 101;       // thickness codes 101..104, 105 dotted
-constexpr win::BYTE ThickDotted = 105;
-constexpr win::BYTE BondSingle = 107;   // bond type codes 107..128, 141, 142
+// Thickness codes (`Bond::Thick`), also the "Bonds" menu commands 101..105.
+enum : win::BYTE {
+    Thick1 = 101, Thick2 = 102, Thick3 = 103, Thick4 = 104,
+    ThickDotted = 105,
+};
+
+// Bond type codes (`Bond::type`), also the "Bonds" and "Fill-Bonds" menu
+// commands. 108..119 are built from turtle strings; 120..128 are fill bonds
+// painted from the polygon table; 130 is a ring bond of the C6H6 templates.
+enum : win::BYTE {
+    BondSingle = 107,
+    BondExoDouble = 108,
+    BondTriple = 109,
+    BondShortWedge = 110,
+    BondWedge = 111,
+    Bond3Hatched = 112,
+    Bond5Hatched = 113,
+    BondWiggly = 114,
+    BondQuad = 115,
+    BondThickOld = 116,
+    BondEndoDouble = 117,
+    BondRxnArrow = 118,
+    BondResonance = 119,
+    BondOrbital = 120,
+    BondRightHook = 121,
+    BondLeftHook = 122,
+    BondSynthon1 = 123,
+    BondSynthon2 = 124,
+    BondRArrow4 = 125,
+    BondLArrow4 = 126,
+    BondRArrow2 = 127,
+    BondLArrow2 = 128,
+    BondRing = 130,
+    BondShadedBox = 141,
+    BondBrackets = 142,
+};
+constexpr bool IsMacroBond(int t) { return t >= BondExoDouble && t <= BondResonance; }
+constexpr bool IsFillBond(int t) { return t >= BondOrbital && t <= BondLArrow2; }
+constexpr bool IsBoxBond(int t) { return t == BondShadedBox || t == BondBrackets; }
 
 struct Atom {
     std::int16_t info;      // scratch of whoever walks the list; bit 15 = collector's mark

@@ -1,0 +1,69 @@
+// modes.cpp — the mode records and the command table. Both are small fixed
+// tables filled once at start-up; lookups are linear, which is plenty for
+// fewer than two hundred commands chosen by hand.
+#include "base/modes.h"
+
+#include "base/base.h"
+#include "base/ids.h"
+
+using namespace win;
+
+namespace {
+
+struct ModeSlot {
+    int mode;
+    ModeRecord record;
+};
+constexpr int MaxModes = 8;
+ModeSlot Modes[MaxModes];
+int ModeCount;
+
+constexpr int MaxCommands = 256;
+CommandRow Commands[MaxCommands];
+int CommandCount;
+
+}  // namespace
+
+void RegisterMode(int mode, const ModeRecord& record) {
+    for (int i = 0; i < ModeCount; ++i)
+        if (Modes[i].mode == mode) {
+            Modes[i].record = record;
+            return;
+        }
+    if (ModeCount < MaxModes) Modes[ModeCount++] = {mode, record};
+}
+
+const ModeRecord* ModeFor(int mode) {
+    if (mode == ModeDrag || mode == ModeZoom || mode == ModeBox) mode = ModeArrange;
+    for (int i = 0; i < ModeCount; ++i)
+        if (Modes[i].mode == mode) return &Modes[i].record;
+    return nullptr;
+}
+
+void AddCommands(const CommandRow* rows, int count) {
+    for (int r = 0; r < count; ++r) {
+        int i = 0;
+        while (i < CommandCount && Commands[i].id != rows[r].id) ++i;
+        if (i == CommandCount) {
+            if (CommandCount == MaxCommands) continue;
+            ++CommandCount;
+        }
+        Commands[i] = rows[r];
+    }
+}
+
+int RunCommand(HWND hwnd, int id, int notification, LPARAM lParam) {
+    for (int i = 0; i < CommandCount; ++i) {
+        if (Commands[i].id != id) continue;
+        CommandRow row = Commands[i];
+        if (row.handler) row.handler(hwnd, id, notification, lParam);
+        if (row.focusBack) SetFocus(hWndMain);
+        return 1;
+    }
+    return 0;
+}
+
+void ResetModes() {
+    ModeCount = 0;
+    CommandCount = 0;
+}

@@ -1,0 +1,51 @@
+// modes.h — the one place where the editors and collections plug into the
+// main window. Each operating mode registers one record of handlers, and
+// every module that owns menu commands adds its rows to the command table.
+// The shell dispatches through both and knows no editor by name; a module
+// registers from its Install function, which InstallModules (shell.h) calls
+// for the editor, the test harness and korv-replay alike.
+//
+// Mouse and characters reach a mode in drawing units, with dc on the main
+// window in view mapping. A null handler means the mode ignores that input.
+#pragma once
+
+#include "platform/win.h"
+
+struct ModeRecord {
+    // A mouse message (WM_MOUSEMOVE, WM_[LR]BUTTON{DOWN,UP,DBLCLK}).
+    void (*mouse)(win::HWND hwnd, win::HDC dc, win::UINT msg, win::WPARAM keys, int x, int y);
+    // A character the shell's own keys did not take; x, y is the pointer.
+    void (*chr)(win::HWND hwnd, win::HDC dc, int ch, int x, int y);
+    // A key-down the shell did not take (shift: Shift held).
+    void (*key)(win::HWND hwnd, int vk, int shift);
+    // After the mode became current (OpMode already set), from oldMode.
+    void (*enter)(int oldMode);
+    // Before the mode is left for newMode (OpMode still the old one).
+    void (*leave)(int newMode);
+};
+
+// modes: ModeArrange..ModeText, ModeSlideShow. Arrange's record also serves
+// its drag, zoom and box modes (ModeDrag..ModeBox). A later registration
+// of the same mode replaces the earlier one.
+void RegisterMode(int mode, const ModeRecord& record);
+// The record serving OpMode value mode, or null when none is registered.
+const ModeRecord* ModeFor(int mode);
+
+// One row of the command table: the menu command id, its handler, and
+// whether the keyboard focus goes back to the main window afterwards
+// (commands that ran a dialog or a box).
+using CommandFn = void (*)(win::HWND hwnd, int id, int notification, win::LPARAM lParam);
+struct CommandRow {
+    int id;
+    CommandFn handler;
+    bool focusBack;
+};
+// Adds rows (a row for an id already present replaces it). Rows for a range
+// of ids (bond types, templates) are added one per id.
+void AddCommands(const CommandRow* rows, int count);
+template <int N> void AddCommands(const CommandRow (&rows)[N]) { AddCommands(rows, N); }
+// Runs the row for id; 0 when the table has none.
+int RunCommand(win::HWND hwnd, int id, int notification, win::LPARAM lParam);
+
+// Empties both tables (shutdown, so that a test can boot twice).
+void ResetModes();
