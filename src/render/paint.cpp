@@ -116,7 +116,6 @@ static bool WantStruc(const Struc* s)
 
 static int PenIndex(int thick) { return (thick >= 101 && thick <= 105) ? thick - 101 : 0; }
 
-static bool IsFillBond(int type) { return type >= 120 && type <= 128; }
 
 void DrawBond(HDC dc, Struc* s, Bond* b)
 {
