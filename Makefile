@@ -10,7 +10,7 @@ PROBE := $(abspath $(BUILD)/tests/probe/korv-probe)
 # directory: not the source tree.
 RUN_DIR ?= $(BUILD)/work
 
-.PHONY: all deps configure build run test test-asan bench fuzz clean
+.PHONY: all deps configure build run test test-asan bench fuzz install clean
 
 all: build
 
@@ -44,6 +44,17 @@ bench: build
 # The drawing-file readers under libFuzzer (clang, ASan, UBSan), 30 s each.
 fuzz: deps
 	fuzz/run.sh build-fuzz 30
+
+# Installs under $(PREFIX) (staged under $(DESTDIR) when set); a real
+# install also tells the desktop about the new MIME types and entry.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+	@if [ -z "$(DESTDIR)" ]; then \
+	  command -v update-mime-database >/dev/null && update-mime-database $(PREFIX)/share/mime || true; \
+	  command -v update-desktop-database >/dev/null && update-desktop-database $(PREFIX)/share/applications || true; \
+	  command -v gtk-update-icon-cache >/dev/null && gtk-update-icon-cache -q -t $(PREFIX)/share/icons/hicolor || true; \
+	fi
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "base/base.h"
 #include "base/state.h"
@@ -63,8 +64,21 @@ static bool IsFtrName(const char* name) {
 
 void ShowFileTitle(const char* name) {
     char title[FileNameSize + 16];
-    std::snprintf(title, sizeof title, "Korv 9000 (%s)", name);
+    if (name && name[0])
+        std::snprintf(title, sizeof title, "Korv 9000 (%s)", name);
+    else
+        std::snprintf(title, sizeof title, "Korv 9000");
     SetWindowText(hWndMain, title);
+}
+
+// Reads `FileName` as .FTR or .NFT; the structures read are painted.
+static Struc* ReadAs(bool ftr) {
+    if (ftr) {
+        Struc* s = ReadStr();
+        if (s && PaintStrucHook) PaintStrucHook(s);
+        return s;
+    }
+    return NewReadStr(1);
 }
 
 Struc* OpenByName(int fromList) {
@@ -75,12 +89,20 @@ Struc* OpenByName(int fromList) {
         CopyText(FileName, OpenName, sizeof FileName);
         CompleteFileName(FileName, sizeof FileName, ReadNFT);
     }
-    if (IsFtrName(FileName)) {
-        Struc* s = ReadStr();
-        if (s && PaintStrucHook) PaintStrucHook(s);
-        return s;
+    return ReadAs(IsFtrName(FileName));
+}
+
+Struc* OpenGivenFile(const char* path) {
+    if (std::strlen(path) >= sizeof FileName) {
+        char text[64];
+        std::snprintf(text, sizeof text, "File name too long (%d characters at most)", FileNameSize - 1);
+        ShowMessage(text, "Open");
+        return nullptr;
     }
-    return NewReadStr(1);
+    CopyText(FileName, path, sizeof FileName);
+    // A host path keeps its case; only the format is read from its extension.
+    int dot = ExtensionDot(path);
+    return ReadAs(dot >= 0 ? strcasecmp(path + dot + 1, "FTR") == 0 : !ReadNFT);
 }
 
 // The edit field of the open and save dialogs starts with the current name
@@ -299,6 +321,12 @@ int SaveAs() {
     CompleteFileName(FileName, sizeof FileName, WriteNFT);
     if (!ConfirmOverwrite(FileName)) return 0;
     bool one = choice == 4;
-    if (IsFtrName(FileName)) return one ? WriteOneStr(SlotOf(SSt), FileName) : WriteStr(FileName);
-    return one ? NewWriteSelStr(FileName, SSt) : NewWriteAllStr(FileName);
+    int written;
+    if (IsFtrName(FileName))
+        written = one ? WriteOneStr(SlotOf(SSt), FileName) : WriteStr(FileName);
+    else
+        written = one ? NewWriteSelStr(FileName, SSt) : NewWriteAllStr(FileName);
+    // The caption names the file the drawing now lives in.
+    if (written == 1) ShowFileTitle(FileName);
+    return written;
 }

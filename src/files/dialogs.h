@@ -27,6 +27,10 @@ extern char OpenName[FileNameSize];
 // last structure read (null when nothing was read).
 struct Struc;
 Struc* OpenByName(int fromList);
+// A file named on the command line: the host path as given (its case
+// kept), .FTR or .NFT by its extension in any case, else the default read
+// format. The structures read are painted; null after the reader's message.
+Struc* OpenGivenFile(const char* path);
 
 // The Open (dialog 120) and Open... (dialog 110) commands: run the dialog,
 // then `OpenByName`. Return the structure read or null.
@@ -39,7 +43,7 @@ int SaveAs();
 // The "Set IO Mode" command (dialog 210).
 void IoModeCommand();
 
-// Main window caption "Korv 9000 (name)".
+// Main window caption "Korv 9000 (name)"; plain "Korv 9000" for no name.
 void ShowFileTitle(const char* name);
 
 // Turns a typed name into a file name as both open and save do: upper-cased,

@@ -184,9 +184,14 @@ int NftRead(KFile& f, int paint, const char* name, Struc** last) {
         if (paint && PaintStrucHook) PaintStrucHook(s);
     }
     if (!s) return 1;
+    int atoms = ListLength(s->alist), bonds = ListLength(s->blist);
     CleanupSt(s);
     TrimAtoms(s, 1);
-    Normalize(s, -1, -1);
+    // The structure was painted as it was read: when the clean-up took
+    // anything away, the window must not go on showing it.
+    bool changed = !s->busy || ListLength(s->alist) != atoms || ListLength(s->blist) != bonds;
+    if (s->busy) Normalize(s, -1, -1);
+    if (paint && changed && hWndMain) InvalidateRect(hWndMain, nullptr, TRUE);
     *last = s->busy ? s : nullptr;
     return 1;
 }

@@ -105,6 +105,11 @@ enum class FrontEnd { Qt, Headless, Console };
 bool Startup(int argc, char** argv, FrontEnd frontEnd);
 void Shutdown();
 HINSTANCE GetInstance();
+// The command-line arguments left to the program after the front end took
+// its own options (Qt's -platform, -display, ...), without the program name;
+// null for an index out of range.
+int ProgramArgCount();
+const char* ProgramArg(int i);
 
 // ---------------------------------------------------------------- messages (core)
 constexpr UINT WM_NULL = 0x0000;

@@ -252,6 +252,9 @@ void CloseKorv() {
 
 int WinMain(HINSTANCE inst, HINSTANCE prev, const char*, int show) {
     if (!InitKorv(inst, prev, show)) return 0;
+    // Drawings named on the command line (a file manager's "Open with") are
+    // read in order as Open reads them; one that fails has had its message.
+    for (int i = 0; i < ProgramArgCount(); ++i) OpenGivenFile(ProgramArg(i));
     MSG msg = {};
     while (GetMessage(&msg, nullptr, 0, 0)) {
         TranslateMessage(&msg);

@@ -65,6 +65,7 @@ static void StartFresh() {
     SetOpMode(900);
     ResetStore();
     std::snprintf(FileName, FileNameSize, "**Untitled**");
+    ShowFileTitle("");
     InvalidateRect(hWndMain, nullptr, TRUE);
 }
 

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace win {
 namespace core {
@@ -24,6 +26,7 @@ namespace {
 
 int instanceTag;                          // its address is the instance handle
 bool started = false;
+std::vector<std::string> programArgs;     // what the front end left of the command line
 
 }  // namespace
 
@@ -41,6 +44,9 @@ bool Startup(int argc, char** argv, FrontEnd frontEnd) {
     }
     core::ui = ui;
     started = true;
+    programArgs.clear();
+    for (int i = 1; i < argc && argv; ++i)
+        if (argv[i]) programArgs.emplace_back(argv[i]);
     core::StartQueue(ui->ManualClock());
     ScreenInfo s = ui->Screen();
     int dpiX = s.widthMm > 0 ? int(std::lround(s.widthPx * 25.4 / s.widthMm)) : 96;
@@ -67,5 +73,11 @@ void Shutdown() {
 }
 
 HINSTANCE GetInstance() { return &instanceTag; }
+
+int ProgramArgCount() { return int(programArgs.size()); }
+
+const char* ProgramArg(int i) {
+    return i >= 0 && i < int(programArgs.size()) ? programArgs[size_t(i)].c_str() : nullptr;
+}
 
 }  // namespace win

@@ -698,6 +698,9 @@ Ui* CreateQtUi(int& argc, char** argv) {
         appArgv.push_back(nullptr);
         appArgc = int(appArgs.size());
         app = std::make_unique<QApplication>(appArgc, appArgv.data());
+        // Qt took its own options out of the list: hand back what is left.
+        for (int i = 0; i < appArgc && i < argc; ++i) argv[i] = appArgv[size_t(i)];
+        argc = std::min(argc, appArgc);
         // The program quits with WM_QUIT; Qt must not end a message box's
         // loop because the last window went away.
         app->setQuitOnLastWindowClosed(false);
