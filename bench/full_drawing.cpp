@@ -5,14 +5,24 @@
 #include "base/state.h"
 #include "render/render.h"
 #include "store/store.h"
-#include "vector/poly.h"
+#include "vector/plot.h"
+#include "shapes/shapes.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
 using namespace win;
+
+// A figure measured without its resources measures nothing: stop the run.
+static void RequireResource(bool loaded, const char* what)
+{
+    if (loaded) return;
+    std::fprintf(stderr, "bench: %s did not load; the figures would measure nothing\n", what);
+    std::exit(1);
+}
 
 static LRESULT BenchProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProc(h, msg, wp, lp); }
 
@@ -37,7 +47,9 @@ std::string BootBench(const char* name) {
     PrXpts = 612;
     PrYpts = 792;
     MakePens(1, 1);
-    ReadPoly();
+    RequireResource(ReadPoly() == NumPolys, "the polygon outlines (resource \"POLYGONS\")");
+    RequireResource(LoadStrokeFonts() == 0, "the stroke fonts (resources \"HPFONT\")");
+    ReleaseStrokeFonts();
     hPrFonts = GlobalAlloc(GHND, sizeof(PrFont));
     PrFont* f = static_cast<PrFont*>(GlobalLock(hPrFonts));
     std::strcpy(f->face, "Helv");
@@ -69,8 +81,9 @@ void BuildFullDrawing() {
         for (int i = 0; i < 5; i++, b = b->blink) {
             b->a0 = atoms[i];
             b->a1 = atoms[(i + 1) % 5];
-            SetStyle(b, StyleType, 107);
-            SetStyle(b, StyleThick, BYTE(101 + i % 3));
+            // The closing bond of each ring is a fill bond, every outline in turn.
+            SetStyle(b, StyleType, i == 4 ? BYTE(BondOrbital + r % NumPolys) : BYTE(BondSingle));
+            SetStyle(b, StyleThick, BYTE(Thick1 + i % 3));
             SetStyle(b, StyleHide, BYTE(i == 2));
         }
         Normalize(s, 100 * (r % 5) + 20, 150 * (r / 5) + 20);

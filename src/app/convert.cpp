@@ -14,7 +14,7 @@
 #include "shell/shell.h"
 #include "store/store.h"
 #include "vector/plot.h"
-#include "vector/poly.h"
+#include "shapes/shapes.h"
 
 #include <cctype>
 #include <cmath>
@@ -216,7 +216,6 @@ int main(int argc, char** argv) {
     HDC screen = GetDC(nullptr);
     SetupFonts(screen);
     OfferPSFontsHook = OfferPSFonts;
-    WpgEpsWriter = [] { return DoEPS(1); };
     int status = o.report ? Report(o) : Convert(o);
     FreePolys();
     FreeFonts();

@@ -12,7 +12,6 @@
 #include "files/dialogs.h"
 #include "render/output.h"
 #include "render/render.h"
-#include "vector/plot.h"
 
 #include <cctype>
 #include <cmath>
@@ -386,7 +385,7 @@ void Prolog(KFile& f, int mode)
 // ---------------------------------------------------------------- the command
 
 // Writes the document into the named file ("PRN": the printer port).
-// Mode 1 adds the white background and hands the file to the WPG export.
+// Mode 1 adds the white background for the WPG export.
 static int WriteEps(const char* name, int mode)
 {
     PlaceDrawing();
@@ -412,7 +411,6 @@ static int WriteEps(const char* name, int mode)
     if (!done || EpsFor) Put(f, "\x04");
     KFlush(f);
     _lclose(file);
-    if (mode == 1) MakeWPGFile(name, zDX, zDY, EpsX1 + zDX, EpsY1 + zDY, 1);
     return 1;
 }
 
@@ -430,10 +428,12 @@ int DoEPS(int mode)
 
 int EpsFileNamed(const char* name) { return WriteEps(name, 0); }
 
-int WpgEps()
+int EpsForWpg(int askPen, EpsPlaced* placed)
 {
-    if (RunDialog(PSPENPROC, 369) != 1) return IDCANCEL;
-    return DoEPS(1);
+    if (askPen && RunDialog(PSPENPROC, 369) != 1) return IDCANCEL;
+    if (!DoEPS(1)) return 0;
+    *placed = {EpsName, zDX, zDY, EpsX1 + zDX, EpsY1 + zDY};
+    return 1;
 }
 
 void EpsScreenExtent(int* x0, int* y0, int* x1, int* y1)

@@ -14,7 +14,7 @@
 #include "base/base.h"
 #include "render/output.h"
 #include "render/render.h"
-#include "vector/poly.h"
+#include "shapes/shapes.h"
 
 #include <cmath>
 #include <cstring>

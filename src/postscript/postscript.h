@@ -45,22 +45,31 @@ void DiscardPsFonts();
 // ---------------------------------------------------------------- export
 // mode 0: the command (dialog 270, then the file); mode 1: for the WPG
 // export, no dialog, "KORV.EPS" in word-processor mode with a white
-// background, then MakeWPGFile embeds it. 1 when a document was written
-// (also after an abort by click), 0 after Cancel or a failure.
+// background (EpsForWpg). 1 when a document was written (also after an
+// abort by click), 0 after Cancel or a failure.
 int DoEPS(int mode);
 // The document with the current settings, no dialog, into any file name
 // (korv-convert); 1 when written, 0 after "Can't open".
 int EpsFileNamed(const char* name);
-// The WPG export's PostScript: dialog 369, then DoEPS(1); IDCANCEL when the
-// dialog was cancelled (for WpgEpsWriter).
-int WpgEps();
 win::BOOL PSPOOPPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 win::BOOL PSPENPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
+// ---------------------------------------------------------------- for the WPG export
+// All the WPG writer asks of this one: where the drawing lies, and the
+// document its "Add PostScript Code" embeds.
+//
 // The drawing's extent as the EPS document measures it, in screen units
-// (left, top, right, bottom); all 0 for an empty drawing. The WPG export
-// places its page with it.
+// (left, top, right, bottom); all 0 for an empty drawing.
 void EpsScreenExtent(int* x0, int* y0, int* x1, int* y1);
+// The document written for embedding and where its drawing lies in points.
+struct EpsPlaced {
+    const char* name;      // the file written ("KORV.EPS")
+    int ox, oy;            // the page shift zDX, zDY
+    int right, top;        // the upper corner of the box, shifted
+};
+// askPen 1: dialog 369 first (IDCANCEL when cancelled). Then DoEPS(1); 1
+// with placed filled, 0 when nothing was written.
+int EpsForWpg(int askPen, EpsPlaced* placed);
 
 // The body passes; 1, or 0 when a click stopped them.
 int EpsBonds(KFile& f);

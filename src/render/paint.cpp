@@ -9,7 +9,7 @@
 
 #include "base/base.h"
 #include "base/state.h"
-#include "vector/poly.h"
+#include "shapes/shapes.h"
 
 #include <cmath>
 #include <cstring>
@@ -113,6 +113,26 @@ static bool WantStruc(const Struc* s)
 }
 
 // ---------------------------------------------------------------- bonds
+
+void DrawPoly(HDC dc, const Struc* s, const Atom* A, const Atom* B, int fill, int index)
+{
+    if (index < 0 || index >= NumPolys || !PolyTab[index].pts) return;
+    PolyPt placed[2 * MaxPolyPts];
+    LoadPoly(s, A, B, placed, index);
+    int n = PolyTab[index].npoints;
+    POINT pts[2 * MaxPolyPts];
+    for (int k = 0; k < n; k++) pts[k] = {nint(placed[k].x), nint(placed[k].y)};
+    SelectObject(dc, FillBrushFor(fill));
+    Polygon(dc, pts, n);
+    if (ShowSplots && OutputMode == 0) {
+        HPEN red = CreatePen(PS_DOT, 1, RGB(255, 0, 0));
+        HGDIOBJ old = SelectObject(dc, red);
+        MoveTo(dc, nint(s->x0 + A->X), nint(s->y0 + A->Y));
+        LineTo(dc, nint(s->x0 + B->X), nint(s->y0 + B->Y));
+        SelectObject(dc, old);
+        DeleteObject(red);
+    }
+}
 
 static int PenIndex(int thick) { return (thick >= 101 && thick <= 105) ? thick - 101 : 0; }
 

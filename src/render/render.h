@@ -73,6 +73,11 @@ void PaintBonds(win::HDC dc, Struc* s);        // in-front bonds last
 void PaintPoints(win::HDC dc, Struc* s);
 void DrawBond(win::HDC dc, Struc* s, Bond* b);
 void DrawBoxBond(win::HDC dc, Struc* s, Bond* b);  // shaded box 141, brackets 142
+// The fill bond outline PolyTab[index] placed on A..B, filled with the brush
+// of the fill style, outlined with the caller's pen; nothing for an unloaded
+// entry. With "See Splots" on the screen, a red dotted line shows the bond
+// it sits on.
+void DrawPoly(win::HDC dc, const Struc* s, const Atom* A, const Atom* B, int fill, int index);
 void DrawStereoDot(win::HDC dc, int x, int y, float zoom);
 void DrawCircle(win::HDC dc, int x, int y, Atom* a);   // payload: radius, fill
 void DrawArc(win::HDC dc, int x, int y, Atom* a);      // payload: radius, angles, style

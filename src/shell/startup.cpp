@@ -17,7 +17,7 @@
 #include "render/render.h"
 #include "store/store.h"
 #include "vector/plot.h"
-#include "vector/poly.h"
+#include "shapes/shapes.h"
 
 using namespace win;
 
@@ -193,7 +193,6 @@ int InitKorv(HINSTANCE inst, HINSTANCE prev, int) {
     ReportHook = Report;
     FileTitleHook = ShowFileTitle;
     OfferPSFontsHook = OfferPSFonts;
-    WpgEpsWriter = WpgEps;
     PaintStrucHook = [](Struc* s) { PaintStruc(s, 1); };
     ReadPoly();
 

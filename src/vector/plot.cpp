@@ -15,7 +15,7 @@
 #include "base/state.h"
 #include "render/output.h"
 #include "render/render.h"
-#include "vector/poly.h"
+#include "shapes/shapes.h"
 
 #include <cmath>
 #include <cstdio>

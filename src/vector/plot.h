@@ -148,11 +148,10 @@ extern int WpgDrawPen;                 // 0 Light .. 3 Heavy, 0
 extern win::BYTE WpgFontPen[NumTextClasses];   // 0 Light, 1 Bold, 2 Heavy
 extern int WpgWidth[4];                // bond widths of thickness 101..104, {1, 12, 24, 36}
 
-// The EPS writer's WPG mode: the pen dialog 369 and then DoEPS(1), which
-// writes the EPS file and calls MakeWPGFile. Returns 2 when the dialog was
-// cancelled. Set by the module that links the EPS writer in; while it is
-// null, "Add PostScript Code" reports that it is not available.
-extern int (*WpgEpsWriter)();
+// "Add PostScript Code": the pen dialog 369, the EPS writer's document
+// (DoEPS(1)), then MakeWPGFile embeds it. IDCANCEL when the dialog was
+// cancelled, 1 when written, 0 after a failure.
+int WpgEps();
 
 // Command 45 "Make .WPG file".
 void DoWPG();

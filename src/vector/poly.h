@@ -1,59 +1,10 @@
-// poly.h — the outlines of the fill bonds (orbital lobes, hooks, synthon
-// arrows, curved arrows), shared by every output.
-//
-// Each outline is a closed polygon in a unit frame whose x axis runs from a
-// bond's first atom (x = 0) to its second (x = 1), y across it (down on the
-// screen). `ReadPoly` loads the nine lists once at start-up from the text
-// resource "POLYGONS" of type "POLY"; `LoadPoly` places one on a bond in
-// drawing coordinates; `DrawPoly` paints it with the fill style's brush.
+// poly.h — the fill-style dialog of the fill bonds and the super-user tool
+// that captures a drawn outline in the polygon resource's text form. The
+// outlines themselves are in shapes/shapes.h, below the painter.
 #pragma once
 
 #include "platform/win.h"
 #include "store/store.h"
-
-#include <cstdint>
-
-constexpr int NumPolys = 9;        // fill bond types 120..128
-constexpr int MaxPolyPts = 50;     // the largest outline; callers of LoadPoly give this room
-constexpr int PolyLineMax = 50;    // longest line of the resource text
-
-struct PolyEntry {
-    std::int16_t id;               // bond type = menu command of the Fill-Bonds item
-    win::HGLOBAL pts;              // block of npoints PolyPt, 0 while not loaded
-    std::int16_t npoints;          // points the resource must give
-};
-struct PolyPt {
-    float x, y;                    // bond lengths in the unit frame
-};
-static_assert(sizeof(PolyPt) == 8, "points are two 32-bit floats");
-
-extern PolyEntry PolyTab[NumPolys];
-
-// Loads all nine point lists from the resource, replacing loaded ones.
-// Reports the first fault in a message box and stops there; the entries
-// read before it stay loaded. Returns the number of entries loaded.
-int ReadPoly();
-// The same from resource text of size bytes.
-int ReadPolyText(const char* text, int size);
-// Copies one line of text from text[pos] into buf (at most limit
-// characters and a terminator) and returns the position after it: past the
-// CR LF, at the Ctrl-Z or at size (the end, which reads like a Ctrl-Z), or
-// at the first character not copied when the line was cut.
-int ReadPolyLine(const char* text, int size, char* buf, int limit, int pos);
-// Gives the point lists back (exit).
-void FreePolys();
-
-// PolyTab index of a bond type, -1 when it is not a fill bond.
-int PolyIndex(int type);
-// Writes the npoints points of PolyTab[index] placed on the bond from A to
-// B of s into out (room for MaxPolyPts), in drawing coordinates. An
-// unloaded entry (or an index outside the table) writes nothing, after the
-// message "Polygon not avail.".
-void LoadPoly(const Struc* s, const Atom* A, const Atom* B, PolyPt* out, int index);
-// Paints the placed polygon with the brush of the fill style and the pen
-// the caller selected; nothing for an unloaded entry. With "See Splots" on
-// the screen, a red dotted line shows the bond it sits on.
-void DrawPoly(win::HDC dc, const Struc* s, const Atom* A, const Atom* B, int fill, int index);
 
 // Dialog 280 "POLYGON STYLE": the fill style of a fill bond, then the bond
 // is painted again on the window. Returns the style chosen.

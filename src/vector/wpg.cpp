@@ -16,7 +16,7 @@
 #include "base/state.h"
 #include "postscript/postscript.h"
 #include "render/render.h"
-#include "vector/poly.h"
+#include "shapes/shapes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -31,7 +31,6 @@ BYTE WpgPostScript = 0;
 int WpgDrawPen = 0;
 BYTE WpgFontPen[NumTextClasses] = {0, 0, 0, 0};
 int WpgWidth[4] = {1, 12, 24, 36};
-int (*WpgEpsWriter)() = nullptr;
 
 static constexpr int HaloWidth103 = 48, HaloWidth104 = 96;
 static constexpr int FontPenWidth[3] = {1, 11, 21};
@@ -542,16 +541,22 @@ static bool WriteWPG(int ox, int oy, int width, int height, int flags, const cha
     return true;
 }
 
-// From the PostScript choice on: the EPS writer's run, or the file here.
-static int RunWPG()
+// The EPS writer's document, then the WPG file around it.
+static int EmbedEps(int askPen)
 {
-    if (WpgPostScript) {
-        if (!WpgEpsWriter) {
-            ShowMessage("The PostScript writer is not available in this program.", "DoWPG");
-            return 0;
-        }
-        return WpgEpsWriter() != IDCANCEL;
-    }
+    EpsPlaced e;
+    int r = EpsForWpg(askPen, &e);
+    if (r == 1) MakeWPGFile(e.name, e.ox, e.oy, e.right, e.top, 1);
+    return r;
+}
+
+int WpgEps() { return EmbedEps(1); }
+
+// From the PostScript choice on: the EPS writer's run (askPen: with the pen
+// dialog), or the file here.
+static int RunWPG(int askPen)
+{
+    if (WpgPostScript) return EmbedEps(askPen) == 1;
     int left, top, right, bottom;
     EpsScreenExtent(&left, &top, &right, &bottom);
     left = int(left / X2Y);
@@ -566,14 +571,14 @@ static int RunWPG()
 void DoWPG()
 {
     if (!WpgName[0]) std::strcpy(WpgName, "KORV.WPG");
-    if (RunDialog(WPGFONTPROC, 368) != IDCANCEL) RunWPG();
+    if (RunDialog(WPGFONTPROC, 368) != IDCANCEL) RunWPG(1);
 }
 
 int WPGFileNamed(const char* name, int postScript)
 {
     std::snprintf(WpgName, sizeof WpgName, "%s", name);
     WpgPostScript = BYTE(postScript != 0);
-    return RunWPG();
+    return RunWPG(0);
 }
 
 void MakeWPGFile(const char* epsName, int ox, int oy, int width, int height, int flag)

@@ -2,7 +2,7 @@
 #include "output_fixture.h"
 
 #include "files/dialogs.h"
-#include "vector/poly.h"
+#include "shapes/shapes.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 // and the label walks with their escaping.
 #include "eps_fixture.h"
 
-#include "vector/poly.h"
+#include "shapes/shapes.h"
 
 using namespace win;
 

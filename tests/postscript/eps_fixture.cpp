@@ -1,7 +1,7 @@
 // eps_fixture.cpp — the EPS tests' fixture and readers.
 #include "eps_fixture.h"
 
-#include "vector/poly.h"
+#include "shapes/shapes.h"
 
 #include <cstdio>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "platform/gdi/gdi_record.h"
 #include "render/render.h"
 #include "store/store.h"
-#include "vector/poly.h"
+#include "shapes/shapes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,9 @@
 #include "base/base.h"
 #include "base/state.h"
 #include "harness/harness.h"
+#include "render/render.h"
 #include "store/store.h"
+#include "shapes/shapes.h"
 #include "vector/poly.h"
 
 #include <gtest/gtest.h>

@@ -37,7 +37,6 @@ protected:
         PlotCenterH = PlotCenterV = PlotExpand = 0;
         PlotToPort = 0;
         WpgPostScript = 0;
-        WpgEpsWriter = WpgEps;
         ASSERT_EQ(BuildGallerySheet(GetParam()), 1);
     }
     void TearDown() override

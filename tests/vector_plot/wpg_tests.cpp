@@ -55,7 +55,6 @@ protected:
         WpgName[0] = 0;
         WpgPostScript = 0;
         WpgDrawPen = 0;
-        WpgEpsWriter = nullptr;
     }
     void TearDown() override
     {
@@ -175,9 +174,12 @@ TEST_F(Wpg, EmptyLabelsKeepTheirWhiteBoxAndFailuresAreReported)
     h->ExpectDialog(368).SetText(80, "NO\\SUCH\\DIR\\X.WPG").Press(1);
     h->ExpectBox("NO\\SUCH\\DIR\\X.WPG", "File can't be opened");
     DoWPG();
-    h->ExpectDialog(368).Press(65).Press(1);
-    h->ExpectBox("DoWPG", "");
+    // With the PostScript code, cancelling the pen dialog writes nothing.
+    h->ExpectDialog(368).SetText(80, "PS.WPG").Press(65).Press(1);
+    h->ExpectDialog(369).Press(2);
     DoWPG();
+    EXPECT_FALSE(FileExists("PS.WPG"));
+    EXPECT_FALSE(FileExists("KORV.EPS"));
     WpgPostScript = 0;
 
     // No room for the polyline buffer: nothing is written.
