@@ -138,7 +138,8 @@ struct ExpectedDialog {
 
 class Runner {
 public:
-    Runner(std::string name, std::FILE* out, std::FILE* err) : name_(std::move(name)), out_(out), err_(err) {}
+    Runner(std::string name, std::FILE* out, std::FILE* err, void (*install)())
+        : name_(std::move(name)), out_(out), err_(err), install_(install) {}
     int Run(const std::vector<Line>& lines);
 
 private:
@@ -172,6 +173,7 @@ private:
     bool running_ = false;                // between a successful start and the program's end
     int stoppedAt_ = 0;                   // the line where the program ended or failed to start
     bool startFailed_ = false;
+    void (*install_)();                   // the caller's registrations after the program's, or null
     WPARAM held_ = 0;                     // MK_LBUTTON between down and up
     std::vector<ExpectedBox> boxes_;      // expected by box lines, not yet checked
     std::vector<ExpectedDialog> dialogs_; // expected by dialog lines, not yet checked
@@ -255,6 +257,8 @@ void Runner::RunLine(const Line& l) {
 }
 
 void Runner::Start() {
+    InstallModules();
+    if (install_) install_();
     KorvUp = InitKorv(GetInstance(), nullptr, SW_SHOWMAXIMIZED) == 1;
     h_->Pump();
     running_ = KorvUp && !h_->Quit();
@@ -539,7 +543,7 @@ private:
 }  // namespace
 }  // namespace replay
 
-int RunReplay(const char* path, std::FILE* out, std::FILE* err) {
+int RunReplay(const char* path, std::FILE* out, std::FILE* err, void (*install)()) {
     std::string text;
     if (!replay::ReadAll(path, &text)) {
         std::fprintf(err, "%s: cannot read the script\n", path);
@@ -552,6 +556,6 @@ int RunReplay(const char* path, std::FILE* out, std::FILE* err) {
         return 2;
     }
     replay::OwnProfile profile;
-    replay::Runner runner(path, out, err);
+    replay::Runner runner(path, out, err, install);
     return runner.Run(lines);
 }

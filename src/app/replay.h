@@ -9,5 +9,6 @@
 // message box shown, the report lines) goes to out, failures to err as
 // "SCRIPT:LINE: what". Returns 0 when the script ran to its end with every
 // expectation met, 1 when one failed, 2 when the script is malformed or
-// cannot be read.
-int RunReplay(const char* path, std::FILE* out, std::FILE* err);
+// cannot be read. install, when given, runs after the program's own
+// InstallModules and before start-up: a test puts its own mode records in.
+int RunReplay(const char* path, std::FILE* out, std::FILE* err, void (*install)() = nullptr);

@@ -18,7 +18,7 @@ constexpr int MaxModes = 8;
 ModeSlot Modes[MaxModes];
 int ModeCount;
 
-constexpr int MaxCommands = 256;
+constexpr int MaxCommands = 320;   // the menu has about 150 ids
 CommandRow Commands[MaxCommands];
 int CommandCount;
 
@@ -49,6 +49,13 @@ void AddCommands(const CommandRow* rows, int count) {
             ++CommandCount;
         }
         Commands[i] = rows[r];
+    }
+}
+
+void AddCommandFamily(const int* ids, int count, CommandFn handler, bool focusBack) {
+    for (int i = 0; i < count; ++i) {
+        CommandRow row{ids[i], handler, focusBack};
+        AddCommands(&row, 1);
     }
 }
 

@@ -7,6 +7,9 @@
 //
 // Mouse and characters reach a mode in drawing units, with dc on the main
 // window in view mapping. A null handler means the mode ignores that input.
+//
+// Lower layers never call an editor by name: the painter asks the current
+// mode's record for its marks, the main window asks it for the next slide.
 #pragma once
 
 #include "platform/win.h"
@@ -16,13 +19,26 @@ struct ModeRecord {
     void (*mouse)(win::HWND hwnd, win::HDC dc, win::UINT msg, win::WPARAM keys, int x, int y);
     // A character the shell's own keys did not take; x, y is the pointer.
     void (*chr)(win::HWND hwnd, win::HDC dc, int ch, int x, int y);
-    // A key-down the shell did not take (shift: Shift held).
+    // A key-down the shell did not take (shift: Shift held): not Tab nor the
+    // function keys, in Arrange mode not the cursor keys, in the full-page
+    // view of the other modes not the cursor keys either.
     void (*key)(win::HWND hwnd, int vk, int shift);
     // After the mode became current (OpMode already set), from oldMode.
     void (*enter)(int oldMode);
     // Before the mode is left for newMode (OpMode still the old one).
     void (*leave)(int newMode);
+    // The mode's marks over a repaint of the main window (selection frames,
+    // the pen marker, selected bonds, the box-operation marker): called by
+    // the painter after the whole drawing, on screen output only. Marks
+    // drawn in the inverting mode are drawn once per repaint.
+    void (*marks)(win::HDC dc);
+    // WM_NEXTSLIDE, which the painter posts after each paint while a slide
+    // show runs: the show's next step.
+    void (*step)();
 };
+
+// The private message that advances a running slide show.
+constexpr win::UINT WM_NEXTSLIDE = win::WM_USER + 1;
 
 // modes: ModeArrange..ModeText, ModeSlideShow. Arrange's record also serves
 // its drag, zoom and box modes (ModeDrag..ModeBox). A later registration
@@ -40,12 +56,17 @@ struct CommandRow {
     CommandFn handler;
     bool focusBack;
 };
-// Adds rows (a row for an id already present replaces it). Rows for a range
-// of ids (bond types, templates) are added one per id.
+// Adds rows (a row for an id already present replaces it).
 void AddCommands(const CommandRow* rows, int count);
 template <int N> void AddCommands(const CommandRow (&rows)[N]) { AddCommands(rows, N); }
+// One row per id of ids, all with the same handler: the families of
+// commands that one function serves (bond styles, templates, modes, panels).
+void AddCommandFamily(const int* ids, int count, CommandFn handler, bool focusBack);
+template <int N> void AddCommandFamily(const int (&ids)[N], CommandFn handler, bool focusBack) {
+    AddCommandFamily(ids, N, handler, focusBack);
+}
 // Runs the row for id; 0 when the table has none.
 int RunCommand(win::HWND hwnd, int id, int notification, win::LPARAM lParam);
 
-// Empties both tables (shutdown, so that a test can boot twice).
+// Empties both tables (start-up and shutdown, so that a test can boot twice).
 void ResetModes();

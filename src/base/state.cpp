@@ -21,27 +21,5 @@ std::int16_t BThick = 101;
 std::int16_t BType = 107;
 win::BYTE HideFlg = 0;
 win::BYTE SuperUser = 0;
-Struc* HeldObject = nullptr;
-
-Struc* SSt = nullptr;
-Struc* SSt1 = nullptr;
-Struc* Dob = nullptr;
-Atom* LPt = nullptr;
-std::int16_t nSelBd = 0;
-Bond* SelBd[MaxSelBonds] = {};
-std::int16_t CursorMoves = 0;
-win::BYTE NeedRedraw = 0;
-
-std::int16_t StdBlen = 16;
-float UserTheta = 1.047198f;
 
 Struc* FetchStruc = nullptr;
-char LibPath[LibPathSize];
-char LibDirPath[LibPathSize];
-char shoScript[LibPathSize];
-win::BYTE TrashOn = 1;
-win::BYTE TrashShown = 0;
-
-void (*DrawSelectionFrameHook)(win::HDC, Struc*) = nullptr;
-void (*DrawBondMarkHook)(win::HDC, Struc*, Bond*, int) = nullptr;
-void (*MarkAtomHook)(win::HDC, Struc*, Atom*) = nullptr;

@@ -6,9 +6,8 @@
 // with their start values; the trailing comment names the module that sets
 // them. Nothing below the owner writes them.
 //
-// Calls from low modules into higher ones (the editors' marks and frames) go
-// through the hooks at the end: a null hook means "nothing to draw", which is
-// what a program without editors (korv-convert, the tests) wants.
+// Lower modules never call higher ones by name: the painter reaches the
+// current mode's marks through its record (base/modes.h).
 #pragma once
 
 #include "platform/win.h"
@@ -40,7 +39,6 @@ extern std::int16_t BThick;        // thickness of new bonds, 101..105, initiall
 extern std::int16_t BType;         // type of new bonds, 107..128, 141, 142, initially 107 (shell)
 extern win::BYTE HideFlg;          // new bonds drawn in front, initially 0 (shell)
 extern win::BYTE SuperUser;        // profile "SuperUser" read at start-up, initially 0 (shell)
-extern Struc* HeldObject;          // structure carried across a mode change (shell)
 
 // ---- shell: the printer named by the profile's [windows] device= entry
 constexpr int ProfileStringSize = 128;
@@ -53,33 +51,8 @@ extern char PflPort[ProfileStringSize];
 // the entry is missing; the entry is then read again next time.
 win::HDC GetPrinterDC(int wantDC);
 
-// ---- edit: current structures, pen atom, bond selection
-constexpr int MaxSelBonds = 20;    // bonds that Edit Bonds can select at once
-extern Struc* SSt;                 // selected structure of Arrange mode, or null (edit)
-extern Struc* SSt1;                // second selected structure, or null (edit)
-extern Struc* Dob;                 // structure the drawing modes work on, or null (edit)
-extern Atom* LPt;                  // pen atom of the drawing modes, or null (edit)
-extern std::int16_t nSelBd;        // number of selected bonds, 0..MaxSelBonds (edit)
-extern Bond* SelBd[MaxSelBonds];   // selected bonds in order of selection (edit)
-extern std::int16_t CursorMoves;   // >= 0 while the pointer was last placed by the editor, 0 (edit)
-extern win::BYTE NeedRedraw;       // one full repaint wanted after the current mouse message (edit)
-
-extern std::int16_t StdBlen;       // standard bond length, vertical pixels, 16; profile "StdBlen" (edit)
-extern float UserTheta;            // angle of the User Grid, radians, 1.047198; profile "UserTheta" (edit)
-
 // ---- collections
+// The library's structure being dragged in is in the table but not yet part
+// of the drawing: the painter and the exporters skip it. It lives here, not
+// with the collections, because those sit above the painter.
 extern Struc* FetchStruc;          // structure dragged in from a library, never painted (collections)
-constexpr int LibPathSize = 79;    // 78 characters and the terminator
-extern char LibPath[LibPathSize];      // library file, profile "LibPath" (collections)
-extern char LibDirPath[LibPathSize];   // library directory, profile "LibDirPath" (collections)
-extern char shoScript[LibPathSize];    // slide-show script, profile "shoScript" (collections)
-extern win::BYTE TrashOn;          // "Use Trash can", initially 1 (collections)
-extern win::BYTE TrashShown;       // the can may be shown (Arrange mode), initially 0 (collections)
-
-// ---- hooks into higher modules, null = nothing
-// The XOR selection frame of a structure (Arrange mode).
-extern void (*DrawSelectionFrameHook)(win::HDC dc, Struc* s);
-// The mark of a selected bond, on = 1 red, 0 black (Edit Bonds).
-extern void (*DrawBondMarkHook)(win::HDC dc, Struc* s, Bond* b, int on);
-// The XOR pen-position marker around an atom (draw mode).
-extern void (*MarkAtomHook)(win::HDC dc, Struc* s, Atom* a);

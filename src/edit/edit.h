@@ -1,11 +1,20 @@
 // edit.h — the editors: everything the user does to the drawing with the
-// mouse, the keys and the dialogs. Each editor registers its mode record and
-// command rows (base/modes.h) from its Install function.
+// mouse, the keys and the dialogs (Arrange Objects and its box operations,
+// Draw and Letter, Edit Bonds, Draw Templates, text entry, the grid and the
+// bond length). Each editor registers its mode record and its command rows
+// (base/modes.h) from its own Install function; InstallEditors calls them
+// all, and the shell's InstallModules calls InstallEditors.
+//
+// The module owns the editing state below: which structures are selected,
+// which one the drawing modes work on, the pen atom, the bond selection.
+// The shell reads it and changes it only through the functions here; the
+// painter does not see it (a mode paints its own marks through its record).
 //
 // Mouse and character handlers get positions in drawing units; dc is the
 // main window's context in view mapping.
 //
-// [SECTIONS] atom editing · bond editing
+// [SECTIONS] install · editing state · mode changes · selection and pen ·
+//            atom editing · bond editing
 #pragma once
 
 #include "platform/win.h"
@@ -15,6 +24,41 @@
 struct Struc;
 struct Atom;
 struct Bond;
+
+// ---------------------------------------------------------------- install (install.cpp)
+// Registers every editor's mode record and command rows.
+void InstallEditors();
+
+// ---------------------------------------------------------------- editing state (state.cpp)
+constexpr int MaxSelBonds = 20;    // bonds that Edit Bonds can select at once
+extern Struc* HeldObject;          // structure carried across a mode change, or null
+extern Struc* SSt;                 // selected structure of Arrange mode, or null
+extern Struc* SSt1;                // second selected structure, or null
+extern Struc* Dob;                 // structure the drawing modes work on, or null
+extern Atom* LPt;                  // pen atom of the drawing modes, or null
+extern std::int16_t nSelBd;        // number of selected bonds, 0..MaxSelBonds
+extern Bond* SelBd[MaxSelBonds];   // selected bonds in order of selection
+extern std::int16_t CursorMoves;   // >= 0 while the pointer was last placed by the editor, 0
+extern win::BYTE NeedRedraw;       // one full repaint wanted after the current mouse message
+extern std::int16_t StdBlen;       // standard bond length, vertical pixels, 16; profile "StdBlen"
+extern float UserTheta;            // angle of the User Grid, radians, 1.047198; profile "UserTheta"
+
+// Every variable above back to its start value (start-up and shutdown).
+void ResetEditState();
+
+// ---------------------------------------------------------------- mode changes (state.cpp)
+// The structure being worked on travels across a mode change in HeldObject.
+// Leaving oldMode: Arrange hands over its selection (then drops it), the
+// other modes their Dob; the pen and the bond selection are put away.
+void HoldWork(int oldMode);
+// Entering newMode: Arrange cleans every structure up and selects the held
+// one; the drawing and text modes make it their Dob, without a pen.
+void TakeWork(int newMode);
+
+// ---------------------------------------------------------------- selection and pen (state.cpp)
+void DropAllSelections();          // no structure selected
+void PushSelection(Struc* s);      // s selected; the previous selection becomes the second
+void LiftPen();                    // no pen atom
 
 // ---------------------------------------------------------------- atom editing (atom.cpp)
 // Dialog 180 "EDIT ATOM" for the pen atom LPt of Dob, then the choice is

@@ -309,13 +309,13 @@ Struc* OpenDotCommand() {
 
 void IoModeCommand() { RunDialog(IOMODEPROC, 210); }
 
-int SaveAs() {
+int SaveAs(Struc* selected) {
     if (CountStrucs() == 0) {
         ShowNoStruc();
         return 0;
     }
     int choice = 3;
-    if (SSt && CountStrucs() > 1) choice = RunDialog(SAVEOBJECTSPROC, 290);
+    if (selected && CountStrucs() > 1) choice = RunDialog(SAVEOBJECTSPROC, 290);
     if (choice == 2) return 0;
     if (RunDialog(DOSAVEASPROC, 140) != 1) return 0;
     CompleteFileName(FileName, sizeof FileName, WriteNFT);
@@ -323,9 +323,9 @@ int SaveAs() {
     bool one = choice == 4;
     int written;
     if (IsFtrName(FileName))
-        written = one ? WriteOneStr(SlotOf(SSt), FileName) : WriteStr(FileName);
+        written = one ? WriteOneStr(SlotOf(selected), FileName) : WriteStr(FileName);
     else
-        written = one ? NewWriteSelStr(FileName, SSt) : NewWriteAllStr(FileName);
+        written = one ? NewWriteSelStr(FileName, selected) : NewWriteAllStr(FileName);
     // The caption names the file the drawing now lives in.
     if (written == 1) ShowFileTitle(FileName);
     return written;

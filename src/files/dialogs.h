@@ -37,8 +37,9 @@ Struc* OpenGivenFile(const char* path);
 Struc* OpenCommand();
 Struc* OpenDotCommand();
 
-// The "Save as..." command. Returns 1 when a file was written.
-int SaveAs();
+// The "Save as..." command; selected is Arrange mode's selection (null:
+// none), which may be saved alone. Returns 1 when a file was written.
+int SaveAs(Struc* selected);
 
 // The "Set IO Mode" command (dialog 210).
 void IoModeCommand();

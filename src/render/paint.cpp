@@ -8,6 +8,8 @@
 #include "render/render.h"
 
 #include "base/base.h"
+#include "base/ids.h"
+#include "base/modes.h"
 #include "base/state.h"
 #include "shapes/shapes.h"
 
@@ -25,7 +27,6 @@ HBRUSH PanelBrush[NumPanelBrushes] = {};
 BYTE OutputMode = 0;
 HDC CurDC = nullptr;
 
-static constexpr UINT WM_NEXTSLIDE = WM_USER + 1;   // a running slide show goes on after a paint
 
 static void DeletePens()
 {
@@ -431,8 +432,6 @@ void PaintAll(HDC dc)
     SetMapperFlags(dc, ASPECT_FILTERING);
     for (int i = 0; i < MaxStrucs; i++)
         if (WantStruc(&StrucTab[i])) PaintBonds(dc, &StrucTab[i]);
-    if (OpMode == 902 && DrawBondMarkHook)
-        for (int i = 0; i < nSelBd; i++) DrawBondMarkHook(dc, Dob, SelBd[i], 1);
     if (SplotFill)
         for (int i = 0; i < MaxStrucs; i++)
             if (WantStruc(&StrucTab[i])) FillSplots(dc, &StrucTab[i]);
@@ -441,10 +440,11 @@ void PaintAll(HDC dc)
         Struc* s = &StrucTab[i];
         if (!WantStruc(s)) continue;
         PaintPoints(dc, s);
-        if ((s == SSt || s == SSt1) && OutputMode == 0 && DrawSelectionFrameHook) DrawSelectionFrameHook(dc, s);
     }
-    if (LPt && MarkAtomHook) MarkAtomHook(dc, Dob, LPt);
     EndPoints(dc);
+    // The current mode's marks (selection frames, pen, selected bonds) go
+    // on top, on the screen only.
+    if (const ModeRecord* mode = ModeFor(OpMode); mode && mode->marks && OutputMode == 0) mode->marks(dc);
     if (ShowBounds) DrawBoundingBoxes();
 }
 
@@ -461,7 +461,7 @@ void PaintStruc(Struc* s, int ownDc)
     PaintPoints(dc, s);
     EndPoints(dc);
     if (own) ReleaseDC(hWndMain, dc);
-    if (OpMode == 10) PostMessage(hWndMain, WM_NEXTSLIDE, 0, 0);
+    if (OpMode == ModeSlideShow) PostMessage(hWndMain, WM_NEXTSLIDE, 0, 0);
 }
 
 void OnPaint(HWND hwnd)
@@ -479,5 +479,5 @@ void OnPaint(HWND hwnd)
     }
     ValidateRect(hwnd, nullptr);
     EndPaint(hwnd, &ps);
-    if (OpMode == 10) PostMessage(hwnd, WM_NEXTSLIDE, 0, 0);
+    if (OpMode == ModeSlideShow) PostMessage(hwnd, WM_NEXTSLIDE, 0, 0);
 }

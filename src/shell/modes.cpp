@@ -1,69 +1,49 @@
-// modes.cpp — changes of the operating mode. The structure being worked on
-// travels across a change in HeldObject: leaving Arrange mode takes the
-// selected structure, leaving a drawing mode the one being drawn; entering a
-// drawing mode makes it the one to draw on, entering Arrange mode selects it.
-// File, paste, merge, clipboard, erase and library commands work only in
-// Arrange mode, so their menu items follow the mode.
+// modes.cpp — changes of the operating mode. The shell does the window side
+// of a change (menu check marks and enabled items, the class cursor, the
+// panels, the trash can); the editors carry the structure being worked on
+// across (HoldWork, TakeWork) and the modes' own records do the rest in
+// their leave and enter handlers. File, paste, merge, clipboard, erase and
+// library commands work only in Arrange mode, so their menu items follow the
+// mode.
 #include "shell/shell.h"
 
 #include "base/base.h"
+#include "base/ids.h"
+#include "base/modes.h"
 #include "base/state.h"
-#include "render/render.h"
-#include "store/store.h"
+#include "collections/collections.h"
+#include "edit/edit.h"
 
 using namespace win;
 
-static const UINT ArrangeOnly[] = {3, 4, 5, 7, 9, 35, 38, 41};
+static const UINT ArrangeOnly[] = {CmdOpen,     CmdOpenDialog,  CmdPasteText,   CmdSaveAs,
+                                   CmdMergeAll, CmdToClipboard, CmdErasePoints, CmdOpenLibrary};
 
 static void EnableArrangeCommands(int enable) {
     for (UINT id : ArrangeOnly) EnableMenuItem(hMenu, id, enable ? MF_ENABLED : MF_GRAYED | MF_DISABLED);
 }
 
-static bool InUse(const Struc* s) { return s && s->busy; }
-
-static bool Drawing(int mode) { return mode == 901 || mode == 902; }
-
-// Every structure back in normal form before Arrange mode works on them.
-static void CleanUpAll() {
-    for (int i = 0; i < MaxStrucs; ++i) {
-        Struc* s = &StrucTab[i];
-        if (!s->busy) continue;
-        CleanupSt(s);
-        TrimAtoms(s, 1);
-        if (s->busy) Normalize(s, -1, -1);
-    }
-    CalcExtent();
-}
+static bool Drawing(int mode) { return mode == ModeDraw || mode == ModeEditBonds; }
 
 void LeaveOpMode(int newMode) {
+    if (const ModeRecord* m = ModeFor(OpMode); m && m->leave) m->leave(newMode);
+    if (Drawing(OpMode) && OpMode1 == SubEraser) DisarmEraser();
+    HoldWork(OpMode);
     switch (OpMode) {
-    case 900:
-        HeldObject = SSt;
-        LPt = nullptr;
-        DropAllSelections();
-        if (!PowerUser && InUse(HeldObject) && BlinkObjectHook) BlinkObjectHook(HeldObject);
-        if (TrashOn && DisplayTrashHook) DisplayTrashHook(0);
+    case ModeArrange:
+        if (TrashOn) DisplayTrash(0);
         TrashShown = 0;
         if (SuperUser) SetArrangeIcon(0);
         EnableArrangeCommands(0);
         break;
-    case 903:
-        ClearBondSelection();
-        LiftPen();
+    case ModeTemplates:
         ShowWindow(hWndMac, SW_HIDE);
         SelectTemplate(0);
         break;
-    case 901:
-    case 902:
-        if (OpMode1 == 8) DisarmEraser();
-        ClearBondSelection();
-        LiftPen();
+    case ModeDraw:
+    case ModeEditBonds:
         if (!Drawing(newMode)) ShowWindow(hWndBS, SW_HIDE);
         break;
-    }
-    if (OpMode != 900) {
-        HeldObject = Dob;
-        Dob = nullptr;
     }
 }
 
@@ -71,41 +51,31 @@ void SetOpMode(int mode) {
     if (mode == OpMode) return;
     int old = OpMode;
     LeaveOpMode(mode);
-    if (old >= 900 && old <= 904) CheckMenuItem(hMenu, UINT(old), MF_UNCHECKED);
+    if (IsEditorMode(old)) CheckMenuItem(hMenu, UINT(old), MF_UNCHECKED);
     CheckMenuItem(hMenu, UINT(mode), MF_CHECKED);
-    if (mode >= 900 && mode <= 904)
-        SetClassWord(hWndMain, GCW_HCURSOR, reinterpret_cast<std::uintptr_t>(ModeCursor[mode - 900]));
+    if (IsEditorMode(mode))
+        SetClassWord(hWndMain, GCW_HCURSOR, reinterpret_cast<std::uintptr_t>(ModeCursor[mode - ModeArrange]));
     switch (mode) {
-    case 900:
+    case ModeArrange:
         TrashShown = 1;
-        if (TrashOn && DisplayTrashHook) DisplayTrashHook(1);
-        // Clean up first, so that the selection never names a structure
-        // the clean-up has just emptied.
-        CleanUpAll();
-        if (InUse(HeldObject)) {
-            Normalize(HeldObject, -1, -1);
-            CalcExtent();
-            PushSelection(HeldObject);
-        }
+        if (TrashOn) DisplayTrash(1);
+        TakeWork(mode);
         EnableArrangeCommands(1);
         if (SuperUser) SetArrangeIcon(1);
         break;
-    case 903:
+    case ModeTemplates:
         ShowWindow(hWndMac, SW_SHOW);
         break;
-    case 901:
-    case 902:
-        SetWindowText(hWndBS, mode == 901 ? "DRAW BONDS" : "EDIT BONDS");
+    case ModeDraw:
+    case ModeEditBonds:
+        SetWindowText(hWndBS, mode == ModeDraw ? "DRAW BONDS" : "EDIT BONDS");
         FlashWindow(hWndBS, TRUE);
         if (!Drawing(old) && ShowBonds) ShowWindow(hWndBS, SW_SHOW);
         break;
     }
-    if (mode >= 901 && mode <= 904) {
-        Dob = InUse(HeldObject) ? HeldObject : nullptr;
-        LPt = nullptr;
-        if (ClearLastBondHook) ClearLastBondHook();
-    }
+    if (mode != ModeArrange) TakeWork(mode);
     OpMode = std::int16_t(mode);
-    OpMode1 = 0;
+    OpMode1 = SubIdle;
     PaintModePanel();
+    if (const ModeRecord* m = ModeFor(mode); m && m->enter) m->enter(old);
 }

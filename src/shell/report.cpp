@@ -9,6 +9,8 @@
 
 #include "base/base.h"
 #include "base/state.h"
+#include "collections/collections.h"
+#include "edit/edit.h"
 #include "render/render.h"
 #include "store/store.h"
 

@@ -5,7 +5,10 @@
 #include "shell/shell.h"
 
 #include "base/base.h"
+#include "base/ids.h"
+#include "base/modes.h"
 #include "base/state.h"
+#include "edit/edit.h"
 #include "render/output.h"
 #include "render/render.h"
 #include "store/store.h"
@@ -13,27 +16,8 @@
 
 using namespace win;
 
-static ModeMouseFn MouseHandler() {
-    switch (OpMode) {
-    case 1: case 2: case 3: case 900: return ArrangeMouseHook;
-    case 901: return DrawMouseHook;
-    case 902: return BondMouseHook;
-    case 903: return TemplateMouseHook;
-    case 904: return TextMouseHook;
-    }
-    return nullptr;
-}
-
-static ModeCharFn CharHandler() {
-    switch (OpMode) {
-    case 10: return SlideCharHook;
-    case 900: return ArrangeCharHook;
-    case 901: return DrawCharHook;
-    case 902: return BondCharHook;
-    case 903: return TemplateCharHook;
-    }
-    return nullptr;
-}
+// The record of the current mode, or null when none is registered.
+static const ModeRecord* Current() { return ModeFor(OpMode); }
 
 void RouteMouse(HWND hwnd, UINT msg, WPARAM keys, LPARAM lParam) {
     HDC dc = GetDC(hwnd);
@@ -42,7 +26,8 @@ void RouteMouse(HWND hwnd, UINT msg, WPARAM keys, LPARAM lParam) {
     DPtoLP(dc, &p, 1);
     if (MouseShown) PutMousePos(p.x, p.y, 0);
     NeedRedraw = 0;
-    if (ModeMouseFn handler = MouseHandler()) handler(hwnd, dc, msg, keys, p.x, p.y);
+    const ModeRecord* mode = Current();
+    if (mode && mode->mouse) mode->mouse(hwnd, dc, msg, keys, p.x, p.y);
     ReleaseDC(hwnd, dc);
     if (NeedRedraw) InvalidateRect(hwnd, nullptr, TRUE);
 }
@@ -54,7 +39,7 @@ static void PostCommand(HWND hwnd, int id, LPARAM lParam = 0) {
 // The structure "C" repaints: the selection in Arrange mode, else the one
 // being drawn.
 static Struc* CurrentStruc() {
-    if (OpMode == 900 && SSt) return SSt;
+    if (OpMode == ModeArrange && SSt) return SSt;
     return Dob;
 }
 
@@ -74,21 +59,29 @@ void RouteChar(HWND hwnd, int ch) {
     }
     switch (ch) {
     case 'C':
-    case 'c': PostCommand(hwnd, 15, MAKELPARAM(window.x, window.y)); break;
-    case 'F': PostCommand(hwnd, 4); break;
-    case 'f': PostCommand(hwnd, 3); break;
-    case 'g': PostCommand(hwnd, 8); break;
-    case 's': PostCommand(hwnd, 7); break;
-    default:
-        if (ModeCharFn handler = CharHandler()) handler(hwnd, dc, ch, p.x, p.y);
+    case 'c': PostCommand(hwnd, CmdRedraw, MAKELPARAM(window.x, window.y)); break;
+    case 'F': PostCommand(hwnd, CmdOpenDialog); break;
+    case 'f': PostCommand(hwnd, CmdOpen); break;
+    case 'g': PostCommand(hwnd, CmdChangeGrid); break;
+    case 's': PostCommand(hwnd, CmdSaveAs); break;
+    default: {
+        const ModeRecord* mode = Current();
+        if (mode && mode->chr) mode->chr(hwnd, dc, ch, p.x, p.y);
         break;
+    }
     }
     ReleaseDC(hwnd, dc);
 }
 
+// Tab steps through the four menu modes, Shift+Tab backwards.
 static int NextMode(int mode, int back) {
-    if (back) return mode == 900 ? 903 : mode - 1;
-    return mode == 903 ? 900 : mode + 1;
+    if (back) return mode == ModeArrange ? ModeTemplates : mode - 1;
+    return mode == ModeTemplates ? ModeArrange : mode + 1;
+}
+
+static void ToMode(HWND hwnd, int vk, bool shift) {
+    const ModeRecord* mode = Current();
+    if (mode && mode->key) mode->key(hwnd, vk, shift);
 }
 
 void RouteKeyDown(HWND hwnd, int vk) {
@@ -99,14 +92,15 @@ void RouteKeyDown(HWND hwnd, int vk) {
         if (vk == VK_F3) CopyToClipboard();
         return;
     }
-    bool arrange = OpMode == 900;
+    bool arrange = OpMode == ModeArrange;
     switch (vk) {
     case VK_TAB:
-        if (OpMode >= 900 && OpMode <= 903) PostCommand(hwnd, NextMode(OpMode, shift));
+        if (IsMenuMode(OpMode)) PostCommand(hwnd, NextMode(OpMode, shift));
         return;
-    case VK_F1: PostCommand(hwnd, 1); return;
+    case VK_F1: PostCommand(hwnd, CmdStartFresh); return;
     case VK_F2: case VK_F3: case VK_F4: case VK_F5: case VK_F6: case VK_F7: case VK_F8: {
-        static const int commands[] = {3, 4, 7, 41, 42, 35, 5};
+        static const int commands[] = {CmdOpen,  CmdOpenDialog, CmdSaveAs,   CmdOpenLibrary,
+                                       CmdF6,    CmdToClipboard, CmdPasteText};
         if (arrange) PostCommand(hwnd, commands[vk - VK_F2]);
         return;
     }
@@ -119,15 +113,18 @@ void RouteKeyDown(HWND hwnd, int vk) {
         case VK_DOWN: MoveAll(0, 150); break;
         case VK_END: MoveAll(0, 100 - DrawExtent.ymax); break;
         case VK_HOME: HomeAll(hwnd); return;
-        default: return;
+        default: ToMode(hwnd, vk, shift); return;
         }
         InvalidateRect(hwnd, nullptr, TRUE);
         return;
     }
+    // The other modes step the pointer with the cursor keys, in the normal
+    // view only (the full-page view has no pointer grid).
     switch (vk) {
     case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME:
     case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN:
-        if (ViewMode == 0 && StepPointerHook) StepPointerHook(hwnd, vk, shift);
+        if (ViewMode != 0) return;
         break;
     }
+    ToMode(hwnd, vk, shift);
 }

@@ -10,6 +10,8 @@
 
 #include "base/base.h"
 #include "base/state.h"
+#include "collections/collections.h"
+#include "edit/edit.h"
 #include "files/dialogs.h"
 #include "render/render.h"
 

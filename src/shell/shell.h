@@ -4,12 +4,12 @@
 // diagnostics (report, resource counts, quitting).
 //
 // The shell is the one module that knows every other: `KORVWINDPROC` hands
-// each message to the module that owns it. Work that belongs to editors and
-// collections not built into this program goes through the hooks at the end
-// of this header; a null hook means the step is skipped.
+// each message to the module that owns it. The editors and collections plug
+// in through the mode records and the command table of base/modes.h, filled
+// by InstallModules before start-up.
 //
 // [SECTIONS] start-up · main window · panels · views · settings · fonts ·
-//            diagnostics · routing · hooks
+//            diagnostics · routing
 #pragma once
 
 #include "platform/win.h"
@@ -20,13 +20,16 @@ struct Struc;
 struct Atom;
 
 // ---------------------------------------------------------------- start-up
+// Fills the command table and the mode records: the shell's own rows, then
+// the editors' and the collections' (InstallEditors, InstallCollections).
+// Made before InitKorv by WinMain, the test harness's boot and korv-replay.
+void InstallModules();
 int WinMain(win::HINSTANCE inst, win::HINSTANCE prev, const char* cmdLine, int show);
 // 1 when the editor is up, 0 after the failure message.
 int InitKorv(win::HINSTANCE inst, win::HINSTANCE prev, int show);
 void CloseKorv();
 
 extern win::HWND hWndMouse;        // mouse-position window, child id 1
-extern win::HWND hWndTrash;        // trash can, child id 2
 extern win::HWND hWndModes;        // mode panel "M", 731
 extern win::HWND hWndBS;           // bond-style panel, 732
 extern win::HWND hWndMac;          // template panel, 733
@@ -61,12 +64,8 @@ void LeaveOpMode(int newMode);
 // The editor part of ResetStore: normal view, Arrange mode, no selection,
 // thickness 1, not in front, single bonds, no pen.
 void ResetEditor();
-// Selection, pen and eraser steps of the mode changes (the editors' hooks
-// when they are there, else the bare state change).
-void DropAllSelections();
-void PushSelection(Struc* s);
-void LiftPen();
-void ClearBondSelection();
+// The eraser of Draw and Letter and Edit Bonds (command "Eraser"): cursor,
+// panel highlight and OpMode1.
 void ArmEraser();
 void DisarmEraser();
 
@@ -139,38 +138,3 @@ void QuitCommand();
 void RouteMouse(win::HWND hwnd, win::UINT msg, win::WPARAM keys, win::LPARAM lParam);
 void RouteChar(win::HWND hwnd, int ch);
 void RouteKeyDown(win::HWND hwnd, int vk);
-
-// ---------------------------------------------------------------- hooks
-// Set by the editors and collections before InitKorv (TrashProcHook is read
-// when the window classes are registered); null: the step is skipped, a mode
-// without its handler ignores the mouse. Mouse and characters of a mode come
-// in drawing units, on the window's context in view mapping.
-using ModeMouseFn = void (*)(win::HWND hwnd, win::HDC dc, win::UINT msg, win::WPARAM keys, int x, int y);
-using ModeCharFn = void (*)(win::HWND hwnd, win::HDC dc, int ch, int x, int y);
-extern ModeMouseFn ArrangeMouseHook;   // modes 1, 2, 3 and 900
-extern ModeMouseFn DrawMouseHook;      // 901
-extern ModeMouseFn BondMouseHook;      // 902
-extern ModeMouseFn TemplateMouseHook;  // 903
-extern ModeMouseFn TextMouseHook;      // 904
-extern ModeCharFn SlideCharHook;       // 10
-extern ModeCharFn ArrangeCharHook;     // 900
-extern ModeCharFn DrawCharHook;        // 901
-extern ModeCharFn BondCharHook;        // 902
-extern ModeCharFn TemplateCharHook;    // 903
-// Cursor-key pointer stepping outside Arrange mode (vk, shift held).
-extern void (*StepPointerHook)(win::HWND hwnd, int vk, int shift);
-extern void (*BlinkObjectHook)(Struc* s);           // flash a structure's box
-extern void (*PushSelectionHook)(Struc* s);         // select in Arrange mode
-extern void (*DropAllSelectionsHook)();             // deselect every structure
-extern void (*ClearBondSelectionHook)();            // Edit Bonds selection
-extern void (*ClearLastBondHook)();                 // take-back ring
-extern void (*ResetEditHook)();                     // the editors' own part of a store reset
-extern void (*BoxMarkerHook)(win::HDC dc);          // box-operation marker on paint
-extern void (*DisplayTrashHook)(int show);
-extern void (*ShowTrashIconHook)();                 // start-up: empty or full can
-extern win::WNDPROC TrashProcHook;                  // the trash can window
-extern void (*SlideStepHook)();                     // message 0x401
-// One dispatcher for the menu commands of other modules, by id (5 paste
-// text, 8 grid, 38 erase points, 39 trash can, 41 library, 44 bond length);
-// returns 1 when the drawing changed and wants a repaint.
-extern int (*CommandHook)(win::HWND hwnd, int id);

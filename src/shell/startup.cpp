@@ -10,7 +10,11 @@
 #include <cstring>
 
 #include "base/base.h"
+#include "base/ids.h"
+#include "base/modes.h"
 #include "base/state.h"
+#include "collections/collections.h"
+#include "edit/edit.h"
 #include "files/dialogs.h"
 #include "files/files.h"
 #include "postscript/postscript.h"
@@ -21,7 +25,7 @@
 
 using namespace win;
 
-HWND hWndMouse, hWndTrash, hWndModes, hWndBS, hWndMac;
+HWND hWndMouse, hWndModes, hWndBS, hWndMac;
 HMENU hMenu;
 std::int16_t ViewOrgX, HScrollHeight;
 std::int16_t IconWindTop, IconWindHeight;
@@ -51,10 +55,6 @@ static void LoadCursors() {
     ModeCursor[4] = Cursors[CurText];
 }
 
-static LRESULT PlainTrashProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
 static bool RegisterClasses() {
     WNDCLASS wc = {};
     wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
@@ -75,7 +75,7 @@ static bool RegisterClasses() {
     wc.lpszClassName = "KMouse";
     if (!RegisterClass(&wc)) return false;
 
-    wc.lpfnWndProc = TrashProcHook ? TrashProcHook : PlainTrashProc;
+    wc.lpfnWndProc = TRASHPROC;
     wc.hCursor = LoadCursor(hInst, "TrashCursor");
     wc.lpszClassName = "KTrash";
     return RegisterClass(&wc) != 0;
@@ -164,7 +164,7 @@ static int CreateWindows() {
                              hInst, nullptr);
     hWndMouse = CreateWindow("KMouse", nullptr, WS_CHILD | WS_BORDER, 0, 0, 8 * CharX, CharY + 2, hWndMain,
                              ChildId(1), hInst, nullptr);
-    hWndModes = MakePanel("M", 0, IconWindTop, IconX, IconWindHeight, 731);
+    hWndModes = MakePanel("M", 0, IconWindTop, IconX, IconWindHeight, CmdModePanel);
     if (!hWndTrash || !hWndMouse || !hWndModes) return 0;
 
     HMENU sys = GetSystemMenu(hWndMain, FALSE);
@@ -174,8 +174,8 @@ static int CreateWindows() {
     ShowWindow(hWndModes, SW_SHOW);
     ReadClientSize(hWndMain);
 
-    hWndBS = MakePanel("DRAW BONDS", ClientX - BSWindWidth, BSWindTop, BSWindWidth, BSWindHeight, 732);
-    hWndMac = MakePanel("Templates", ClientX - MWindWidth, MWindTop, MWindWidth, MWindHeight, 733);
+    hWndBS = MakePanel("DRAW BONDS", ClientX - BSWindWidth, BSWindTop, BSWindWidth, BSWindHeight, CmdBondPanel);
+    hWndMac = MakePanel("Templates", ClientX - MWindWidth, MWindTop, MWindWidth, MWindHeight, CmdTemplatePanel);
     if (!hWndBS || !hWndMac) return 0;
     return 1;
 }
@@ -183,6 +183,8 @@ static int CreateWindows() {
 // The show flag is not used: the main window always starts maximised.
 int InitKorv(HINSTANCE inst, HINSTANCE prev, int) {
     hInst = inst;
+    ResetEditState();
+    ResetCollectionsState();
     int mem = InitStore();
     if (mem < 1) {
         char text[64];
@@ -206,8 +208,8 @@ int InitKorv(HINSTANCE inst, HINSTANCE prev, int) {
     if (!prev && !RegisterClasses()) return 0;
     if (!CreateWindows()) return 0;
 
-    CheckMenuItem(hMenu, 12, MF_CHECKED);
-    CheckMenuItem(hMenu, 22, MF_CHECKED);
+    CheckMenuItem(hMenu, CmdNormalView, MF_CHECKED);
+    CheckMenuItem(hMenu, CmdShowModes, MF_CHECKED);
     ViewMode = 0;
     for (int bar : {SB_HORZ, SB_VERT}) {
         SetScrollRange(hWndMain, bar, -10, 110, FALSE);
@@ -215,7 +217,6 @@ int InitKorv(HINSTANCE inst, HINSTANCE prev, int) {
     }
     if (!GetSystemMetrics(SM_MOUSEPRESENT)) return Fail("Mouse ain't attached.", "InitKorv");
     PutMousePos(0, 0, 1);
-    if (ShowTrashIconHook) ShowTrashIconHook();
 
     HDC ic = GetPrinterDC(0);
     if (!ic)
@@ -235,11 +236,14 @@ int InitKorv(HINSTANCE inst, HINSTANCE prev, int) {
     SuperUser = BYTE(GetProfileInt("Korv 9000", "SuperUser", SuperUser));
     if (SuperUser) UseSuperUserIcons();
     LoadParams();
-    SetOpMode(900);
+    SetOpMode(ModeArrange);
     return 1;
 }
 
 void CloseKorv() {
+    ResetModes();
+    ResetEditState();
+    ResetCollectionsState();
     FreeFonts();
     MakePens(1, 0);
     CloseStore();
@@ -250,6 +254,7 @@ void CloseKorv() {
 }
 
 int WinMain(HINSTANCE inst, HINSTANCE prev, const char*, int show) {
+    InstallModules();
     if (!InitKorv(inst, prev, show)) return 0;
     // Drawings named on the command line (a file manager's "Open with") are
     // read in order as Open reads them; one that fails has had its message.

@@ -10,7 +10,11 @@
 #include <cstring>
 
 #include "base/base.h"
+#include "base/ids.h"
+#include "base/modes.h"
 #include "base/state.h"
+#include "collections/collections.h"
+#include "edit/edit.h"
 #include "files/dialogs.h"
 #include "postscript/postscript.h"
 #include "render/output.h"
@@ -36,7 +40,7 @@ void PutMousePos(int x, int y, int mode) {
     if (mode == 1) {
         MouseShown = !MouseShown;
         ShowWindow(hWndMouse, MouseShown ? SW_SHOW : SW_HIDE);
-        CheckMenuItem(hMenu, 26, MouseShown ? MF_CHECKED : MF_UNCHECKED);
+        CheckMenuItem(hMenu, CmdShowMouse, MouseShown ? MF_CHECKED : MF_UNCHECKED);
         IconWindTop = std::int16_t(MouseShown ? CharY + 2 : 0);
         MoveWindow(hWndModes, 0, IconWindTop, IconX, IconWindHeight, TRUE);
         return;
@@ -62,7 +66,7 @@ LRESULT MOUSEPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 // ---------------------------------------------------------------- small dialogs
 // Start fresh: the whole drawing goes, the editor starts as after start-up.
 static void StartFresh() {
-    SetOpMode(900);
+    SetOpMode(ModeArrange);
     ResetStore();
     std::snprintf(FileName, FileNameSize, "**Untitled**");
     ShowFileTitle("");
@@ -110,40 +114,6 @@ BOOL DOBOXPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-// ---------------------------------------------------------------- selection and pen
-void DropAllSelections() {
-    if (DropAllSelectionsHook)
-        DropAllSelectionsHook();
-    else
-        SSt = SSt1 = nullptr;
-}
-
-void PushSelection(Struc* s) {
-    if (PushSelectionHook) {
-        PushSelectionHook(s);
-        return;
-    }
-    SSt1 = SSt;
-    SSt = s;
-}
-
-void LiftPen() {
-    if (LPt && Dob && MarkAtomHook) {
-        HDC dc = GetDC(hWndMain);
-        SetViewMapping(hWndMain, dc);
-        MarkAtomHook(dc, Dob, LPt);
-        ReleaseDC(hWndMain, dc);
-    }
-    LPt = nullptr;
-}
-
-void ClearBondSelection() {
-    if (ClearBondSelectionHook)
-        ClearBondSelectionHook();
-    else
-        nSelBd = 0;
-}
-
 // ---------------------------------------------------------------- bond style
 static void SetCheck(int id, int on) { CheckMenuItem(hMenu, UINT(id), on ? MF_CHECKED : MF_UNCHECKED); }
 
@@ -161,15 +131,21 @@ static void SetBondType(int id) {
 
 static void ToggleHide() {
     HideFlg = !HideFlg;
-    SetCheck(106, HideFlg);
+    SetCheck(CmdInFront, HideFlg);
 }
 
 void ArmEraser() {
-    OpMode1 = 8;
+    // The pen or the bond selection goes first: putting them away may reset
+    // the sub-state.
+    if (OpMode == ModeDraw)
+        LiftPen();
+    else
+        ClearBondSelection();
+    OpMode1 = SubEraser;
     SetClassWord(hWndMain, GCW_HCURSOR,
-                 reinterpret_cast<std::uintptr_t>(Cursors[OpMode == 901 ? CurErase : CurBErase]));
-    PaintBSIcon(FindBSIcon(140), PanelBrush[4]);
-    int mode = OpMode == 901 ? 0 : 1;
+                 reinterpret_cast<std::uintptr_t>(Cursors[OpMode == ModeDraw ? CurErase : CurBErase]));
+    PaintBSIcon(FindBSIcon(CmdEraser), PanelBrush[4]);
+    int mode = OpMode == ModeDraw ? 0 : 1;
     if (!PowerUser && EraserNags[mode] < 2) {
         ++EraserNags[mode];
         MessageBox(hWndMain,
@@ -179,49 +155,48 @@ void ArmEraser() {
                                "The screen is then redrawn.",
                    Nag, MB_OK | MB_ICONEXCLAMATION);
     }
-    if (OpMode == 901)
-        LiftPen();
-    else
-        ClearBondSelection();
 }
 
 void DisarmEraser() {
-    OpMode1 = 0;
-    if (OpMode >= 900 && OpMode <= 904)
-        SetClassWord(hWndMain, GCW_HCURSOR, reinterpret_cast<std::uintptr_t>(ModeCursor[OpMode - 900]));
-    PaintBSIcon(FindBSIcon(140), static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    OpMode1 = SubIdle;
+    if (IsEditorMode(OpMode))
+        SetClassWord(hWndMain, GCW_HCURSOR, reinterpret_cast<std::uintptr_t>(ModeCursor[OpMode - ModeArrange]));
+    PaintBSIcon(FindBSIcon(CmdEraser), static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 }
 
-static void StyleCommand(int id) {
-    bool drawing = OpMode == 901 || OpMode == 902;
+static bool IsThickness(int id) { return id >= Thick1 && id <= ThickDotted; }
+
+// "Bonds" and "Fill-Bonds": thickness, in front, bond type and the eraser.
+static void StyleCommand(HWND, int id, int, LPARAM) {
+    bool drawing = OpMode == ModeDraw || OpMode == ModeEditBonds;
     if (!drawing && !PowerUser) {
         MessageBox(hWndMain,
                    "Bond styles are normally set in DRAW mode, where bonds are drawn, or in Bond mode, where "
                    "bonds are edited.",
                    Nag, MB_OK | MB_ICONQUESTION);
-        if (id == 140) return;
+        if (id == CmdEraser) return;
     }
     if (id == BThick || id == BType) return;
     HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     if (!drawing) {
-        if (id == 106) {
+        if (id == CmdInFront) {
             ToggleHide();
             ShowBSIcons();
-        } else if (id >= 101 && id <= 105) {
+        } else if (IsThickness(id)) {
             SetThickness(id);
         } else {
             SetBondType(id);
         }
         return;
     }
-    if (id == 106) {
+    if (id == CmdInFront) {
         ToggleHide();
-        PaintBSIcon(FindBSIcon(106), HideFlg ? PanelBrush[2] : white);
-    } else if (id >= 101 && id <= 105) {
+        PaintBSIcon(FindBSIcon(CmdInFront), HideFlg ? PanelBrush[2] : white);
+    } else if (IsThickness(id)) {
         SetThickness(id);
         PaintBSIcon(FindBSIcon(id), white);
-    } else if (id == 140) {
-        if (OpMode1 != 8)
+    } else if (id == CmdEraser) {
+        if (OpMode1 != SubEraser)
             ArmEraser();
         else
             DisarmEraser();
@@ -234,8 +209,9 @@ static void StyleCommand(int id) {
     }
 }
 
-static void TemplateCommand(int id) {
-    if (OpMode != 903 && !PowerUser)
+// "Rings" and "Alicyclics": the template that Draw Templates places.
+static void TemplateCommand(HWND, int id, int, LPARAM) {
+    if (OpMode != ModeTemplates && !PowerUser)
         MessageBox(hWndMain, "Templates are normally set in TEMPLATE mode, where rings etc are drawn.", Nag,
                    MB_OK | MB_ICONQUESTION);
     SelectTemplate(id);
@@ -244,17 +220,16 @@ static void TemplateCommand(int id) {
 // The editor part of a store reset: normal view, Arrange mode, nothing
 // selected, thickness 1, not in front, single bonds, no pen.
 void ResetEditor() {
-    if (hWndMain) SetView(hWndMain, 12);
-    SSt = SSt1 = nullptr;
-    OpMode = 900;
-    OpMode1 = 0;
-    SetThickness(101);
+    if (hWndMain) SetView(hWndMain, CmdNormalView);
+    DropAllSelections();
+    OpMode = ModeArrange;
+    OpMode1 = SubIdle;
+    SetThickness(Thick1);
     if (HideFlg) ToggleHide();
-    SetBondType(107);
-    nSelBd = 0;
-    if (ResetEditHook) ResetEditHook();
+    SetBondType(BondSingle);
+    ClearBondSelection();
     Dob = nullptr;
-    LPt = nullptr;
+    LiftPen();
     if (hWndBS && IsWindowVisible(hWndBS)) ShowBSIcons();
 }
 
@@ -300,103 +275,141 @@ static void ToggleMenuFlag(BYTE& flag, int id) {
 }
 
 static void ShowBondPanel() {
-    bool show = ShowBonds && (OpMode == 901 || OpMode == 902);
+    bool show = ShowBonds && (OpMode == ModeDraw || OpMode == ModeEditBonds);
     ShowWindow(hWndBS, show ? SW_SHOW : SW_HIDE);
 }
 
-// Commands whose work belongs to another module.
-static void Delegate(HWND hwnd, int id) {
-    if (CommandHook && CommandHook(hwnd, id)) Repaint(hwnd);
+// The shell's commands, one handler each.
+static void CmdStartFreshFn(HWND, int, int, LPARAM) {
+    if (CountStrucs()) RunDialog(DONEWPROC, 130);
+}
+static void CmdSetIoModeFn(HWND, int, int, LPARAM) { IoModeCommand(); }
+static void CmdOpenFn(HWND, int, int, LPARAM) { OpenCommand(); }
+static void CmdOpenDialogFn(HWND, int, int, LPARAM) { OpenDotCommand(); }
+static void CmdSaveAsFn(HWND, int, int, LPARAM) { SaveAs(SSt); }
+static void CmdMergeAllFn(HWND, int, int, LPARAM) { MergeAll(); }
+static void CmdHomeAllFn(HWND hwnd, int, int, LPARAM) { HomeAll(hwnd); }
+static void CmdCenterAllFn(HWND, int, int, LPARAM) { CenterAll(); }
+static void CmdViewFn(HWND hwnd, int id, int, LPARAM) { SetView(hwnd, id); }
+static void CmdRedrawFn(HWND hwnd, int, int, LPARAM) { Repaint(hwnd); }
+static void CmdSeeSplotsFn(HWND hwnd, int, int, LPARAM) {
+    ToggleMenuFlag(ShowSplots, CmdSeeSplots);
+    if (PowerUser) {
+        HDC dc = GetDC(hwnd);
+        SetViewMapping(hwnd, dc);
+        TogglePointMarks(dc, MarkPen);
+        ReleaseDC(hwnd, dc);
+    } else {
+        Repaint(hwnd);
+    }
+}
+static void CmdSplotFillFn(HWND, int, int, LPARAM) { SplotFill = !SplotFill; }
+static void CmdShowBoundsFn(HWND, int, int, LPARAM) {
+    ToggleMenuFlag(ShowBounds, CmdShowBounds);
+    DrawBoundingBoxes();
+}
+static void CmdReportFn(HWND, int, int, LPARAM) { Report(); }
+static void CmdShowBondsFn(HWND, int, int, LPARAM) {
+    ToggleMenuFlag(ShowBonds, CmdShowBonds);
+    ShowBondPanel();
+}
+// The bond-style panel follows the mode panel.
+static void CmdShowModesFn(HWND hwnd, int, int, LPARAM) {
+    ToggleMenuFlag(ShowModes, CmdShowModes);
+    ShowWindow(hWndModes, ShowModes ? SW_SHOW : SW_HIDE);
+    if (ShowBonds != ShowModes) CmdShowBondsFn(hwnd, CmdShowBonds, 0, 0);
+}
+static void CmdShowScrollFn(HWND hwnd, int, int, LPARAM) {
+    ToggleMenuFlag(ShowScroll, CmdShowScroll);
+    ShowScrollBar(hwnd, SB_BOTH, ShowScroll);
+}
+static void CmdPowerUserFn(HWND, int, int, LPARAM) { ToggleMenuFlag(PowerUser, CmdPowerUser); }
+static void CmdShowMouseFn(HWND, int, int, LPARAM) { PutMousePos(0, 0, 1); }
+static void CmdSaveParamsFn(HWND, int, int, LPARAM) { SaveParams(); }
+static void CmdLoadParamsFn(HWND, int, int, LPARAM) { LoadParams(); }
+static void CmdSelectFontsFn(HWND hwnd, int, int, LPARAM) {
+    if (RunDialog(DEFFONTPROC, 220) == 1) Repaint(hwnd);
+}
+static void CmdSeeFontsFn(HWND, int, int, LPARAM) { ListPrinterFonts(); }
+static void CmdQuitFn(HWND, int, int, LPARAM) { QuitCommand(); }
+static void CmdSeeResourcesFn(HWND, int, int, LPARAM) { SeeResources(); }
+static void CmdIconClickReportFn(HWND, int, int, LPARAM) { IconClickReport = !IconClickReport; }
+static void CmdPanelFn(HWND, int id, int notification, LPARAM) { PanelClick(id, notification); }
+static void CmdHardCopyFn(HWND, int, int, LPARAM) { HardCopy(); }
+static void CmdMakeEpsFn(HWND, int, int, LPARAM) { DoEPS(0); }
+static void CmdToClipboardFn(HWND, int, int, LPARAM) { CopyToClipboard(); }
+static void CmdMakePltFn(HWND, int, int, LPARAM) { DoPlot(); }
+static void CmdMakeWpgFn(HWND, int, int, LPARAM) { DoWPG(); }
+static void CmdModeFn(HWND, int id, int, LPARAM) { SetOpMode(id); }
+
+// Commands that ran a dialog or a box give the focus back to the main window.
+static const CommandRow ShellCommands[] = {
+    {CmdStartFresh, CmdStartFreshFn, true},
+    {CmdSetIoMode, CmdSetIoModeFn, false},
+    {CmdOpen, CmdOpenFn, true},
+    {CmdOpenDialog, CmdOpenDialogFn, true},
+    {CmdSaveAs, CmdSaveAsFn, true},
+    {CmdMergeAll, CmdMergeAllFn, false},
+    {CmdHomeAll, CmdHomeAllFn, false},
+    {CmdCenterAll, CmdCenterAllFn, false},
+    {CmdNormalView, CmdViewFn, false},
+    {CmdFullPageView, CmdViewFn, false},
+    {CmdRedraw, CmdRedrawFn, false},
+    {CmdSeeSplots, CmdSeeSplotsFn, false},
+    {CmdSplotFill, CmdSplotFillFn, false},
+    {CmdHardCopy, CmdHardCopyFn, false},
+    {CmdShowBounds, CmdShowBoundsFn, false},
+    {CmdMakeEps, CmdMakeEpsFn, false},
+    {CmdReport, CmdReportFn, false},
+    {CmdShowModes, CmdShowModesFn, false},
+    {CmdShowBonds, CmdShowBondsFn, false},
+    {CmdShowScroll, CmdShowScrollFn, false},
+    {CmdPowerUser, CmdPowerUserFn, false},
+    {CmdShowMouse, CmdShowMouseFn, false},
+    {CmdSaveParams, CmdSaveParamsFn, false},
+    {CmdLoadParams, CmdLoadParamsFn, false},
+    {CmdSelectFonts, CmdSelectFontsFn, false},
+    {CmdSeeFonts, CmdSeeFontsFn, false},
+    {CmdToClipboard, CmdToClipboardFn, true},
+    {CmdMakePlt, CmdMakePltFn, false},
+    {CmdQuit, CmdQuitFn, false},
+    {CmdSeeResources, CmdSeeResourcesFn, false},
+    {CmdIconClickReport, CmdIconClickReportFn, false},
+    {CmdMakeWpg, CmdMakeWpgFn, true},
+    {CmdF6, nullptr, false},   // F6 in Arrange mode: nothing happens
+};
+
+// The "Bonds" and "Fill-Bonds" items, in menu order.
+static const int StyleIds[] = {
+    Thick1, Thick2, Thick3, Thick4, ThickDotted, CmdInFront,
+    BondSingle, BondExoDouble, BondEndoDouble, BondTriple, BondQuad, BondWedge, BondShortWedge,
+    Bond3Hatched, Bond5Hatched, BondWiggly, BondThickOld, BondRxnArrow, BondResonance,
+    BondShadedBox, BondBrackets, CmdEraser,
+    BondOrbital, BondRightHook, BondLeftHook, BondSynthon1, BondSynthon2,
+    BondRArrow4, BondLArrow4, BondRArrow2, BondLArrow2,
+};
+static const int ModeIds[] = {ModeArrange, ModeDraw, ModeEditBonds, ModeTemplates};
+static const int PanelIds[] = {CmdModePanel, CmdBondPanel, CmdTemplatePanel};
+
+static void AddShellCommands() {
+    AddCommands(ShellCommands);
+    AddCommandFamily(StyleIds, StyleCommand, false);
+    int templates[LastTemplate - FirstTemplate + 1];
+    for (int id = FirstTemplate; id <= LastTemplate; ++id) templates[id - FirstTemplate] = id;
+    AddCommandFamily(templates, TemplateCommand, false);
+    AddCommandFamily(ModeIds, CmdModeFn, false);
+    AddCommandFamily(PanelIds, CmdPanelFn, false);
 }
 
-void DoCommand(HWND hwnd, int id, int notification, LPARAM lParam) {
-    (void)lParam;
-    if (id >= 100 && id <= 143) {
-        StyleCommand(id);
-        return;
-    }
-    if (id >= 300 && id <= 325) {
-        TemplateCommand(id);
-        return;
-    }
-    if (id >= 900 && id <= 903) {
-        SetOpMode(id);
-        return;
-    }
-    switch (id) {
-    case 1:
-        if (CountStrucs()) RunDialog(DONEWPROC, 130);
-        break;
-    case 2: IoModeCommand(); break;
-    case 3: OpenCommand(); break;
-    case 4: OpenDotCommand(); break;
-    case 7: SaveAs(); break;
-    case 9: MergeAll(); break;
-    case 10: HomeAll(hwnd); break;
-    case 11: CenterAll(); break;
-    case 12:
-    case 13: SetView(hwnd, id); break;
-    case 15: Repaint(hwnd); break;
-    case 16:
-        ToggleMenuFlag(ShowSplots, 16);
-        if (PowerUser) {
-            HDC dc = GetDC(hwnd);
-            SetViewMapping(hwnd, dc);
-            TogglePointMarks(dc, MarkPen);
-            ReleaseDC(hwnd, dc);
-        } else {
-            Repaint(hwnd);
-        }
-        break;
-    case 17: SplotFill = !SplotFill; break;
-    case 19:
-        ToggleMenuFlag(ShowBounds, 19);
-        DrawBoundingBoxes();
-        break;
-    case 21: Report(); break;
-    case 22:
-        ToggleMenuFlag(ShowModes, 22);
-        ShowWindow(hWndModes, ShowModes ? SW_SHOW : SW_HIDE);
-        if (ShowBonds != ShowModes) DoCommand(hwnd, 23, 0, 0);
-        break;
-    case 23:
-        ToggleMenuFlag(ShowBonds, 23);
-        ShowBondPanel();
-        break;
-    case 24:
-        ToggleMenuFlag(ShowScroll, 24);
-        ShowScrollBar(hwnd, SB_BOTH, ShowScroll);
-        break;
-    case 25: ToggleMenuFlag(PowerUser, 25); break;
-    case 26: PutMousePos(0, 0, 1); break;
-    case 27: SaveParams(); break;
-    case 28: LoadParams(); break;
-    case 29:
-        if (RunDialog(DEFFONTPROC, 220) == 1) Repaint(hwnd);
-        break;
-    case 30: ListPrinterFonts(); break;
-    case 37: QuitCommand(); break;
-    case 40: SeeResources(); break;
-    case 46: IconClickReport = !IconClickReport; break;
-    case 731:
-    case 732:
-    case 733: PanelClick(id, notification); break;
-    case 18: HardCopy(); break;
-    case 20: DoEPS(0); break;
-    case 35: CopyToClipboard(); break;
-    case 36: DoPlot(); break;
-    case 45: DoWPG(); break;
-    case 5: case 8: case 38: case 39: case 41: case 44:
-        Delegate(hwnd, id);
-        break;
-    default: break;   // 42 and unknown ids: nothing
-    }
-    switch (id) {
-    case 1: case 3: case 4: case 5: case 7: case 35: case 41: case 44: case 45:
-        SetFocus(hWndMain);
-        break;
-    }
+void InstallModules() {
+    ResetModes();
+    AddShellCommands();
+    InstallEditors();
+    InstallCollections();
 }
+
+// Ids without a row (unknown ones) get the default handling: nothing.
+void DoCommand(HWND hwnd, int id, int notification, LPARAM lParam) { RunCommand(hwnd, id, notification, lParam); }
 
 // ---------------------------------------------------------------- the window procedure
 LRESULT KORVWINDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -414,12 +427,6 @@ LRESULT KORVWINDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_PAINT:
         OnPaint(hwnd);
-        if (OpMode == 3 && OpMode1 == 5 && BoxMarkerHook) {
-            HDC dc = GetDC(hwnd);
-            SetViewMapping(hwnd, dc);
-            BoxMarkerHook(dc);
-            ReleaseDC(hwnd, dc);
-        }
         return 0;
     case WM_KEYDOWN:
         RouteKeyDown(hwnd, int(wParam));
@@ -457,8 +464,8 @@ LRESULT KORVWINDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDBLCLK:
         RouteMouse(hwnd, msg, wParam, lParam);
         return 0;
-    case WM_USER + 1:
-        if (SlideStepHook) SlideStepHook();
+    case WM_NEXTSLIDE:
+        if (const ModeRecord* m = ModeFor(OpMode); m && m->step) m->step();
         SetFocus(hWndMain);
         return 0;
     }

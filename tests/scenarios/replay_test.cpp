@@ -1,10 +1,12 @@
 // replay_test.cpp — korv-replay's own tests: what the mouse and key lines
-// deliver to the program (seen through the mode hooks of the shell), timers
+// deliver to the program (seen through a recording Arrange mode record), timers
 // under `wait`, and the failures and malformed scripts with their messages.
 // The scenario folders next to this file test whole runs.
 #include "app/replay.h"
 
 #include "base/base.h"
+#include "base/ids.h"
+#include "base/modes.h"
 #include "platform/services/services_test.h"
 #include "shell/shell.h"
 
@@ -42,6 +44,18 @@ void RecordMouse(HWND, HDC, UINT msg, WPARAM keys, int x, int y) {
 
 void RecordChar(HWND, HDC, int ch, int, int) { chars.push_back(ch); }
 
+using MouseFn = void (*)(HWND, HDC, UINT, WPARAM, int, int);
+using CharFn = void (*)(HWND, HDC, int, int, int);
+MouseFn arrangeMouse;
+CharFn arrangeChar;
+
+void InstallRecorder() {
+    ModeRecord r{};
+    r.mouse = arrangeMouse;
+    r.chr = arrangeChar;
+    RegisterMode(ModeArrange, r);
+}
+
 struct Outcome {
     int status;
     std::string out, err;
@@ -64,14 +78,15 @@ protected:
         chars.clear();
     }
     void TearDown() override {
-        ArrangeMouseHook = nullptr;
-        ArrangeCharHook = nullptr;
+        arrangeMouse = nullptr;
+        arrangeChar = nullptr;
         ASSERT_EQ(chdir("/"), 0);
         unsetenv("KORV_PROFILE");
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
 
+    // The script runs with Arrange mode served by arrangeMouse and arrangeChar.
     Outcome Play(const std::string& script) {
         std::ofstream("s.korv") << script;
         char* outText = nullptr;
@@ -79,7 +94,7 @@ protected:
         size_t outSize = 0, errSize = 0;
         std::FILE* out = open_memstream(&outText, &outSize);
         std::FILE* err = open_memstream(&errText, &errSize);
-        int status = RunReplay("s.korv", out, err);
+        int status = RunReplay("s.korv", out, err, InstallRecorder);
         std::fclose(out);
         std::fclose(err);
         Outcome r{status, outText, errText};
@@ -107,7 +122,7 @@ void ExpectEvent(const Event& e, UINT msg, WPARAM keys, int x, int y) {
 }
 
 TEST_F(Replay, MouseLinesArriveAtTheirDrawingCoordinates) {
-    ArrangeMouseHook = RecordMouse;
+    arrangeMouse = RecordMouse;
     Outcome r = Play("start\nclick 100 200\nclick 300 40 shift ctrl\nrclick 7 8\nend\n");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<Event> b = Buttons();
@@ -121,7 +136,7 @@ TEST_F(Replay, MouseLinesArriveAtTheirDrawingCoordinates) {
 }
 
 TEST_F(Replay, TheHandTravelsBeforeItClicks) {
-    ArrangeMouseHook = RecordMouse;
+    arrangeMouse = RecordMouse;
     Outcome r = Play("start\nclick 100 200\nclick 300 200\nend\n");
     ASSERT_EQ(r.status, 0) << r.err;
     // Between the two clicks the pointer moves in several steps, the last on the target.
@@ -134,7 +149,7 @@ TEST_F(Replay, TheHandTravelsBeforeItClicks) {
 }
 
 TEST_F(Replay, DoubleClicksDragsAndSingleButtonLines) {
-    ArrangeMouseHook = RecordMouse;
+    arrangeMouse = RecordMouse;
     Outcome r = Play("start\ndblclick 50 60 shift\ndrag 10 20 90 120\ndown 5 5\nmove 25 35\nup 30 40\nend\n");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<Event> all = events;
@@ -156,7 +171,7 @@ TEST_F(Replay, DoubleClicksDragsAndSingleButtonLines) {
 }
 
 TEST_F(Replay, TheFullPageViewMapsClicksToo) {
-    ArrangeMouseHook = RecordMouse;
+    arrangeMouse = RecordMouse;
     Outcome r = Play("start\ncommand 13\nclick 400 300\nend\n");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<Event> b = Buttons();
@@ -167,7 +182,7 @@ TEST_F(Replay, TheFullPageViewMapsClicksToo) {
 }
 
 TEST_F(Replay, KeysAndCharactersArriveAsTyped) {
-    ArrangeCharHook = RecordChar;
+    arrangeChar = RecordChar;
     Outcome r = Play("start\ntype \"xY z\"\nchar ,\nchar #\nchar \"\nkey Backspace\nkey Return\nend\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(chars, (std::vector<int>{'x', 'Y', ' ', 'z', ',', '#', '"', '\b', '\r'}));
@@ -189,7 +204,7 @@ void StartTimerOnClick(HWND hwnd, HDC, UINT msg, WPARAM, int, int) {
 }
 
 TEST_F(Replay, WaitRunsTheTimersOfThatTimeAtOnce) {
-    ArrangeMouseHook = StartTimerOnClick;
+    arrangeMouse = StartTimerOnClick;
     timerCalls = 0;
     timerSeen.clear();
     Outcome r = Play("start\nclick 5 5\nwait 999\nclick 5 5\nwait 1\nclick 5 5\nwait 3600000\nclick 5 5\nend\n");
@@ -206,7 +221,7 @@ void ReadClipboardOnClick(HWND, HDC, UINT msg, WPARAM, int, int) {
 }
 
 TEST_F(Replay, ClipboardTextIsThereForTheProgram) {
-    ArrangeMouseHook = ReadClipboardOnClick;
+    arrangeMouse = ReadClipboardOnClick;
     Outcome r = Play("clipboard \"C6H6\\nline two\"\nstart\nclick 5 5\nend\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(clipboardAtClick, "C6H6\nline two");

@@ -4,6 +4,8 @@
 
 #include "base/base.h"
 #include "base/state.h"
+#include "collections/collections.h"
+#include "edit/edit.h"
 #include "files/dialogs.h"
 #include "harness/harness.h"
 #include "harness/util.h"
@@ -17,7 +19,10 @@
 
 namespace shelltest {
 
-inline bool Boot() { return InitKorv(win::GetInstance(), nullptr, win::SW_SHOWMAXIMIZED) == 1; }
+inline bool Boot() {
+    InstallModules();
+    return InitKorv(win::GetInstance(), nullptr, win::SW_SHOWMAXIMIZED) == 1;
+}
 inline void Close() { CloseKorv(); }
 
 // A profile with a PDF printer and the PostScript-font question settled.
