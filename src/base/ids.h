@@ -61,6 +61,11 @@ enum Command : int {
     CmdTemplatePanel = 733,
 };
 
+// ---------------------------------------------------------------- private messages of the main window
+// How a module below the shell asks it for work (sent or posted to hWndMain).
+constexpr unsigned WM_NEXTSLIDE = 0x401;    // a running slide show takes its next step (posted after a paint)
+constexpr unsigned WM_RESETEDITOR = 0x402;  // the store was emptied: the editor starts as after start-up (sent)
+
 // ---------------------------------------------------------------- templates ("Rings", "Alicyclics")
 enum TemplateId : int {
     Tpl3Ring = 301, Tpl4Ring, Tpl5Ring, TplFlat5Ring, Tpl6Ring, Tpl7Ring, Tpl8Ring, Tpl9Ring,

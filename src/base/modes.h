@@ -37,9 +37,6 @@ struct ModeRecord {
     void (*step)();
 };
 
-// The private message that advances a running slide show.
-constexpr win::UINT WM_NEXTSLIDE = win::WM_USER + 1;
-
 // modes: ModeArrange..ModeText, ModeSlideShow. Arrange's record also serves
 // its drag, zoom and box modes (ModeDrag..ModeBox). A later registration
 // of the same mode replaces the earlier one.

@@ -191,8 +191,6 @@ int InitKorv(HINSTANCE inst, HINSTANCE prev, int) {
         std::snprintf(text, sizeof text, "Memory Initialization Error: %d", mem);
         return Fail(text, "Out of Memory (Oh Dear.)");
     }
-    ResetEditorHook = ResetEditor;
-    ReportHook = Report;
     FileTitleHook = ShowFileTitle;
     OfferPSFontsHook = OfferPSFonts;
     PaintStrucHook = [](Struc* s) { PaintStruc(s, 1); };

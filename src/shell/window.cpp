@@ -464,6 +464,9 @@ LRESULT KORVWINDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDBLCLK:
         RouteMouse(hwnd, msg, wParam, lParam);
         return 0;
+    case WM_RESETEDITOR:
+        ResetEditor();
+        return 0;
     case WM_NEXTSLIDE:
         if (const ModeRecord* m = ModeFor(OpMode); m && m->step) m->step();
         SetFocus(hWndMain);

@@ -7,6 +7,7 @@
 #include "store/store.h"
 
 #include "base/base.h"
+#include "base/ids.h"
 
 #include <cmath>
 #include <cstdio>
@@ -127,7 +128,7 @@ void Normalize(Struc* s, int x, int y) {
         bool own1 = !b->ep1 || b->ep1->nlink == EpMarker;
         if (own0 && own1) continue;
         ShowMessage("Bad ep0/ep1. Report() called.", "Normalize()");
-        if (ReportHook) ReportHook();
+        if (hWndMain) win::SendMessage(hWndMain, win::WM_COMMAND, CmdReport, 0);
         b->ep0 = b->ep1 = nullptr;
     }
     for (Atom* a = s->alist; a; a = a->alink) a->nlink = 0;

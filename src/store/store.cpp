@@ -11,6 +11,7 @@
 #include "store/store.h"
 
 #include "base/base.h"
+#include "base/ids.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,8 +30,6 @@ Bond* AVAILBonds = nullptr;
 Atom* const AtomListFail = reinterpret_cast<Atom*>(~std::uintptr_t(0));
 Bond* const BondListFail = reinterpret_cast<Bond*>(~std::uintptr_t(0));
 
-void (*ResetEditorHook)() = nullptr;
-void (*ReportHook)() = nullptr;
 
 static HGLOBAL AtomBlock, BondBlock, TabBlock;
 
@@ -119,7 +118,7 @@ void ResetStore() {
         s.x0 = s.y0 = s.x1 = s.y1 = 0;
     }
     DrawExtent = {9999, 9999, -9999, -9999};
-    if (ResetEditorHook) ResetEditorHook();
+    if (hWndMain) win::SendMessage(hWndMain, WM_RESETEDITOR, 0, 0);
 }
 
 // ---------------------------------------------------------------- taking records

@@ -15,7 +15,7 @@
 // returned as a status; callers undo what they began.
 //
 // [SECTIONS] records · pools · taking and giving back · payloads and styles ·
-//            scratch tables · hygiene · report · hooks
+//            scratch tables · hygiene · report
 #pragma once
 
 #include "platform/win.h"
@@ -146,7 +146,8 @@ std::int16_t InitStore();
 // Frees every payload and the three pool blocks (program end).
 void CloseStore();
 // Empties the drawing: every record back on its free list in pool order, all
-// slots free, DrawExtent empty, then ResetEditorHook.
+// slots free, DrawExtent empty; then the main window (if any) is told
+// (WM_RESETEDITOR) so that the editor starts afresh too.
 void ResetStore();
 
 // ---------------------------------------------------------------- taking and giving back
@@ -203,7 +204,8 @@ void CleanupSt(Struc* s);
 std::int16_t TrimAtoms(Struc* s, int keepLabelled);
 // Smallest X and Y become 0 and the box is recomputed (at least 40 by 20).
 // x >= 0 places the origin at (x, y); x < 0 keeps the drawing in place.
-// Foreign ep0/ep1 are reported (ReportHook) and cleared.
+// Foreign ep0/ep1 are reported (the diagnostic report, command CmdReport
+// sent to the main window, if any) and cleared.
 void Normalize(Struc* s, int x, int y);
 void CalcExtent();
 // Atom at position ndx of the chain starting at first; null (with "Fell off
@@ -217,8 +219,3 @@ int LPA2ndx(Atom* first, const Atom* a);
 // "ATOM[" and " BOND[" lines per structure in use ("No Strucs" when none),
 // then the free atom and bond counts.
 std::string StrucReport();
-
-// ---------------------------------------------------------------- hooks
-// Filled in by the modules above; null means "nothing to do".
-extern void (*ResetEditorHook)();   // editor state of ResetStore: view, modes, selection, pen
-extern void (*ReportHook)();        // the diagnostic report, run by Normalize on a foreign ep
