@@ -66,6 +66,10 @@ enum Command : int {
 constexpr unsigned WM_NEXTSLIDE = 0x401;    // a running slide show takes its next step (posted after a paint)
 constexpr unsigned WM_RESETEDITOR = 0x402;  // the store was emptied: the editor starts as after start-up (sent)
 
+// WM_COMMAND notification of a command the program sends itself rather than
+// the user choosing it (no beginner's nag).
+constexpr int NoteFromEditor = 1;
+
 // ---------------------------------------------------------------- templates ("Rings", "Alicyclics")
 enum TemplateId : int {
     Tpl3Ring = 301, Tpl4Ring, Tpl5Ring, TplFlat5Ring, Tpl6Ring, Tpl7Ring, Tpl8Ring, Tpl9Ring,

@@ -14,6 +14,7 @@
 // main window's context in view mapping.
 //
 // [SECTIONS] install · editing state · mode changes · selection and pen ·
+//            picking · bond making · turtle strings and templates ·
 //            atom editing · bond editing
 #pragma once
 
@@ -59,6 +60,68 @@ void TakeWork(int newMode);
 void DropAllSelections();          // no structure selected
 void PushSelection(Struc* s);      // s selected; the previous selection becomes the second
 void LiftPen();                    // no pen atom
+
+// ---------------------------------------------------------------- picking (draw.cpp)
+// Squared pick distance of NearestAtom: 36 (6 drawing units). The turtle
+// lowers it for the run of one string.
+extern float PickLimit;
+
+// The atom of s nearest to (px, py) within PickLimit, the first in list
+// order among equals; null when none is that near.
+Atom* NearestAtom(Struc* s, float px, float py);
+// NearestAtom unless keys has MK_CONTROL; else (or when none is near) a new
+// ordinary point at (px, py) at the head of s's atom list, shown as one
+// black pixel. Null after "Bail Out NOW!!!" when the store has no atom.
+Atom* FindOrAddAtom(Struc* s, float px, float py, win::WPARAM keys);
+// 1 when a bond of s joins a1 and a2 (either way round; ep pairs do not
+// count), else 0.
+int BondExists(Struc* s, Atom* a1, Atom* a2);
+
+// ---------------------------------------------------------------- bond making (bonds.cpp)
+// The take-back ring of the single bonds MakeBond made, newest last.
+constexpr int BondRingSize = 40;
+extern Bond* BondRingTab[BondRingSize];  // the ring (BondRing is the C6H6 bond type)
+extern std::int16_t nBondRing;     // bonds in the ring, 0..BondRingSize
+extern Bond* LastBond;             // the newest bond, null: the ring is empty
+
+// A bond of any type from a1 to a2 of s, painted on dc: a single bond, a
+// fill bond (its style asked in "POLYGON STYLE"), a shaded box (its style
+// asked in "Rectangle") or brackets, or a turtle bond type (DoMacro; the
+// last bond made). Null after "Out of bonds" (caption "MakeBond").
+Bond* MakeBond(Struc* s, Atom* a1, Atom* a2, int type, win::HDC dc);
+// Appends b to the ring; the 41st bond (or the first after LastBond was
+// cleared) starts it again.
+void RecordBond(Bond* b);
+// Makes Single the current bond type again, without the style nag.
+void BackToSingle();
+// Forgets the ring (entering a drawing mode, a store reset).
+void ClearLastBond();
+// Dialog 330 "Rectangle": ends with the box style bits, 999 for Cancel.
+win::BOOL RECTPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+
+// ---------------------------------------------------------------- turtle strings and templates (macro.cpp)
+// Base length (aspect-corrected) and heading (radians) from a1 to a2.
+void BondVector(const Atom* a1, const Atom* a2, float& len, float& angle);
+// Builds bond type id (108..119) on the bond a1 -> a2 from its turtle
+// string; every segment carries the type and a1, a2 as its ep pair.
+// Returns the last bond made, null when none was made.
+Bond* DoMacro(Struc* s, Atom* a1, Atom* a2, int id, win::HDC dc);
+// Builds template id (301..323) on a1 -> a2, its ring on the clockwise
+// side; bonds that exist already are shared.
+void DoTemplate(Struc* s, Atom* a1, Atom* a2, int id, win::HDC dc);
+// The same two on a turtle string given as text instead of from the table.
+Bond* DoMacroText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, win::HDC dc);
+void DoTemplateText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, win::HDC dc);
+
+// First call: starts the blinking preview of id on a1 -> a2 (timer 96,
+// DMPROC; a fill bond's outline is drawn once). Second call: stops it and
+// removes what is shown.
+void PreviewTemplate(Struc* s, Atom* a1, Atom* a2, int id, win::HDC dc);
+// Draws the preview of the last request, or removes it (inverting drawing).
+void DrawMacro();
+void DMPROC(win::HWND hwnd, win::UINT msg, win::UINT id, win::DWORD time);
+// Dialog 200: ends with 1 OK, 2 Cancel or 3 Flip.
+win::BOOL ORIENTBOXPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
 // ---------------------------------------------------------------- atom editing (atom.cpp)
 // Dialog 180 "EDIT ATOM" for the pen atom LPt of Dob, then the choice is

@@ -27,6 +27,7 @@ void ResetEditState() {
     NeedRedraw = 0;
     StdBlen = 16;
     UserTheta = 1.047198f;
+    ClearLastBond();
 }
 
 void DropAllSelections() { SSt = SSt1 = nullptr; }
@@ -38,7 +39,10 @@ void PushSelection(Struc* s) {
 
 void LiftPen() { LPt = nullptr; }
 
-void ClearBondSelection() { nSelBd = 0; }
+void ClearBondSelection() {
+    nSelBd = 0;
+    ClearLastBond();
+}
 
 static bool InUse(const Struc* s) { return s && s->busy; }
 
@@ -84,5 +88,7 @@ void TakeWork(int newMode) {
     if (IsEditorMode(newMode)) {
         Dob = InUse(HeldObject) ? HeldObject : nullptr;
         LPt = nullptr;
+        // The take-back ring covers only the bonds made in this mode.
+        if (newMode != ModeText) ClearLastBond();
     }
 }

@@ -167,8 +167,11 @@ void DisarmEraser() {
 static bool IsThickness(int id) { return id >= Thick1 && id <= ThickDotted; }
 
 // "Bonds" and "Fill-Bonds": thickness, in front, bond type and the eraser.
-static void StyleCommand(HWND, int id, int, LPARAM) {
-    bool drawing = OpMode == ModeDraw || OpMode == ModeEditBonds;
+static void StyleCommand(HWND, int id, int notification, LPARAM) {
+    // The editors going back to Single after a template, a fill bond or a
+    // box: the same moves as in draw mode, without the nag about a choice
+    // the user did not make.
+    bool drawing = OpMode == ModeDraw || OpMode == ModeEditBonds || notification == NoteFromEditor;
     if (!drawing && !PowerUser) {
         MessageBox(hWndMain,
                    "Bond styles are normally set in DRAW mode, where bonds are drawn, or in Bond mode, where "

@@ -1,0 +1,328 @@
+// macro.cpp — the turtle strings of the multi-line bond types and the ring
+// templates, and the template tool.
+//
+// A turtle string is a mode letter ("L": draw the base bond first, "M":
+// don't) followed by commands "Xa,l," — turn by a degrees, move l base
+// lengths; "D"/"d" draw a bond on the way, upper case lands on an atom
+// lying near the target, lower case always makes a new one — and "cr,", a
+// circle of r base lengths around the current atom. The turtle starts at
+// the second base atom heading away from the first; y grows downwards, so
+// a positive turn is clockwise on the screen. Three interpreters read the
+// strings: DoMacro (bond types), DoTemplate (templates, sharing bonds that
+// exist) and DrawMacro (the blinking preview, which stores nothing).
+//
+// [SECTIONS] reading strings · interpreters · preview · orientation dialog
+#include "edit/edit.h"
+
+#include "base/base.h"
+#include "base/ids.h"
+#include "base/state.h"
+#include "render/render.h"
+#include "store/store.h"
+#include "shapes/shapes.h"
+
+#include <charconv>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+using namespace win;
+
+namespace {
+
+constexpr int MacroBufSize = 200;       // a string is read into this many characters
+constexpr float DegToRad = 0.017453f;
+constexpr UINT PreviewTimer = 96;
+constexpr UINT PreviewPeriod = 500;     // ms between showing and hiding the preview
+
+// ---------------------------------------------------------------- reading strings
+
+// Reads a decimal number at p (optional sign, digits, point, exponent; 0
+// when there is none), then moves p just past the next comma. Never moves
+// past the terminating zero, so a malformed string cannot be overrun.
+double ReadNumber(const char*& p) {
+    const char* end = p + std::strlen(p);
+    const char* q = p;
+    while (q < end && (*q == ' ' || *q == '\t')) ++q;
+    if (q < end && *q == '+') ++q;
+    // Digits or a point must follow: "inf" and "nan" are no coordinates.
+    const char* digit = q < end && *q == '-' ? q + 1 : q;
+    double v = 0;
+    if (digit < end && (std::isdigit(static_cast<unsigned char>(*digit)) || *digit == '.'))
+        if (std::from_chars(q, end, v).ec != std::errc()) v = 0;
+    while (*p && *p != ',') ++p;
+    if (*p) ++p;
+    return v;
+}
+
+// The string of id into buf; false after the interpreter's message.
+bool LoadMacro(int id, char* buf, const char* readCaption) {
+    if (LoadString(hInst, UINT(id), buf, MacroBufSize) > 0) return true;
+    char text[40];
+    std::snprintf(text, sizeof text, "Macro #%d not read", id);
+    ShowMessage(text, readCaption);
+    return false;
+}
+
+// The checks every interpreter makes before the first command.
+bool WellFormed(const char* text, const char* emptyCaption) {
+    if (!*text) {
+        ShowMessage("Empty Mac", emptyCaption);
+        return false;
+    }
+    if (text[0] != 'L' && text[0] != 'M') {
+        ShowMessage(text + 1, "Bad Macro Phase 1");
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- interpreters
+
+enum class Interp { Macro, Template };
+
+struct Run {
+    Interp kind;
+    Struc* s;
+    Atom* a1;        // the base bond
+    Atom* a2;
+    int id;
+    HDC dc;
+    Bond* first;     // first and last bond made
+    Bond* last;
+};
+
+// One "D"/"d" (or the base) bond from prev to cur; false when the store
+// has no bond left and the run must stop.
+bool Segment(Run& r, Atom* prev, Atom* cur) {
+    if (r.kind == Interp::Template && BondExists(r.s, prev, cur)) return true;
+    Bond* b = MakeBond(r.s, prev, cur, BondSingle, r.dc);
+    if (!b) {
+        ShowMessage("Out of bonds", r.kind == Interp::Macro ? "DoMacro" : "DoTemplate");
+        return false;
+    }
+    if (r.kind == Interp::Macro) {
+        SetStyle(b, StyleType, BYTE(r.id));
+        b->ep0 = r.a1;
+        b->ep1 = r.a2;
+    } else {
+        SetStyle(b, StyleType, r.id == TplC6H6Circle || r.id == TplC6H6Bonds ? BondRing : BondSingle);
+        SetStyle(b, StyleHide, HideFlg);
+        SetStyle(b, StyleThick, BYTE(BThick));
+    }
+    if (!r.first) r.first = b;
+    r.last = b;
+    return true;
+}
+
+void CirclePoint(Run& r, Atom* a, float radius) {
+    BYTE p[CirclePayload] = {};
+    std::int16_t fill = 0;
+    std::memcpy(p, &radius, 4);
+    std::memcpy(p + 4, &fill, 2);
+    a->PtType = PtCircle;
+    SetPayload(a, p);
+    DrawCircle(r.dc, AtomScreenX(r.s, a), AtomScreenY(r.s, a), a);
+}
+
+// An arc point: radius l, from the heading turned by a back to the heading
+// turned half round.
+void ArcPoint(Run& r, Atom* a, float h, float turn, float radius) {
+    BYTE p[ArcPayload] = {};
+    float start = h + turn * DegToRad, end = h - 3.14159f;
+    std::memcpy(p, &radius, 4);
+    std::memcpy(p + 4, &start, 4);
+    std::memcpy(p + 8, &end, 4);
+    p[12] = 14;
+    a->PtType = PtArc;
+    SetPayload(a, p);
+    DrawArc(r.dc, AtomScreenX(r.s, a), AtomScreenY(r.s, a), a);
+}
+
+// Fills the polygon through the first atoms of n consecutive bonds from b;
+// nothing when the run stopped before making them all.
+void FillRun(HDC dc, Struc* s, Bond* b, int n) {
+    POINT pts[4];
+    for (int i = 0; i < n; ++i, b = b->blink) {
+        if (!b) return;
+        pts[i] = {AtomScreenX(s, b->a0), AtomScreenY(s, b->a0)};
+    }
+    HGDIOBJ old = SelectObject(dc, FillBrush[2]);
+    Polygon(dc, pts, n);
+    SelectObject(dc, old);
+}
+
+void Turtle(Run& r, const char* text) {
+    const char* caption = r.kind == Interp::Macro ? "DoMacro" : "DoTemplate";
+    float len, h;
+    BondVector(r.a1, r.a2, len, h);
+    if (!WellFormed(text, caption)) return;
+    float savedPick = PickLimit;
+    // Upper-case moves snap only to atoms very close to the target.
+    PickLimit = len / 5;
+    bool going = text[0] != 'L' || Segment(r, r.a1, r.a2);
+    Atom* cur = r.a2;
+    const char* p = text + 1;
+    while (going && *p) {
+        Atom* prev = cur;
+        char c = *p++;
+        if (c == 'c') {
+            CirclePoint(r, cur, float(ReadNumber(p)) * len);
+            continue;
+        }
+        float turn = float(ReadNumber(p));
+        float l = float(ReadNumber(p));
+        if (c == 'r' && r.kind == Interp::Macro) {
+            if (h < 0)
+                h += 6.2832f;
+            else if (h > 6.2832f)
+                h -= 6.2832f;
+            ArcPoint(r, cur, h, turn, l * len);
+            continue;
+        }
+        h += turn * DegToRad;
+        float tx = float(r.s->x0) + cur->X + std::cos(h) * l * len * X2Y;
+        float ty = float(r.s->y0) + cur->Y + std::sin(h) * l * len;
+        cur = FindOrAddAtom(r.s, tx, ty, (c & 0x20) ? MK_CONTROL : 0);
+        if (!cur) break;
+        if (c == 'D' || c == 'd') going = Segment(r, prev, cur);
+    }
+    BackToSingle();
+    PickLimit = savedPick;
+}
+
+}  // namespace
+
+void BondVector(const Atom* a1, const Atom* a2, float& len, float& angle) {
+    float dx = (a2->X - a1->X) / X2Y, dy = a2->Y - a1->Y;
+    len = std::sqrt(dx * dx + dy * dy);
+    angle = std::atan2(dy, dx);
+}
+
+Bond* DoMacroText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, HDC dc) {
+    Run r{Interp::Macro, s, a1, a2, id, dc, nullptr, nullptr};
+    Turtle(r, text);
+    // Wedges are solid triangles; the arrow head is the four bonds after the
+    // base line.
+    if (id == BondShortWedge || id == BondWedge)
+        FillRun(dc, s, r.first, 3);
+    else if (id == BondRxnArrow && r.first)
+        FillRun(dc, s, r.first->blink, 4);
+    return r.last;
+}
+
+Bond* DoMacro(Struc* s, Atom* a1, Atom* a2, int id, HDC dc) {
+    char text[MacroBufSize];
+    if (!LoadMacro(id, text, "DoMacro()")) return nullptr;
+    return DoMacroText(s, a1, a2, id, text, dc);
+}
+
+void DoTemplateText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, HDC dc) {
+    Run r{Interp::Template, s, a1, a2, id, dc, nullptr, nullptr};
+    Turtle(r, text);
+}
+
+void DoTemplate(Struc* s, Atom* a1, Atom* a2, int id, HDC dc) {
+    char text[MacroBufSize];
+    if (LoadMacro(id, text, "DoTemplate()")) DoTemplateText(s, a1, a2, id, text, dc);
+}
+
+// ---------------------------------------------------------------- preview
+
+namespace {
+
+struct Preview {
+    Struc* s;
+    Atom* a1;
+    Atom* a2;
+    int id;
+    HDC dc;
+    bool visible;
+    bool running;
+};
+Preview Shown;
+
+void Line(HDC dc, double x0, double y0, double x1, double y1) {
+    MoveTo(dc, nint(x0), nint(y0));
+    LineTo(dc, nint(x1), nint(y1));
+}
+
+// The turtle on real drawing positions: lines only, no atoms, no snapping.
+void PreviewTurtle(HDC dc, const Preview& v) {
+    char text[MacroBufSize];
+    if (!LoadMacro(v.id, text, "DrawMacro()") || !WellFormed(text, "DoMacro")) return;
+    float len, h;
+    BondVector(v.a1, v.a2, len, h);
+    double x = double(v.s->x0) + v.a2->X, y = double(v.s->y0) + v.a2->Y;
+    if (text[0] == 'L') Line(dc, double(v.s->x0) + v.a1->X, double(v.s->y0) + v.a1->Y, x, y);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    const char* p = text + 1;
+    while (*p) {
+        char c = *p++;
+        if (c == 'c') {
+            double r = ReadNumber(p) * len;
+            Ellipse(dc, nint(x - r * X2Y), nint(y - r), nint(x + r * X2Y), nint(y + r));
+            continue;
+        }
+        float turn = float(ReadNumber(p));
+        float l = float(ReadNumber(p));
+        h += turn * DegToRad;
+        double nx = x + std::cos(h) * l * len * X2Y, ny = y + std::sin(h) * l * len;
+        if (c == 'D' || c == 'd') Line(dc, x, y, nx, ny);
+        x = nx;
+        y = ny;
+    }
+    SelectObject(dc, oldBrush);
+}
+
+}  // namespace
+
+void DrawMacro() {
+    Shown.visible = !Shown.visible;
+    HDC dc = GetDC(hWndMain);
+    SetViewMapping(hWndMain, dc);
+    int oldRop = SetROP2(dc, R2_NOTXORPEN);
+    if (IsFillBond(Shown.id)) {
+        int index = PolyIndex(Shown.id);
+        if (index >= 0) DrawPoly(dc, Shown.s, Shown.a1, Shown.a2, 0, index);
+    } else {
+        PreviewTurtle(dc, Shown);
+    }
+    SetROP2(dc, oldRop);
+    ReleaseDC(hWndMain, dc);
+}
+
+void DMPROC(HWND, UINT, UINT, DWORD) { DrawMacro(); }
+
+void PreviewTemplate(Struc* s, Atom* a1, Atom* a2, int id, HDC dc) {
+    bool running = Shown.running, visible = Shown.visible;
+    Shown = {s, a1, a2, id, dc, visible, running};
+    if (IsFillBond(id)) {
+        DrawMacro();
+        return;
+    }
+    if (!Shown.running) {
+        Shown.running = true;
+        Shown.visible = false;
+        SetTimer(hWndMain, PreviewTimer, PreviewPeriod, DMPROC);
+        return;
+    }
+    KillTimer(hWndMain, PreviewTimer);
+    Shown.running = false;
+    if (Shown.visible) DrawMacro();
+}
+
+// ---------------------------------------------------------------- orientation dialog
+
+BOOL ORIENTBOXPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) return TRUE;
+    if (msg == WM_COMMAND) {
+        int id = LOWORD(wParam);
+        if (id == IDOK || id == IDCANCEL || id == 3) {
+            EndDialog(dlg, id);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
