@@ -40,13 +40,16 @@ static const char Usage[] =
     "  --center h|v|hv              centre on the page (printer placement)\n"
     "  --pen 0..4                   line width 0.0, 0.4, 0.9, 1.5 or 2.5 points\n"
     "  --to FMT    convert every IN into directory DIR, keeping its name\n"
-    "  --x2y F     screen aspect factor the drawings were made with (default 1.0)\n"
+    "  --x2y F     screen aspect factor the drawings were made with, 0.1 to 10 (default 1.0)\n"
     "  --force     write over existing files\n"
     "\n"
     "A name without .NFT or .FTR is read as .NFT. Exit status: 0 success,\n"
     "1 when a drawing could not be read or written, 2 bad usage.\n";
 
 enum class Format { None, Nft, Ftr, Plt, Wpg, Eps };
+
+// The aspect factors --x2y accepts: screens lie well inside.
+static constexpr double MinX2Y = 0.1, MaxX2Y = 10;
 
 struct Options {
     bool report = false;
@@ -117,9 +120,10 @@ static int ParseArgs(int argc, char** argv, Options* o) {
                 if (o->to != Format::Nft && o->to != Format::Ftr) return BadUsage("--to takes nft or ftr");
                 continue;
             }
+            // Far outside what a screen has, coordinates overflow the exports' integers.
             char* end;
             double v = std::strtod(argv[i], &end);
-            if (*end || !std::isfinite(v) || v <= 0) return BadUsage("--x2y takes a positive number");
+            if (*end || !(v >= MinX2Y && v <= MaxX2Y)) return BadUsage("--x2y takes a number from 0.1 to 10");
             X2Y = float(v);
         } else if (a.size() > 1 && a[0] == '-') {
             return BadUsage(("unknown option " + a).c_str());
@@ -138,16 +142,26 @@ static int ParseArgs(int argc, char** argv, Options* o) {
     return 0;
 }
 
+// A name longer than the buffer the program keeps it in would be cut and
+// name another file: refused, before anything is read or written.
+static bool NameFits(const std::string& name, size_t size) {
+    if (name.size() < size) return true;
+    std::fprintf(stderr, "korv-convert: %.40s...: name too long (%zu characters, at most %zu fit)\n", name.c_str(),
+                 name.size(), size - 1);
+    return false;
+}
+
 // Reads one drawing into an empty store, choosing the reader by extension
 // as the Open command does. False after the reader's message.
 static bool ReadDrawing(const std::string& name) {
     ResetStore();
+    Format format = FormatOf(name.c_str());
+    if (!NameFits(name, format == Format::None ? sizeof FileName - 4 : sizeof FileName)) return false;
     std::snprintf(FileName, sizeof FileName, "%s", name.c_str());
-    Format format = FormatOf(FileName);
     if (format == Format::None) {
         int dot = ExtensionDot(FileName);
         if (dot >= 0) FileName[dot] = 0;
-        std::strncat(FileName, ".NFT", sizeof FileName - std::strlen(FileName) - 1);
+        std::strcat(FileName, ".NFT");
         format = Format::Nft;
     }
     if (format == Format::Ftr) return ReadStr() != nullptr;
@@ -158,12 +172,16 @@ static bool ReadDrawing(const std::string& name) {
 static bool WriteDrawing(const std::string& out, Format format, bool force, bool wpgEps = false) {
     // The plotter and WPG writers take the name as it is, with their initial settings.
     if (format == Format::Plt || format == Format::Wpg || format == Format::Eps) {
+        if (format != Format::Eps && !NameFits(out, format == Format::Plt ? PlotNameSize : WpgNameSize)) return false;
         if (!force && !ConfirmOverwrite(out.c_str())) return false;
         if (format == Format::Eps) return EpsFileNamed(out.c_str()) == 1;
         return format == Format::Plt ? PlotFileNamed(out.c_str()) == 1 : WPGFileNamed(out.c_str(), wpgEps) == 1;
     }
+    const char* ext = format == Format::Nft ? ".NFT" : ".ftr";
+    int dot = ExtensionDot(out.c_str());
+    if (!NameFits(out.substr(0, dot < 0 ? std::string::npos : size_t(dot)) + ext, FileNameSize)) return false;
     char file[FileNameSize];
-    WriterFileName(file, sizeof file, out.c_str(), format == Format::Nft ? ".NFT" : ".ftr");
+    WriterFileName(file, sizeof file, out.c_str(), ext);
     if (!force && !ConfirmOverwrite(file)) return false;
     return format == Format::Nft ? NewWriteAllStr(out.c_str()) == 1 : WriteStr(out.c_str()) == 1;
 }

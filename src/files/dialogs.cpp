@@ -10,6 +10,7 @@
 
 #include "base/base.h"
 #include "base/state.h"
+#include "files/files.h"
 #include "files/ftr.h"
 #include "files/nft.h"
 #include "store/store.h"
@@ -46,15 +47,15 @@ static void CutAtDot(char* name) {
     if (dot >= 0) name[dot] = 0;
 }
 
-void CompleteFileName(char* name, int size, int nft) {
+bool CompleteFileName(char* name, int size, int nft) {
     UpperCase(name);
     int dot = ExtensionDot(name);
     if (dot >= 0 && std::strcmp(name + dot, ".NFT") != 0 && std::strcmp(name + dot, ".FTR") != 0)
         name[dot] = 0;
-    if (ExtensionDot(name) < 0) {
-        size_t n = std::strlen(name);
-        if (n + 4 < size_t(size)) std::strcat(name, nft ? ".NFT" : ".FTR");
-    }
+    if (ExtensionDot(name) >= 0) return true;
+    if (std::strlen(name) + 4 >= size_t(size)) return false;
+    std::strcat(name, nft ? ".NFT" : ".FTR");
+    return true;
 }
 
 static bool IsFtrName(const char* name) {
@@ -82,12 +83,17 @@ static Struc* ReadAs(bool ftr) {
 }
 
 Struc* OpenByName(int fromList) {
+    bool fits;
     if (fromList) {
-        CopyText(FileName, DefPath, sizeof FileName);
-        std::strncat(FileName, OpenName, sizeof FileName - std::strlen(FileName) - 1);
+        fits = std::snprintf(FileName, sizeof FileName, "%s%s", DefPath, OpenName) < int(sizeof FileName);
     } else {
         CopyText(FileName, OpenName, sizeof FileName);
-        CompleteFileName(FileName, sizeof FileName, ReadNFT);
+        fits = CompleteFileName(FileName, sizeof FileName, ReadNFT);
+    }
+    if (!fits) {   // a cut name would open another file
+        FileName[0] = 0;
+        ShowNameTooLong("OpenByName()", FileNameSize - 1);
+        return nullptr;
     }
     return ReadAs(IsFtrName(FileName));
 }
@@ -128,8 +134,8 @@ BOOL DOOPENPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             CheckRadioButton(dlg, 10, 11, LOWORD(wParam));
             return TRUE;
         case 1:
+            if (!GetDlgName(dlg, 3, OpenName, FileNameSize)) return TRUE;
             ReadNFT = PendingRead;
-            GetDlgItemText(dlg, 3, OpenName, FileNameSize);
             EndDialog(dlg, 1);
             return TRUE;
         case 2:
@@ -161,7 +167,7 @@ static bool TakeSelection(HWND dlg, char* name) {
 
 static void OpenDotOk(HWND dlg) {
     char dir[81];
-    GetDlgItemText(dlg, 4, dir, sizeof dir);
+    if (!GetDlgName(dlg, 4, dir, sizeof dir - 1)) return;   // room for the "\\" to end it
     EndDirectory(dir, sizeof dir);
     UpperCase(dir);
     char current[DefPathSize];
@@ -228,8 +234,7 @@ BOOL DOSAVEASPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             CheckRadioButton(dlg, 10, 11, LOWORD(wParam));
             return TRUE;
         case 1:
-            GetDlgItemText(dlg, 12, FileName, FileNameSize);
-            EndDialog(dlg, 1);
+            if (GetDlgName(dlg, 12, FileName, FileNameSize)) EndDialog(dlg, 1);
             return TRUE;
         case 2:
             EndDialog(dlg, 2);
@@ -262,7 +267,7 @@ BOOL IOMODEPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             CheckRadioButton(dlg, 5, 6, LOWORD(wParam));
             return TRUE;
         case 1:
-            GetDlgItemText(dlg, 7, DefPath, DefPathSize);
+            if (!GetDlgName(dlg, 7, DefPath, DefPathSize - 1)) return TRUE;   // room for the "\\"
             EndDirectory(DefPath, DefPathSize);
             ReadNFT = PendingRead;
             WriteNFT = PendingWrite;
@@ -318,7 +323,10 @@ int SaveAs(Struc* selected) {
     if (selected && CountStrucs() > 1) choice = RunDialog(SAVEOBJECTSPROC, 290);
     if (choice == 2) return 0;
     if (RunDialog(DOSAVEASPROC, 140) != 1) return 0;
-    CompleteFileName(FileName, sizeof FileName, WriteNFT);
+    if (!CompleteFileName(FileName, sizeof FileName, WriteNFT)) {
+        ShowNameTooLong("SaveAs()", FileNameSize - 5);   // the name and its extension must fit
+        return 0;
+    }
     if (!ConfirmOverwrite(FileName)) return 0;
     bool one = choice == 4;
     int written;

@@ -51,7 +51,8 @@ void ShowFileTitle(const char* name);
 // an extension other than .NFT/.FTR dropped, and .NFT (nft 1) or .FTR
 // (nft 0) appended when none is left. The extension is looked for in the last
 // part of the name only, so a dot in a directory name is no extension.
-void CompleteFileName(char* name, int size, int nft);
+// False when the extension does not fit size bytes (name is then without it).
+bool CompleteFileName(char* name, int size, int nft);
 
 // Position of the first "." of the last part of a name, or -1.
 int ExtensionDot(const char* name);

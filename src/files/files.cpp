@@ -5,8 +5,11 @@
 
 #include "files/dialogs.h"
 
+#include "base/base.h"
+
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 using namespace win;
 
@@ -42,6 +45,14 @@ bool KFlush(KFile& f) {
     f.bufLen = f.bufPos = 0;
     f.bufWrite = false;
     return !f.failed;
+}
+
+bool KCommit(KFile& f) {
+    bool ok = KFlush(f);
+    if (ok) ok = CommitSafeFile(f.file) == TRUE;
+    else DiscardSafeFile(f.file);
+    f.file = HFILE_ERROR;
+    return ok;
 }
 
 // Gives back the read-ahead so that the platform file stands where the
@@ -192,8 +203,27 @@ int ExtensionDot(const char* name) {
     return dot ? int(dot - name) : -1;
 }
 
-void WriterFileName(char* out, int size, const char* name, const char* ext) {
+bool WriterFileName(char* out, int size, const char* name, const char* ext) {
     int dot = ExtensionDot(name);
     int keep = dot >= 0 ? dot : int(std::strlen(name));
-    std::snprintf(out, std::size_t(size), "%.*s%s", keep, name, ext);
+    int n = std::snprintf(out, std::size_t(size), "%.*s%s", keep, name, ext);
+    return n >= 0 && n < size;
+}
+
+void ShowNameTooLong(const char* caption, int most) {
+    char text[64];
+    std::snprintf(text, sizeof text, "That name is too long.\nAt most %d characters fit.", most);
+    ShowMessage(text, caption);
+}
+
+bool GetDlgName(HWND dlg, int id, char* buffer, int size) {
+    // An edit field holds at most 32767 characters.
+    std::string text(32768, '\0');
+    int n = GetWindowText(GetDlgItem(dlg, id), text.data(), int(text.size()));
+    if (n >= size) {
+        ShowNameTooLong("Say What?", size - 1);
+        return false;
+    }
+    std::memcpy(buffer, text.data(), std::size_t(n) + 1);
+    return true;
 }

@@ -46,6 +46,17 @@ long KSeek(KFile& f, long offset, int origin);
 // Writes what is buffered; false when any write of f came up short.
 bool KFlush(KFile& f);
 
+// Every writer of a user's file saves this way, so that a failed save never
+// costs the old file:
+//     KFile f = FileOf(CreateSafeFile(name, FALSE));   // f.file: HFILE_ERROR when refused
+//     ... write ...
+//     if (!KCommit(f)) ... the writer's own failure message ...
+// KCommit writes what is buffered and, when every write went through, puts
+// the file in place of its target (win::CommitSafeFile); otherwise the
+// temporary file goes and the target stays as it was. The file is closed in
+// either case. False when nothing was saved.
+bool KCommit(KFile& f);
+
 bool ReadByte(KFile& f, win::BYTE* v);
 bool ReadWord(KFile& f, std::int16_t* v);
 bool ReadFloat(KFile& f, float* v);
@@ -54,8 +65,18 @@ void WriteWord(KFile& f, std::int16_t v);
 void WriteFloat(KFile& f, float v);
 
 // The writers' name rule: name cut at the first "." of its last part, then
-// ext appended ("RING.FTR" + ".NFT" gives "RING.NFT").
-void WriterFileName(char* out, int size, const char* name, const char* ext);
+// ext appended ("RING.FTR" + ".NFT" gives "RING.NFT"). False when the result
+// does not fit size bytes (out then holds a cut name that must not be used).
+bool WriterFileName(char* out, int size, const char* name, const char* ext);
+
+// A name longer than its buffer is refused, never cut (a cut name would
+// write another file): the box "That name is too long.\nAt most M
+// characters fit." with the caller's caption.
+void ShowNameTooLong(const char* caption, int most);
+// The text of edit control id of a dialog into buffer (size bytes) when it
+// fits; otherwise the box above (caption "Say What?") and false, buffer
+// unchanged, so the dialog can stay open.
+bool GetDlgName(win::HWND dlg, int id, char* buffer, int size);
 
 // Set by the windowed program; null in korv-convert and the tests.
 extern void (*FileTitleHook)(const char* name);   // caption "Korv 9000 (name)" after an open

@@ -425,8 +425,12 @@ void FtrWrite(KFile& f, int slot) {
 static int WriteFtrFile(const char* name, int slot) {
     std::uintptr_t cursor = SetNamedCursor("CatCursor");
     char file[FileNameSize];
-    WriterFileName(file, sizeof file, name, ".ftr");
-    HFILE h = _lcreat(file, 0);
+    if (!WriterFileName(file, sizeof file, name, ".ftr")) {
+        RestoreCursor(cursor);
+        ShowNameTooLong("WriteStr()", FileNameSize - 1);
+        return 0;
+    }
+    HFILE h = CreateSafeFile(file, FALSE);
     if (h == HFILE_ERROR) {
         RestoreCursor(cursor);
         ShowMessage(file, "Bad open (WriteStr())");
@@ -434,8 +438,7 @@ static int WriteFtrFile(const char* name, int slot) {
     }
     KFile f = FileOf(h);
     FtrWrite(f, slot);
-    bool ok = KFlush(f);
-    if (_lclose(h) == HFILE_ERROR) ok = false;
+    bool ok = KCommit(f);
     RestoreCursor(cursor);
     if (!ok) {
         ShowMessage(file, "Bad write (WriteStr())");

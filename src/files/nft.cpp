@@ -284,9 +284,12 @@ void NftWrite(KFile& f, Struc* s) {
 // for NewWriteSelStr.
 static int WriteNftFile(const char* name, Struc* s, const char* shown, const char* who) {
     char file[FileNameSize];
-    WriterFileName(file, sizeof file, name, ".NFT");
     char caption[48];
-    HFILE h = _lcreat(file, 0);
+    if (!WriterFileName(file, sizeof file, name, ".NFT")) {
+        ShowNameTooLong(who, FileNameSize - 1);
+        return 0;
+    }
+    HFILE h = CreateSafeFile(file, FALSE);
     if (h == HFILE_ERROR) {
         std::snprintf(caption, sizeof caption, "Bad open (%s)", who);
         ShowMessage(shown ? shown : file, caption);
@@ -294,9 +297,7 @@ static int WriteNftFile(const char* name, Struc* s, const char* shown, const cha
     }
     KFile f = FileOf(h);
     NftWrite(f, s);
-    bool ok = KFlush(f);
-    if (_lclose(h) == HFILE_ERROR) ok = false;
-    if (!ok) {
+    if (!KCommit(f)) {
         // A full disk must not pass for a saved drawing.
         std::snprintf(caption, sizeof caption, "Bad write (%s)", who);
         ShowMessage(shown ? shown : file, caption);

@@ -661,13 +661,25 @@ std::string ProfilePath();
 constexpr int OF_READ = 0x0000;
 constexpr int OF_WRITE = 0x0001;
 constexpr int OF_READWRITE = 0x0002;
-HFILE _lopen(const char* name, int mode);            // existing file
+HFILE _lopen(const char* name, int mode);            // existing regular file
 HFILE _lcreat(const char* name, int attributes);     // create or truncate, read-write
 UINT _lread(HFILE file, void* buffer, UINT count);   // bytes read; 0 at the end; HFILE_ERROR as UINT on error
 UINT _lwrite(HFILE file, const void* buffer, UINT count);  // bytes written
 LONG _llseek(HFILE file, LONG offset, int origin);   // 0 begin, 1 current, 2 end; -1 error
 HFILE _lclose(HFILE file);
 BOOL FileTruncate(HFILE file, LONG size);
+// Writing a file without risking the old one: CreateSafeFile opens a new
+// temporary file beside `name` (keepOld: holding a copy of the old file's
+// bytes, positioned at the start), which _lwrite, _lread and _llseek use as
+// any file. CommitSafeFile flushes it to disk and renames it over `name`;
+// only then is the old file replaced. On a failed commit, DiscardSafeFile or
+// _lclose the temporary file is removed and the old file stays as it was.
+// Refused (HFILE_ERROR): a target that exists but is no regular file or
+// cannot be written, a directory that does not exist. "PRN" gives the
+// spooler pipe, which streams; committing it is closing it.
+HFILE CreateSafeFile(const char* name, BOOL keepOld);
+BOOL CommitSafeFile(HFILE file);                     // FALSE: nothing replaced
+void DiscardSafeFile(HFILE file);
 BOOL FileDelete(const char* name);
 BOOL FileExists(const char* name);
 std::string HostPath(const char* name);              // the host path a DOS name maps to

@@ -136,16 +136,16 @@ BOOL PSPOOPPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
         CheckDlgButton(dlg, 25, CenterV);
         return TRUE;
     case 50:
-        ToPRN = 1;
-        [[fallthrough]];
     case IDOK: {
+        // A name that does not fit is refused with the dialog left open.
+        char name[EpsNameSize];
+        if (!GetDlgName(dlg, 40, name, sizeof name)) return TRUE;
+        if (id == 50) ToPRN = 1;
         // Pen, mode and wedge filling are taken from the controls only now.
         for (int pen = 0; pen <= 4; pen++)
             if (IsDlgButtonChecked(dlg, 10 + pen)) EpsPen = pen;
         EpsFor = IsDlgButtonChecked(dlg, 21) ? 1 : 0;
         FillWedgies = IsDlgButtonChecked(dlg, 22) ? 1 : 0;
-        char name[EpsNameSize];
-        GetDlgItemText(dlg, 40, name, sizeof name);
         for (char* p = name; *p; p++) *p = char(std::toupper(static_cast<unsigned char>(*p)));
         std::snprintf(EpsName, sizeof EpsName, "%s", name[0] ? name : "KORV.EPS");
         EndDialog(dlg, 1);
@@ -394,7 +394,7 @@ static int WriteEps(const char* name, int mode)
     if ((!answer[0] || std::strcmp(answer, "no") == 0) && OfferPSFontsHook) OfferPSFontsHook(1);
     if (!PsFontsRead) ReadPsFonts();
 
-    HFILE file = _lcreat(name, 0);
+    HFILE file = CreateSafeFile(name, FALSE);
     if (file == HFILE_ERROR) {
         std::string text = std::string("Can't open \"") + name + "\"";
         ShowMessage(text.c_str(), "DoEPS()");
@@ -409,8 +409,12 @@ static int WriteEps(const char* name, int mode)
     if (done && EpsFor) Put(f, "showpage\n");
     Put(f, "R\n");
     if (!done || EpsFor) Put(f, "\x04");
-    KFlush(f);
-    _lclose(file);
+    // A document cut short by a full disk is no export; the old file stays.
+    if (!KCommit(f)) {
+        std::string text = std::string("Can't write \"") + name + "\"";
+        ShowMessage(text.c_str(), "DoEPS()");
+        return 0;
+    }
     return 1;
 }
 

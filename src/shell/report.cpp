@@ -11,6 +11,7 @@
 #include "base/state.h"
 #include "collections/collections.h"
 #include "edit/edit.h"
+#include "files/files.h"
 #include "render/render.h"
 #include "store/store.h"
 
@@ -87,12 +88,10 @@ static void AddScreen(std::string& out) {
 }
 
 void Report() {
-    HFILE f = HFILE_ERROR;
-    if (Reported) {
-        f = _lopen("db", OF_WRITE);
-        if (f != HFILE_ERROR) _llseek(f, 0, 2);
-    }
-    if (f == HFILE_ERROR) f = _lcreat("db", 0);
+    // Later reports of the run add to the file: the new file starts as a
+    // copy of the old one, so a failed report leaves the earlier ones intact.
+    HFILE f = CreateSafeFile("db", Reported ? TRUE : FALSE);
+    if (f != HFILE_ERROR && Reported) _llseek(f, 0, 2);
     if (f == HFILE_ERROR) {
         ShowMessage("Cant open db.", "Report()");
         return;
@@ -109,8 +108,9 @@ void Report() {
     Add(out, "CalcBB x0=%d, y0=%d, x1=%d, y1=%d\n", x0, y0, x1, y1);
     out += "\n";
     out += StrucReport();
-    _lwrite(f, out.data(), UINT(out.size()));
-    _lclose(f);
+    KFile file = FileOf(f);
+    KWrite(file, out.data(), unsigned(out.size()));
+    if (!KCommit(file)) ShowMessage("Cant write db.", "Report()");
 }
 
 // Structures in use, their atoms and bonds, and the free lists.

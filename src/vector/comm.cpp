@@ -9,6 +9,7 @@
 #include "vector/plot.h"
 
 #include "base/base.h"
+#include "files/files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -106,31 +107,34 @@ int SendPlot(const char* text)
     }
 }
 
-void ClosePlotPort()
+int ClosePlotPort()
 {
     ReleaseStrokeFonts();
     if (!PlotToPort) {
+        bool written = true;
         if (PlotFile != HFILE_ERROR) {
-            if (!FileText.empty()) _lwrite(PlotFile, FileText.data(), UINT(FileText.size()));
-            _lclose(PlotFile);
+            KFile f = FileOf(PlotFile);
+            KWrite(f, FileText.data(), unsigned(FileText.size()));
+            written = KCommit(f);
         }
         PlotFile = HFILE_ERROR;
         FileText.clear();
-        return;
+        return written;
     }
-    if (PlotCid < 0) return;
+    if (PlotCid < 0) return 1;
     CloseComm(PlotCid);
     PlotCid = -1;
     // Leave the port as other programs expect to find it.
     char name[8];
     PortName(name, sizeof name);
     int id = OpenComm(name, RxQueue, TxQueue);
-    if (id < 0) return;
+    if (id < 0) return 1;
     DCB dcb{};
     GetCommState(id, &dcb);
     BuildCommDCB("COM2:9600,N,8,1,P", &dcb);
     SetCommState(&dcb);
     CloseComm(id);
+    return 1;
 }
 
 static void MarkCommButtons(HWND dlg)

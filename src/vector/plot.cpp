@@ -484,7 +484,7 @@ static bool OpenTarget(int result)
 {
     if (result == IDOK) {
         PlotToPort = 0;
-        PlotFile = _lcreat(PltName, 0);
+        PlotFile = CreateSafeFile(PltName, FALSE);
         if (PlotFile == HFILE_ERROR) {
             ShowMessage(PltName, "Cant Open");
             return false;
@@ -499,13 +499,17 @@ static bool OpenTarget(int result)
 }
 
 // Steps after the target is open: fonts (and port), placement, drawing,
-// closing. False when the fonts or the port stopped the run.
+// closing. False when the fonts or the port stopped the run, or the file
+// could not be written.
 static bool RunPlot()
 {
     if (PlotExpand) PlotCenterH = PlotCenterV = 1;
     PageScale = 1.0f;
     int orient = PlotOrient;
     if (LoadStrokeFonts() != 0 || OpenPlotPort() < 0) {
+        // Nothing was drawn: the old file stays.
+        if (PlotFile != HFILE_ERROR) DiscardSafeFile(PlotFile);
+        PlotFile = HFILE_ERROR;
         ClosePlotPort();
         PlotOrient = orient;
         return false;
@@ -526,9 +530,10 @@ static bool RunPlot()
     SelectPen(0);
     if (PlotToPort) PenMove(0, PlotPageH);
     BusyCheck(0);
-    ClosePlotPort();
+    bool written = ClosePlotPort();
     PlotOrient = orient;
-    return true;
+    if (!written) ShowMessage(PltName, "Cant Write");
+    return written;
 }
 
 void DoPlot()

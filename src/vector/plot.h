@@ -132,9 +132,11 @@ int OpenPlotPort();
 // 1 when sent (files always), 0 when dropped after the plugged-buffer
 // question was cancelled (PlotAbort is then set).
 int SendPlot(const char* text);
-// Ends the run's output: the fonts released, the file written and closed,
-// or the port closed and set back to "COM2:9600,N,8,1,P".
-void ClosePlotPort();
+// Ends the run's output: the fonts released, the file written and put in
+// place of the old one, or the port closed and set back to
+// "COM2:9600,N,8,1,P". 0 when the file could not be written whole (the old
+// file then stays as it was), else 1.
+int ClosePlotPort();
 win::BOOL COMMPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
 // ---------------------------------------------------------------- WPG
@@ -159,5 +161,6 @@ void DoWPG();
 // PostScript record (korv-convert); 1 when written.
 int WPGFileNamed(const char* name, int postScript);
 // Writes the WPG file with the EPS file embedded; called by the EPS writer.
-void MakeWPGFile(const char* epsName, int OX, int OY, int width, int height, int flag);
+// 1 when written, 0 after its message.
+int MakeWPGFile(const char* epsName, int OX, int OY, int width, int height, int flag);
 win::BOOL WPGFONTPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);

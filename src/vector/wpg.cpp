@@ -509,7 +509,7 @@ static bool WriteWPG(int ox, int oy, int width, int height, int flags, const cha
         ShowMessage(oomText, "");
         return false;
     }
-    HFILE file = _lcreat(WpgName, 0);
+    HFILE file = CreateSafeFile(WpgName, FALSE);
     if (file == HFILE_ERROR) {
         GlobalFree(block);
         ShowMessage("File can't be opened", WpgName);
@@ -532,13 +532,16 @@ static bool WriteWPG(int ox, int oy, int width, int height, int flags, const cha
     if (epsName) wpgAddEPSFile(epsName, epsW, epsH);
     Byte(0x10);
     Byte(0);
-    _lwrite(file, Out.data(), UINT(Out.size()));
-    _lclose(file);
+    // Only a file written whole replaces the old one.
+    KFile f = FileOf(file);
+    KWrite(f, Out.data(), unsigned(Out.size()));
+    bool written = KCommit(f);
     Out.clear();
     Buf = nullptr;
     GlobalUnlock(block);
     GlobalFree(block);
-    return true;
+    if (!written) ShowMessage("File can't be written", WpgName);
+    return written;
 }
 
 // The EPS writer's document, then the WPG file around it.
@@ -546,7 +549,7 @@ static int EmbedEps(int askPen)
 {
     EpsPlaced e;
     int r = EpsForWpg(askPen, &e);
-    if (r == 1) MakeWPGFile(e.name, e.ox, e.oy, e.right, e.top, 1);
+    if (r == 1) return MakeWPGFile(e.name, e.ox, e.oy, e.right, e.top, 1);
     return r;
 }
 
@@ -581,9 +584,9 @@ int WPGFileNamed(const char* name, int postScript)
     return RunWPG(0);
 }
 
-void MakeWPGFile(const char* epsName, int ox, int oy, int width, int height, int flag)
+int MakeWPGFile(const char* epsName, int ox, int oy, int width, int height, int flag)
 {
-    WriteWPG(ox, oy, nint(width * WpgUnits), nint(height * WpgUnits), flag, "O.O.M in MakeWPGFile", epsName, width,
+    return WriteWPG(ox, oy, nint(width * WpgUnits), nint(height * WpgUnits), flag, "O.O.M in MakeWPGFile", epsName, width,
              height);
 }
 

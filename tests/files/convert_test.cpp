@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -26,7 +27,8 @@ protected:
 
     // Runs korv-convert in the temporary directory.
     Outcome Convert(const std::string& args) {
-        std::string cmd = "cd '" + dir + "' && QT_QPA_PLATFORM=offscreen '" KORV_CONVERT "' " + args +
+        // A run that hangs fails (status 124) rather than blocking the tests.
+        std::string cmd = "cd '" + dir + "' && QT_QPA_PLATFORM=offscreen timeout 20 '" KORV_CONVERT "' " + args +
                           " > out.txt 2> err.txt";
         int rc = std::system(cmd.c_str());
         Outcome r{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Text("out.txt"), Text("err.txt")};
@@ -103,9 +105,41 @@ TEST_F(ConvertTest, ConvertsIntoAFolder) {
     EXPECT_TRUE(std::filesystem::exists(dir + "/ftr/ketone.NFT"));
 }
 
+// A name that does not fit is refused whole, never cut into another name.
+TEST_F(ConvertTest, RefusesNamesThatDoNotFit) {
+    std::string b300(300, 'B');
+    for (const std::string& out : {b300, b300 + ".nft", b300 + ".ftr", std::string(81, 'P') + ".plt",
+                                   std::string(77, 'W') + ".wpg"}) {
+        Outcome r = Convert(Fx("nft/ketone.nft") + " " + out);
+        EXPECT_EQ(r.status, out == b300 ? 2 : 1) << out;   // without an extension OUT has no format
+        if (out != b300) {
+            EXPECT_NE(r.err.find(": name too long ("), std::string::npos) << r.err;
+        }
+    }
+    Outcome r = Convert("--report " + std::string(260, 'I') + ".nft");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("name too long (264 characters, at most 255 fit)"), std::string::npos) << r.err;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        EXPECT_LT(e.path().filename().string().size(), 80u) << "written: " << e.path().filename();
+}
+
+// A named pipe is no drawing: reading it fails at once instead of waiting
+// for a writer, and writing over it is refused.
+TEST_F(ConvertTest, APipeIsRefusedAtOnce) {
+    ASSERT_EQ(mkfifo((dir + "/FIFO.NFT").c_str(), 0600), 0);
+    Outcome r = Convert("--report FIFO.NFT");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("NewReadStr(): Can't open FIFO.NFT"), std::string::npos) << r.err;
+    r = Convert("--force " + Fx("nft/ketone.nft") + " FIFO.NFT");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Bad open (NewWriteAllStr()): FIFO.NFT"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::is_fifo(dir + "/FIFO.NFT"));
+}
+
 TEST_F(ConvertTest, BadUsage) {
     for (const char* args : {"", "a.nft", "a.nft b.txt", "--x2y 0 a.nft b.nft", "--x2y", "--bogus a b.nft",
-                             "--to eps a.nft .", "--report"}) {
+                             "--to eps a.nft .", "--report", "--x2y 1e-30 a.nft b.wpg", "--x2y 11 a.nft b.eps",
+                             "--x2y nan a.nft b.nft", "--x2y 0.09 a.nft b.nft"}) {
         Outcome r = Convert(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("usage: korv-convert"), std::string::npos) << args;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 
 using namespace win;
 using harness::ReadFile;
@@ -156,6 +157,60 @@ TEST_F(ServicesFiles, DiskFreeAndInjectedFaults) {
     EXPECT_EQ(_lwrite(f, "6", 1), 0u);
     _lclose(f);
     EXPECT_EQ(ReadFile(root + "/out"), "abef123");
+}
+
+// A safe file replaces its target only when committed; a discarded one, a
+// closed one or a failed commit leaves the target and no temporary file.
+TEST_F(ServicesFiles, SafeFilesReplaceOnlyWhenCommitted) {
+    std::string target = root + "/sub/ring.nft";
+    auto entries = [&] { return std::distance(fs::directory_iterator(root + "/sub"), fs::directory_iterator{}); };
+    std::string dos = Dos(root) + "\\SUB\\RING.NFT";
+    HFILE f = CreateSafeFile(dos.c_str(), TRUE);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(ReadAll(f), "RING") << "keepOld starts from the old bytes";
+    EXPECT_EQ(_lwrite(f, "S", 1), 1u);
+    EXPECT_EQ(ReadFile(target), "RING") << "nothing changes before the commit";
+    EXPECT_TRUE(CommitSafeFile(f));
+    EXPECT_EQ(ReadFile(target), "RINGS");
+    EXPECT_EQ(entries(), 1);
+
+    for (int way = 0; way < 3; ++way) {
+        f = CreateSafeFile(dos.c_str(), FALSE);
+        ASSERT_NE(f, HFILE_ERROR);
+        _lwrite(f, "new", 3);
+        if (way == 0) {
+            DiscardSafeFile(f);
+        } else if (way == 1) {
+            EXPECT_EQ(_lclose(f), HFILE_ERROR);
+        } else {
+            test::FailNextWrite(0);   // the flush to disk fails
+            EXPECT_FALSE(CommitSafeFile(f));
+        }
+        EXPECT_EQ(ReadFile(target), "RINGS") << way;
+        EXPECT_EQ(entries(), 1) << way;
+    }
+    EXPECT_EQ(CreateSafeFile((root + "/missing/x.nft").c_str(), FALSE), HFILE_ERROR);
+    EXPECT_EQ(CreateSafeFile((root + "/sub").c_str(), FALSE), HFILE_ERROR);
+    // A new name too long for a hidden name beside it still gets its temporary file.
+    std::string longName = root + "/" + std::string(250, 'L');
+    f = CreateSafeFile(longName.c_str(), FALSE);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_TRUE(CommitSafeFile(f));
+    EXPECT_TRUE(fs::exists(longName));
+}
+
+// Named pipes and devices are no files: reading one fails at once instead of
+// waiting for a writer, writing over one is refused.
+TEST_F(ServicesFiles, OnlyRegularFilesOpen) {
+    std::string fifo = root + "/PIPE.NFT";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (int mode : {OF_READ, OF_WRITE, OF_READWRITE}) EXPECT_EQ(_lopen(fifo.c_str(), mode), HFILE_ERROR) << mode;
+    EXPECT_EQ(_lcreat(fifo.c_str(), 0), HFILE_ERROR);
+    EXPECT_EQ(CreateSafeFile(fifo.c_str(), FALSE), HFILE_ERROR);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(_lopen("/dev/zero", OF_READ), HFILE_ERROR);
+    EXPECT_EQ(CreateSafeFile("/dev/null", FALSE), HFILE_ERROR);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 // A fake spooler on PATH: "lp" that stores its arguments and its input.

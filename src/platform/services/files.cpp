@@ -11,7 +11,12 @@
 // Handles are the host's file descriptors, but only those opened here are
 // accepted. "PRN" is the printer port: writing to it feeds the system
 // spooler ("lp", started directly, no shell), which prints when the handle
-// is closed.
+// is closed. Only regular files are opened: a named pipe or a device would
+// block the program or be written over.
+//
+// A safe file (CreateSafeFile) is written beside its target under a hidden
+// temporary name and renamed over the target only when every byte reached
+// the disk, so a full disk or a failed write never costs the old file.
 
 #include "platform/services/services_internal.h"
 #include "platform/services/services_test.h"
@@ -20,6 +25,8 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -39,6 +46,8 @@ namespace {
 
 struct OpenFile {
     pid_t spooler;            // the lp process a printer handle feeds; 0 for a file
+    std::string target;       // safe file: the host path it replaces when committed
+    std::string temp;         // safe file: its own (temporary) host path
 };
 
 std::map<int, OpenFile> openFiles;
@@ -97,8 +106,18 @@ std::string Resolve(const std::string& path) {
 bool KnownFile(HFILE file) { return openFiles.count(file) != 0; }
 
 HFILE Register(int fd, pid_t spooler) {
-    openFiles[fd] = OpenFile{spooler};
+    openFiles[fd] = OpenFile{spooler, {}, {}};
     return fd;
+}
+
+// The write-fault hook: true when this write is the one to fail.
+bool InjectedFault() {
+    if (writesBeforeFailure == 0) {
+        writesBeforeFailure = -1;
+        return true;
+    }
+    if (writesBeforeFailure > 0) --writesBeforeFailure;
+    return false;
 }
 
 // A pipe into "lp -s"; lp is looked up on PATH and run without a shell.
@@ -131,16 +150,80 @@ HFILE OpenSpooler() {
     return Register(fds[1], pid);
 }
 
-HFILE OpenHost(const std::string& path, int flags, mode_t mode) {
-    if (path.empty()) return HFILE_ERROR;
-    int fd = open(path.c_str(), flags | O_CLOEXEC, mode);
-    if (fd < 0) return HFILE_ERROR;
+// Opening a named pipe waits for its other end, so the open does not wait
+// (O_NONBLOCK) and anything but a regular file is refused before a byte
+// moves; a file then works as usual, with blocking reads and writes.
+int OpenRegular(const std::string& path, int flags, mode_t mode) {
+    if (path.empty()) return -1;
+    int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+    if (fd < 0) return -1;
     struct stat st{};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, flags & O_APPEND) != 0) {
         close(fd);
-        return HFILE_ERROR;
+        return -1;
     }
-    return Register(fd, 0);
+    return fd;
+}
+
+HFILE OpenHost(const std::string& path, int flags, mode_t mode) {
+    int fd = OpenRegular(path, flags, mode);
+    return fd < 0 ? HFILE_ERROR : Register(fd, 0);
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// The old file's bytes into the new one (for writers that add to a file).
+bool CopyInto(int to, const std::string& from) {
+    int in = OpenRegular(from, O_RDONLY, 0);
+    if (in < 0) return false;
+    char buf[65536];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!WriteAll(to, buf, size_t(n))) {
+            ok = false;
+            break;
+        }
+    }
+    close(in);
+    return ok && lseek(to, 0, SEEK_SET) == 0;
+}
+
+// The temporary file beside target: hidden, named after it when the name
+// still fits the directory's limit.
+std::string TempPattern(const std::string& target) {
+    size_t slash = target.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string name = "." + base + ".XXXXXX";
+    if (name.size() > NAME_MAX) name = ".korv-save.XXXXXX";
+    return dir + name;
+}
+
+// Makes the new file's contents permanent in its directory: the data, the
+// rename, then the directory entry.
+bool SyncDirectoryOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = fsync(fd) == 0 || errno == EINVAL;   // some file systems cannot sync a directory
+    close(fd);
+    return ok;
 }
 
 bool MatchPattern(const char* pat, const char* name) {
@@ -206,11 +289,7 @@ UINT _lread(HFILE file, void* buffer, UINT count) {
 
 UINT _lwrite(HFILE file, const void* buffer, UINT count) {
     if (!KnownFile(file) || (!buffer && count)) return UINT(HFILE_ERROR);
-    if (writesBeforeFailure == 0) {
-        writesBeforeFailure = -1;
-        return UINT(HFILE_ERROR);
-    }
-    if (writesBeforeFailure > 0) --writesBeforeFailure;
+    if (InjectedFault()) return UINT(HFILE_ERROR);
     bool onDisk = openFiles[file].spooler == 0;
     UINT want = count;
     if (onDisk && diskSpace >= 0) want = UINT(std::min<long long>(count, diskSpace));
@@ -238,6 +317,10 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
 HFILE _lclose(HFILE file) {
     auto it = openFiles.find(file);
     if (it == openFiles.end()) return HFILE_ERROR;
+    if (!it->second.temp.empty()) {   // never committed: the target stays as it was
+        DiscardSafeFile(file);
+        return HFILE_ERROR;
+    }
     pid_t spooler = it->second.spooler;
     openFiles.erase(it);
     bool ok = close(file) == 0;
@@ -248,6 +331,68 @@ HFILE _lclose(HFILE file) {
         ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     return ok ? 0 : HFILE_ERROR;
+}
+
+HFILE CreateSafeFile(const char* name, BOOL keepOld) {
+    if (!name) return HFILE_ERROR;
+    if (IsPrinterName(name)) return OpenSpooler();
+    std::string target = HostPath(name);
+    if (target.empty() || target.back() == '/') return HFILE_ERROR;
+    struct stat st{};
+    bool exists = stat(target.c_str(), &st) == 0;
+    if (exists) {
+        // The rename replaces what a symbolic link points at, not the link.
+        if (!S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0) return HFILE_ERROR;
+        if (char* real = realpath(target.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    } else if (errno != ENOENT) {
+        return HFILE_ERROR;
+    }
+    std::string temp = TempPattern(target);
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return HFILE_ERROR;
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~mask));
+    if (keepOld && exists && !CopyInto(fd, target)) {
+        close(fd);
+        unlink(temp.c_str());
+        return HFILE_ERROR;
+    }
+    openFiles[fd] = OpenFile{0, target, temp};
+    return fd;
+}
+
+BOOL CommitSafeFile(HFILE file) {
+    auto it = openFiles.find(file);
+    if (it == openFiles.end()) return FALSE;
+    if (it->second.temp.empty()) return _lclose(file) == 0 ? TRUE : FALSE;   // "PRN", or a plain file
+    OpenFile f = it->second;
+    // The flush to disk counts as a write for the fault hook.
+    bool ok = !InjectedFault() && fsync(file) == 0;
+    openFiles.erase(it);
+    ok = close(file) == 0 && ok;
+    if (!ok || rename(f.temp.c_str(), f.target.c_str()) != 0) {
+        unlink(f.temp.c_str());
+        return FALSE;
+    }
+    SyncDirectoryOf(f.target);   // the new file is in place; an unsynced entry costs nothing now
+    return TRUE;
+}
+
+void DiscardSafeFile(HFILE file) {
+    auto it = openFiles.find(file);
+    if (it == openFiles.end()) return;
+    std::string temp = it->second.temp;
+    if (temp.empty()) {
+        _lclose(file);
+        return;
+    }
+    openFiles.erase(it);
+    close(file);
+    unlink(temp.c_str());
 }
 
 BOOL FileTruncate(HFILE file, LONG size) {

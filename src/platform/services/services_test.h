@@ -11,7 +11,8 @@
 namespace win::test {
 
 // The write that comes after `after` more successful _lwrite calls fails
-// with HFILE_ERROR, once. -1 cancels a pending failure.
+// with HFILE_ERROR, once; committing a safe file (its flush to disk) counts
+// as a write. -1 cancels a pending failure.
 void FailNextWrite(int after = 0);
 
 // Makes every file system look as if only `bytes` were free: writes past
