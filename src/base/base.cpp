@@ -4,11 +4,6 @@
 
 using namespace win;
 
-HWND hWndMain = nullptr;
-HINSTANCE hInst = nullptr;
-float X2Y = 1.0f;
-BYTE PowerUser = 0;
-
 int nint(double v) { return int(std::lround(v)); }
 
 void ShowMessage(const char* text, const char* caption) { MessageBox(hWndMain, text, caption, MB_OK); }

@@ -33,3 +33,7 @@ extern win::HWND hWndMain;      // the main window; 0 before it exists (korv-con
 extern win::HINSTANCE hInst;    // the program instance
 extern float X2Y;               // screen aspect factor; 1.0 until the screen is measured
 extern win::BYTE PowerUser;     // skip confirmations; profile "PowerUser", initially 0
+
+// Every variable of base.h and state.h back to its start value (start-up
+// and shutdown; also when the program is loaded).
+void ResetBaseState();

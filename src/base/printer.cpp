@@ -9,9 +9,6 @@
 
 using namespace win;
 
-char ProfileString[ProfileStringSize];
-char PflDev[ProfileStringSize], PflDrv[ProfileStringSize], PflPort[ProfileStringSize];
-
 // Splits "device,driver port" (driver and port separated by commas or
 // blanks) into the three parts; false when one is missing.
 static bool ParsePrinterEntry() {

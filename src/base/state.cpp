@@ -1,25 +1,66 @@
-// state.cpp — start values of the program-wide state declared in state.h.
+// state.cpp — the program-wide state declared in state.h and base.h, and
+// its start values. The values are given once, in ResetBaseState, which also
+// runs when the program is loaded, so that programs that never start the
+// editor (korv-convert, the tests of the lower modules) see them too. The
+// style of new bonds (BThick, BType, HideFlg) is the shell's to give: its
+// values are bond codes of the store, which sits above this module.
+#include "base/base.h"
+#include "base/ids.h"
 #include "base/state.h"
 
-std::int16_t OpMode = 0;
-std::int16_t OpMode1 = 0;
-std::int16_t ViewMode = 0;
-std::int16_t PrX = 0, PrY = 0;
-std::int16_t PrXpts = 0, PrYpts = 0;
-std::int16_t ClientX = 0, ClientY = 0;
-std::int16_t IconX = 0, IconY = 0;
-std::int16_t TrashY = 0;
-std::int16_t MWindWidth = 0;
-std::int16_t ScrPageWidth = 0, ScrPageHeight = 0;
-win::BYTE ShowSplots = 0;
-win::BYTE SplotFill = 1;
-win::BYTE ShowBounds = 0;
-int TraceX = 0, TraceY = 0;
-std::int16_t CharX = 0, CharY = 0;
-std::int16_t CaptionHeight = 0, MenuHeight = 0;
-std::int16_t BThick = 101;
-std::int16_t BType = 107;
-win::BYTE HideFlg = 0;
-win::BYTE SuperUser = 0;
+std::int16_t OpMode;
+std::int16_t OpMode1;
+std::int16_t ViewMode;
+std::int16_t PrX, PrY;
+std::int16_t PrXpts, PrYpts;
+std::int16_t ClientX, ClientY;
+std::int16_t IconX, IconY;
+std::int16_t TrashY;
+std::int16_t MWindWidth;
+std::int16_t ScrPageWidth, ScrPageHeight;
+win::BYTE ShowSplots;
+win::BYTE SplotFill;
+win::BYTE ShowBounds;
+int TraceX, TraceY;
+std::int16_t CharX, CharY;
+std::int16_t CaptionHeight, MenuHeight;
+std::int16_t BThick;
+std::int16_t BType;
+win::BYTE HideFlg;
+win::BYTE SuperUser;
+Struc* FetchStruc;
 
-Struc* FetchStruc = nullptr;
+win::HWND hWndMain;
+win::HINSTANCE hInst;
+float X2Y;
+win::BYTE PowerUser;
+
+char ProfileString[ProfileStringSize];
+char PflDev[ProfileStringSize], PflDrv[ProfileStringSize], PflPort[ProfileStringSize];
+
+void ResetBaseState() {
+    OpMode = ModeNone;
+    OpMode1 = SubIdle;
+    ViewMode = 0;
+    PrX = PrY = PrXpts = PrYpts = 0;
+    ClientX = ClientY = 0;
+    IconX = IconY = 0;
+    TrashY = 0;
+    MWindWidth = 0;
+    ScrPageWidth = ScrPageHeight = 0;
+    ShowSplots = 0;
+    SplotFill = 1;
+    ShowBounds = 0;
+    TraceX = TraceY = 0;
+    CharX = CharY = 0;
+    CaptionHeight = MenuHeight = 0;
+    SuperUser = 0;
+    FetchStruc = nullptr;
+    hWndMain = nullptr;
+    hInst = nullptr;
+    X2Y = 1.0f;
+    PowerUser = 0;
+    ProfileString[0] = PflDev[0] = PflDrv[0] = PflPort[0] = 0;
+}
+
+[[maybe_unused]] static const bool Loaded = (ResetBaseState(), true);

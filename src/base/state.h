@@ -35,8 +35,8 @@ extern win::BYTE ShowBounds;       // "Show Bounds": draw the drawing's extent, 
 extern int TraceX, TraceY;         // where the next trace line goes on the main window (shell)
 extern std::int16_t CharX, CharY;  // system font average width; height + external leading (shell)
 extern std::int16_t CaptionHeight, MenuHeight;  // system metrics (shell)
-extern std::int16_t BThick;        // thickness of new bonds, 101..105, initially 101 (shell)
-extern std::int16_t BType;         // type of new bonds, 107..128, 141, 142, initially 107 (shell)
+extern std::int16_t BThick;        // thickness of new bonds, Thick1..ThickDotted, initially Thick1 (shell)
+extern std::int16_t BType;         // type of new bonds, initially BondSingle (shell)
 extern win::BYTE HideFlg;          // new bonds drawn in front, initially 0 (shell)
 extern win::BYTE SuperUser;        // profile "SuperUser" read at start-up, initially 0 (shell)
 

@@ -1,11 +1,13 @@
-// state.cpp — the collections' program-wide state and its start values.
+// state.cpp — the collections' program-wide state and its start values,
+// given once in ResetCollectionsState, which also runs when the program is
+// loaded.
 #include "collections/collections.h"
 
 char LibPath[LibPathSize];
 char LibDirPath[LibPathSize];
 char shoScript[LibPathSize];
-win::BYTE TrashOn = 1;
-win::BYTE TrashShown = 0;
+win::BYTE TrashOn;
+win::BYTE TrashShown;
 win::HWND hWndTrash;
 
 void ResetCollectionsState() {
@@ -14,3 +16,5 @@ void ResetCollectionsState() {
     TrashShown = 0;
     hWndTrash = nullptr;
 }
+
+[[maybe_unused]] static const bool Loaded = (ResetCollectionsState(), true);

@@ -1,5 +1,7 @@
 // state.cpp — the editing state, its start values, and the steps of a mode
 // change that carry the structure being worked on from one mode to the next.
+// The start values are given once, in ResetEditState, which also runs when
+// the program is loaded.
 #include "edit/edit.h"
 
 #include "base/ids.h"
@@ -15,8 +17,8 @@ std::int16_t nSelBd;
 Bond* SelBd[MaxSelBonds];
 std::int16_t CursorMoves;
 win::BYTE NeedRedraw;
-std::int16_t StdBlen = 16;
-float UserTheta = 1.047198f;
+std::int16_t StdBlen;
+float UserTheta;
 
 void ResetEditState() {
     HeldObject = SSt = SSt1 = Dob = nullptr;
@@ -29,6 +31,8 @@ void ResetEditState() {
     UserTheta = 1.047198f;
     ClearLastBond();
 }
+
+[[maybe_unused]] static const bool Loaded = (ResetEditState(), true);
 
 void DropAllSelections() { SSt = SSt1 = nullptr; }
 

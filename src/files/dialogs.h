@@ -21,6 +21,9 @@ extern char FileName[FileNameSize];        // the current drawing file; "" at fi
 // Name to open, set by dialogs 120 (typed) and 110 (picked from the list).
 extern char OpenName[FileNameSize];
 
+// The variables above back to their start values (start-up and shutdown).
+void ResetFilesState();
+
 // Builds `FileName` from `OpenName` and reads the file: fromList 1 takes
 // `DefPath` + the picked name as it is, 0 applies the typed-name rules. The
 // format follows the extension; the structures read are painted. Returns the

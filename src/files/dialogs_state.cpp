@@ -8,3 +8,9 @@ win::BYTE ReadNFT = 1;
 win::BYTE WriteNFT = 1;
 char FileName[FileNameSize];
 char OpenName[FileNameSize];
+
+void ResetFilesState() {
+    DefPath[0] = 0;
+    ReadNFT = WriteNFT = 1;
+    FileName[0] = OpenName[0] = 0;
+}

@@ -33,6 +33,11 @@ extern win::HBRUSH FillBrush[NumFills];        // stock: null, white, black, gre
 extern win::HPEN MarkPen;                      // pure red, width 1
 extern win::HBRUSH PanelBrush[NumPanelBrushes];  // [0] pure red (also the full-page text blocks)
 
+// The painting state (output mode, kept context, current font, pen scale)
+// back to its start values (start-up and shutdown). Pens and fonts are
+// made and freed by MakePens and FreeFonts.
+void ResetRenderState();
+
 // Output the painters draw for: 0 screen, 1 printer, 2 clipboard metafile.
 // Non-zero turns off culling, point marks and selection frames.
 extern win::BYTE OutputMode;

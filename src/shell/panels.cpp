@@ -8,69 +8,79 @@
 #include <cstdio>
 
 #include "base/base.h"
+#include "base/ids.h"
 #include "base/state.h"
 #include "render/render.h"
+#include "store/store.h"
 
 using namespace win;
 
-// A table entry with the name of its icon resource.
+// A cell of a panel as the table gives it (grid row and column, the
+// command, the icon resource), and as laid out (e: pixels, loaded icon).
 struct NamedIcon {
-    IconEntry e;
+    BYTE kind;
+    std::int16_t row, col;
+    std::int16_t id;
     const char* name;
+    IconEntry e;
 };
 
 static NamedIcon BSIcons[] = {
-    {{1, 0, 0, nullptr, 101}, "Line1Icon"},  {{1, 0, 0, nullptr, 102}, "Line2Icon"},
-    {{1, 0, 0, nullptr, 103}, "Line3Icon"},  {{1, 0, 0, nullptr, 104}, "Line4Icon"},
-    {{1, 0, 0, nullptr, 105}, "DotIcon"},    {{0, 0, 1, nullptr, 106}, "HideIcon"},
-    {{2, 0, 2, nullptr, 107}, "SingleIcon"}, {{2, 1, 0, nullptr, 108}, "Exo2Icon"},
-    {{2, 1, 1, nullptr, 117}, "Endo2Icon"},  {{2, 1, 2, nullptr, 109}, "TripleIcon"},
-    {{2, 2, 0, nullptr, 115}, "QuadIcon"},   {{2, 2, 1, nullptr, 111}, "WedgeIcon"},
-    {{2, 2, 2, nullptr, 110}, "SWedgeIcon"}, {{2, 3, 0, nullptr, 112}, "Hatch3Icon"},
-    {{2, 3, 1, nullptr, 113}, "Hatch5Icon"}, {{2, 3, 2, nullptr, 114}, "JaggedIcon"},
-    {{2, 4, 0, nullptr, 116}, "ThickIcon"},  {{2, 4, 1, nullptr, 118}, "RxnIcon"},
-    {{2, 4, 2, nullptr, 119}, "ResIcon"},    {{2, 5, 0, nullptr, 120}, "PorbIcon"},
-    {{2, 5, 1, nullptr, 121}, "RFishIcon"},  {{2, 5, 2, nullptr, 122}, "LFishIcon"},
-    {{2, 6, 0, nullptr, 123}, "RLoopIcon"},  {{2, 6, 1, nullptr, 124}, "LLoopIcon"},
-    {{2, 6, 2, nullptr, 125}, "RAr4Icon"},   {{2, 7, 0, nullptr, 126}, "LAr4Icon"},
-    {{2, 7, 1, nullptr, 127}, "RAr2Icon"},   {{2, 7, 2, nullptr, 128}, "LAr2Icon"},
-    {{2, 8, 0, nullptr, 141}, "RectIcon"},   {{2, 8, 1, nullptr, 142}, "BrackIcon"},
-    {{2, 8, 2, nullptr, 140}, "EraseIcon"},
+    {IconThick, 0, 0, Thick1, "Line1Icon"},  {IconThick, 0, 0, Thick2, "Line2Icon"},
+    {IconThick, 0, 0, Thick3, "Line3Icon"},  {IconThick, 0, 0, Thick4, "Line4Icon"},
+    {IconThick, 0, 0, ThickDotted, "DotIcon"},    {IconHide, 0, 1, CmdInFront, "HideIcon"},
+    {IconType, 0, 2, BondSingle, "SingleIcon"}, {IconType, 1, 0, BondExoDouble, "Exo2Icon"},
+    {IconType, 1, 1, BondEndoDouble, "Endo2Icon"},  {IconType, 1, 2, BondTriple, "TripleIcon"},
+    {IconType, 2, 0, BondQuad, "QuadIcon"},   {IconType, 2, 1, BondWedge, "WedgeIcon"},
+    {IconType, 2, 2, BondShortWedge, "SWedgeIcon"}, {IconType, 3, 0, Bond3Hatched, "Hatch3Icon"},
+    {IconType, 3, 1, Bond5Hatched, "Hatch5Icon"}, {IconType, 3, 2, BondWiggly, "JaggedIcon"},
+    {IconType, 4, 0, BondThickOld, "ThickIcon"},  {IconType, 4, 1, BondRxnArrow, "RxnIcon"},
+    {IconType, 4, 2, BondResonance, "ResIcon"},    {IconType, 5, 0, BondOrbital, "PorbIcon"},
+    {IconType, 5, 1, BondRightHook, "RFishIcon"},  {IconType, 5, 2, BondLeftHook, "LFishIcon"},
+    {IconType, 6, 0, BondSynthon1, "RLoopIcon"},  {IconType, 6, 1, BondSynthon2, "LLoopIcon"},
+    {IconType, 6, 2, BondRArrow4, "RAr4Icon"},   {IconType, 7, 0, BondLArrow4, "LAr4Icon"},
+    {IconType, 7, 1, BondRArrow2, "RAr2Icon"},   {IconType, 7, 2, BondLArrow2, "LAr2Icon"},
+    {IconType, 8, 0, BondShadedBox, "RectIcon"},   {IconType, 8, 1, BondBrackets, "BrackIcon"},
+    {IconType, 8, 2, CmdEraser, "EraseIcon"},
 };
 
 static NamedIcon MacIcons[] = {
-    {{0, 0, 0, nullptr, 301}, "Cyc3Icon"},  {{0, 0, 1, nullptr, 302}, "Cyc4Icon"},
-    {{0, 0, 2, nullptr, 317}, "Boy1Icon"},  {{0, 1, 0, nullptr, 303}, "Cyc5Icon"},
-    {{0, 1, 1, nullptr, 304}, "Cyc51Icon"}, {{0, 1, 2, nullptr, 319}, "Girl1Icon"},
-    {{0, 2, 0, nullptr, 305}, "Cyc6Icon"},  {{0, 2, 1, nullptr, 306}, "Cyc7Icon"},
-    {{0, 2, 2, nullptr, 318}, "Boy2Icon"},  {{0, 3, 0, nullptr, 307}, "Cyc8Icon"},
-    {{0, 3, 1, nullptr, 308}, "Cyc9Icon"},  {{0, 3, 2, nullptr, 320}, "Girl2Icon"},
-    {{0, 4, 0, nullptr, 309}, "PhCirIcon"}, {{0, 4, 1, nullptr, 310}, "PhLiIcon"},
-    {{0, 4, 2, nullptr, 321}, "Boat1Icon"}, {{0, 5, 0, nullptr, 311}, "BzCirIcon"},
-    {{0, 5, 1, nullptr, 312}, "BzLiIcon"},  {{0, 5, 2, nullptr, 322}, "Boat2Icon"},
-    {{0, 6, 0, nullptr, 313}, "BzSkIcon"},  {{0, 6, 1, nullptr, 314}, "BzSkTIcon"},
-    {{0, 6, 2, nullptr, 323}, "TwistIcon"}, {{0, 7, 0, nullptr, 315}, "CpIcon"},
-    {{0, 7, 1, nullptr, 316}, "CpFIcon"},
+    {IconPlain, 0, 0, Tpl3Ring, "Cyc3Icon"},  {IconPlain, 0, 1, Tpl4Ring, "Cyc4Icon"},
+    {IconPlain, 0, 2, TplBoyChair1, "Boy1Icon"},  {IconPlain, 1, 0, Tpl5Ring, "Cyc5Icon"},
+    {IconPlain, 1, 1, TplFlat5Ring, "Cyc51Icon"}, {IconPlain, 1, 2, TplGirlChair1, "Girl1Icon"},
+    {IconPlain, 2, 0, Tpl6Ring, "Cyc6Icon"},  {IconPlain, 2, 1, Tpl7Ring, "Cyc7Icon"},
+    {IconPlain, 2, 2, TplBoyChair2, "Boy2Icon"},  {IconPlain, 3, 0, Tpl8Ring, "Cyc8Icon"},
+    {IconPlain, 3, 1, Tpl9Ring, "Cyc9Icon"},  {IconPlain, 3, 2, TplGirlChair2, "Girl2Icon"},
+    {IconPlain, 4, 0, TplPhenylCircle, "PhCirIcon"}, {IconPlain, 4, 1, TplPhenylBonds, "PhLiIcon"},
+    {IconPlain, 4, 2, TplBoatView1, "Boat1Icon"}, {IconPlain, 5, 0, TplC6H6Circle, "BzCirIcon"},
+    {IconPlain, 5, 1, TplC6H6Bonds, "BzLiIcon"},  {IconPlain, 5, 2, TplBoatView2, "Boat2Icon"},
+    {IconPlain, 6, 0, TplThinPh, "BzSkIcon"},  {IconPlain, 6, 1, TplThinFatPh, "BzSkTIcon"},
+    {IconPlain, 6, 2, TplTwistBoat, "TwistIcon"}, {IconPlain, 7, 0, TplC5H5Cp, "CpIcon"},
+    {IconPlain, 7, 1, TplC5H5FlatCp, "CpFIcon"},
 };
 
 static NamedIcon ModeIcons[] = {
-    {{0, 0, 0, nullptr, 900}, "ArrIcon"},  {{0, 1, 0, nullptr, 901}, "DrawIcon"},
-    {{0, 2, 0, nullptr, 902}, "BChkIcon"}, {{0, 3, 0, nullptr, 903}, "TempIcon"},
-    {{0, 4, 0, nullptr, 904}, "TextIcon"},
+    {IconPlain, 0, 0, ModeArrange, "ArrIcon"},  {IconPlain, 1, 0, ModeDraw, "DrawIcon"},
+    {IconPlain, 2, 0, ModeEditBonds, "BChkIcon"}, {IconPlain, 3, 0, ModeTemplates, "TempIcon"},
+    {IconPlain, 4, 0, ModeText, "TextIcon"},
 };
 
 IconEntry* CurTemplate;
 static int LastModeNote = -1;   // the mode panel's previous notification
 static HICON JokerIcon, Joker1Icon;
 
+void ResetPanels() {
+    CurTemplate = nullptr;
+    LastModeNote = -1;
+    JokerIcon = Joker1Icon = nullptr;
+}
+
 template <size_t N> static void Layout(NamedIcon (&table)[N], std::int16_t* width, std::int16_t* height) {
     int rows = 0, cols = 0;
     for (NamedIcon& n : table) {
-        n.e.icon = LoadIcon(hInst, n.name);
-        if (n.e.row > rows) rows = n.e.row;
-        if (n.e.col > cols) cols = n.e.col;
-        n.e.row = std::int16_t(n.e.row * IconY);
-        n.e.col = std::int16_t(n.e.col * IconX);
+        if (n.row > rows) rows = n.row;
+        if (n.col > cols) cols = n.col;
+        n.e = IconEntry{n.kind, std::int16_t(n.row * IconY), std::int16_t(n.col * IconX), LoadIcon(hInst, n.name), n.id};
     }
     if (width) *width = std::int16_t((cols + 1) * IconX);
     if (height) *height = std::int16_t((rows + 1) * IconY + CaptionHeight);
@@ -88,7 +98,7 @@ void UseSuperUserIcons() {
     JokerIcon = LoadIcon(hInst, "JokerIcon");
     Joker1Icon = LoadIcon(hInst, "Joker1Icon");
     ModeIcons[2].e.icon = LoadIcon(hInst, "BootIcon");
-    ModeIcons[0].e.icon = OpMode == 900 ? JokerIcon : Joker1Icon;
+    ModeIcons[0].e.icon = OpMode == ModeArrange ? JokerIcon : Joker1Icon;
 }
 
 void SetArrangeIcon(int arranging) { ModeIcons[0].e.icon = arranging ? JokerIcon : Joker1Icon; }
@@ -139,8 +149,8 @@ void ShowBSIcons() {
     IconEntry* thick = nullptr;
     IconEntry* type = nullptr;
     for (NamedIcon& n : BSIcons) {
-        if (n.e.kind == 1 && n.e.id == BThick) thick = &n.e;
-        if (n.e.kind == 2 && n.e.id == BType) type = &n.e;
+        if (n.e.kind == IconThick && n.e.id == BThick) thick = &n.e;
+        if (n.e.kind == IconType && n.e.id == BType) type = &n.e;
     }
     if (thick)
         PaintCell(dc, *thick, White());
@@ -151,18 +161,18 @@ void ShowBSIcons() {
     else
         MessageBox(hWndMain, "Can't find BType Icon!", "ShowBSIcons()", MB_OK);
     for (NamedIcon& n : BSIcons) {
-        if (n.e.kind == 0) PaintCell(dc, n.e, HideFlg ? PanelBrush[2] : White());
-        if (n.e.kind == 2 && &n.e != type && n.e.icon) DrawIcon(dc, n.e.col, n.e.row, n.e.icon);
+        if (n.e.kind == IconHide) PaintCell(dc, n.e, HideFlg ? PanelBrush[2] : White());
+        if (n.e.kind == IconType && &n.e != type && n.e.icon) DrawIcon(dc, n.e.col, n.e.row, n.e.icon);
     }
     ReleaseDC(hWndBS, dc);
-    if (OpMode1 == 8) PaintBSIcon(FindBSIcon(140), PanelBrush[4]);
+    if (OpMode1 == SubEraser) PaintBSIcon(FindBSIcon(CmdEraser), PanelBrush[4]);
 }
 
 void PaintModePanel() {
     HDC dc = GetDC(hWndModes);
     FillWhite(hWndModes, dc);
-    int row = OpMode - 900;
-    if (row >= 0 && row <= 4) {
+    if (IsEditorMode(OpMode)) {
+        int row = OpMode - ModeArrange;
         RECT r = {0, row * IconY, IconX, (row + 1) * IconY};
         FillRect(dc, &r, PanelBrush[3]);
     }
@@ -195,7 +205,7 @@ void SelectTemplate(int id) {
 }
 
 int NextThickness() {
-    static const int order[] = {101, 102, 103, 104, 105};
+    static const int order[] = {Thick1, Thick2, Thick3, Thick4, ThickDotted};
     for (int i = 0; i < 5; ++i)
         if (order[i] == BThick && FindBSIcon(order[i])) return order[(i + 1) % 5];
     MessageBox(hWndMain, "PLPP", "NextThickness", MB_OK);
@@ -216,7 +226,7 @@ static void ReportClick(int panelId, int note) {
     static const char* const panels[] = {"MODE", "BONDSTYLE", "MAC"};
     char text[64];
     std::snprintf(text, sizeof text, "BN_%s on %s", note >= 0 && note <= 5 ? notes[note] : "?",
-                  panels[panelId - 731]);
+                  panels[panelId - CmdModePanel]);
     MessageBox(hWndMain, text, "YO BUDDEY !", MB_OK);
 }
 
@@ -227,37 +237,39 @@ static void PostCell(HWND panel, IconEntry* e) {
         MessageBox(panel, "Don't Click there!", "Yo!", MB_OK);
         return;
     }
-    int id = e->kind == 1 ? NextThickness() : e->id;
+    int id = e->kind == IconThick ? NextThickness() : e->id;
     PostMessage(hWndMain, WM_COMMAND, WPARAM(id), 0);
 }
 
 void PanelClick(int panelId, int note) {
-    if (panelId < 731 || panelId > 733) return;
+    if (panelId < CmdModePanel || panelId > CmdTemplatePanel) return;
     if (IconClickReport) ReportClick(panelId, note);
-    HWND panel = panelId == 731 ? hWndModes : panelId == 732 ? hWndBS : hWndMac;
+    HWND panel = panelId == CmdModePanel ? hWndModes : panelId == CmdBondPanel ? hWndBS : hWndMac;
     POINT p;
     GetCursorPos(&p);
     ScreenToClient(panel, &p);
     SetFocus(hWndMain);
     switch (panelId) {
-    case 731: {
+    case CmdModePanel: {
         int before = LastModeNote;
         LastModeNote = note;
         if (note != BN_CLICKED && note != BN_PAINT) return;
         int row = p.y >= 0 ? p.y / IconY : -1;
-        if (before == BN_UNHILITE && row >= 0 && row <= 4 && 900 + row != OpMode)
-            SetOpMode(900 + row);
+        // The rows show the modes in order, Arrange Objects at the top.
+        int mode = ModeArrange + row;
+        if (before == BN_UNHILITE && row >= 0 && IsEditorMode(mode) && mode != OpMode)
+            SetOpMode(mode);
         else
             PaintModePanel();
         break;
     }
-    case 732:
+    case CmdBondPanel:
         if (note == BN_PAINT)
             ShowBSIcons();
         else if (note == BN_UNHILITE || note == BN_DOUBLECLICKED)
             PostCell(hWndBS, CellAt(BSIcons, p.x, p.y));
         break;
-    case 733:
+    case CmdTemplatePanel:
         if (note == BN_PAINT)
             PaintTemplatePanel();
         else if (note == BN_UNHILITE || note == BN_DOUBLECLICKED)

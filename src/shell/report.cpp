@@ -19,6 +19,8 @@ using namespace win;
 
 static bool Reported;   // the header sections went into "db" in this run
 
+void ResetReport() { Reported = false; }
+
 static void Add(std::string& out, const char* format, ...) {
     char line[512];
     va_list args;

@@ -28,6 +28,10 @@ int WinMain(win::HINSTANCE inst, win::HINSTANCE prev, const char* cmdLine, int s
 // 1 when the editor is up, 0 after the failure message.
 int InitKorv(win::HINSTANCE inst, win::HINSTANCE prev, int show);
 void CloseKorv();
+// Every variable of the shell back to its start value; InitKorv and
+// CloseKorv call it with the other modules' resets, so that the program
+// can start again in the same process.
+void ResetShellState();
 
 extern win::HWND hWndMouse;        // mouse-position window, child id 1
 extern win::HWND hWndModes;        // mode panel "M", 731
@@ -74,6 +78,7 @@ extern win::BYTE ShowBonds;        // "Show Bonds", 1
 extern win::BYTE ShowScroll;       // "Show Scroll", 1
 extern win::BYTE MouseShown;       // mouse window shown, 0 until start-up turns it on
 extern win::BYTE IconClickReport;  // command 46, 0
+void ResetWindowFlags();           // the flags above and the eraser nags to their start values
 
 // mode 1 toggles the mouse window; 0 writes "%3d %3d " into it.
 void PutMousePos(int x, int y, int mode);
@@ -83,8 +88,10 @@ win::BOOL ABOUTPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARA
 win::BOOL DOBOXPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
 // ---------------------------------------------------------------- panels
+// What a cell of the bond-style panel stands for (other panels: IconPlain).
+enum IconKind : win::BYTE { IconHide = 0, IconPlain = 0, IconThick = 1, IconType = 2 };
 struct IconEntry {
-    win::BYTE kind;                // bond-style panel: 1 thickness, 0 hide flag, 2 type; else 0
+    win::BYTE kind;                // IconKind
     std::int16_t row;              // grid row, then the cell's top in pixels
     std::int16_t col;              // grid column, then the cell's left in pixels
     win::HICON icon;
@@ -92,7 +99,10 @@ struct IconEntry {
 };
 extern IconEntry* CurTemplate;     // highlighted template, or null
 
+// Lays the three tables out in pixels and loads their icons (start-up; the
+// super-user icons of an earlier run are gone again).
 void LayoutIcons();
+void ResetPanels();                // no template chosen, no panel click pending
 void PaintBSIcon(IconEntry* e, win::HBRUSH brush);
 void ShowBSIcons();
 void PaintModePanel();
@@ -129,6 +139,7 @@ void ListPrinterFonts();
 
 // ---------------------------------------------------------------- diagnostics
 void Report();
+void ResetReport();                // the next report writes the header sections again
 void SeeResources();
 void QuitCommand();
 

@@ -36,6 +36,35 @@ std::int16_t ScrX, ScrY, ScrXpts, ScrYpts;
 HCURSOR Cursors[NumCursors];
 HCURSOR ModeCursor[5];
 
+void ResetShellState() {
+    BThick = Thick1;
+    BType = BondSingle;
+    HideFlg = 0;
+    hWndMouse = hWndModes = hWndBS = hWndMac = nullptr;
+    hMenu = nullptr;
+    ViewOrgX = HScrollHeight = 0;
+    IconWindTop = IconWindHeight = 0;
+    BSWindTop = BSWindWidth = BSWindHeight = 0;
+    MWindTop = MWindHeight = 0;
+    PrX2Y = 1;
+    ScrX = ScrY = ScrXpts = ScrYpts = 0;
+    for (HCURSOR& c : Cursors) c = nullptr;
+    for (HCURSOR& c : ModeCursor) c = nullptr;
+    ResetWindowFlags();
+    ResetPanels();
+    ResetReport();
+}
+
+// Every module's state to its start value, lowest first.
+static void ResetAll() {
+    ResetBaseState();
+    ResetFilesState();
+    ResetRenderState();
+    ResetEditState();
+    ResetCollectionsState();
+    ResetShellState();
+}
+
 static const char* const CursorNames[NumCursors - 1] = {
     "MacCursor",  "XhairCursor", "PencilCursor", "CatCursor",    "Cat1cursor", "WhipCursor",
     "TextCursor", "KillCursor",  "EraseCursor",  "BEraseCursor", "FetchCursor"};
@@ -182,9 +211,8 @@ static int CreateWindows() {
 
 // The show flag is not used: the main window always starts maximised.
 int InitKorv(HINSTANCE inst, HINSTANCE prev, int) {
+    ResetAll();
     hInst = inst;
-    ResetEditState();
-    ResetCollectionsState();
     int mem = InitStore();
     if (mem < 1) {
         char text[64];
@@ -239,9 +267,6 @@ int InitKorv(HINSTANCE inst, HINSTANCE prev, int) {
 }
 
 void CloseKorv() {
-    ResetModes();
-    ResetEditState();
-    ResetCollectionsState();
     FreeFonts();
     MakePens(1, 0);
     CloseStore();
@@ -249,6 +274,8 @@ void CloseKorv() {
     hPrFonts = nullptr;
     nPrFonts = 0;
     FreePolys();
+    ResetModes();
+    ResetAll();
 }
 
 int WinMain(HINSTANCE inst, HINSTANCE prev, const char*, int show) {

@@ -35,6 +35,13 @@ static const char Nag[] = "A KORV NAG !";
 // Warnings about the eraser, shown the first two times in each drawing mode.
 static int EraserNags[2];
 
+void ResetWindowFlags() {
+    ShowModes = ShowBonds = ShowScroll = 1;
+    MouseShown = 0;
+    IconClickReport = 0;
+    EraserNags[0] = EraserNags[1] = 0;
+}
+
 // ---------------------------------------------------------------- mouse window
 void PutMousePos(int x, int y, int mode) {
     if (mode == 1) {

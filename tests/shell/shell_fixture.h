@@ -3,6 +3,8 @@
 #pragma once
 
 #include "base/base.h"
+#include "base/ids.h"
+#include "base/modes.h"
 #include "base/state.h"
 #include "collections/collections.h"
 #include "edit/edit.h"

@@ -168,3 +168,59 @@ TEST(Startup, ASecondInstanceDoesNotRegisterTheClassesAgain) {
     WNDCLASS wc;
     EXPECT_TRUE(GetClassInfo(GetInstance(), "Korv 9000", &wc));
 }
+
+// Every module comes back to its start values at shutdown, so a second
+// start in the same process finds the editor as a first one does.
+TEST(Startup, ASecondBootInOneProcessStartsAfresh) {
+    {
+        harness::Harness h(Booting());
+        ASSERT_TRUE(h.Booted());
+        MakeBondStruc(100, 100, 30, 0);
+        h.Command(hWndMain, CmdMergeAll);   // selects it
+        ASSERT_NE(SSt, nullptr);
+        h.Command(hWndMain, CmdPowerUser);
+        h.Command(hWndMain, ModeDraw);
+        h.Command(hWndMain, CmdShowModes);
+        h.Command(hWndMain, CmdShowMouse);
+        h.Command(hWndMain, CmdSeeSplots);
+        h.Command(hWndMain, CmdFullPageView);
+        h.Command(hWndMain, Thick3);
+        h.Command(hWndMain, BondWedge);
+        h.Command(hWndMain, CmdInFront);
+        h.Command(hWndMain, CmdUseTrashCan);
+        ASSERT_EQ(OpMode, ModeDraw);
+        ASSERT_NE(Dob, nullptr);
+    }
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    EXPECT_EQ(OpMode, ModeArrange);
+    EXPECT_EQ(OpMode1, SubIdle);
+    EXPECT_EQ(CountStrucs(), 0);
+    EXPECT_EQ(SSt, nullptr);
+    EXPECT_EQ(Dob, nullptr);
+    EXPECT_EQ(HeldObject, nullptr);
+    EXPECT_EQ(PowerUser, 0);
+    EXPECT_EQ(ViewMode, 0);
+    EXPECT_EQ(ShowSplots, 0);
+    EXPECT_EQ(BThick, Thick1);
+    EXPECT_EQ(BType, BondSingle);
+    EXPECT_EQ(HideFlg, 0);
+    EXPECT_EQ(TrashOn, 1);
+    EXPECT_STREQ(FileName, "**Untitled**");
+    EXPECT_TRUE(ShowModes && ShowBonds && MouseShown);
+    EXPECT_TRUE(IsWindowVisible(hWndMouse));
+    EXPECT_TRUE(IsWindowVisible(hWndModes));
+    EXPECT_TRUE(Checked(CmdShowModes));
+    EXPECT_TRUE(Checked(CmdShowMouse));
+    EXPECT_TRUE(Checked(CmdNormalView));
+    EXPECT_TRUE(Checked(ModeArrange));
+    EXPECT_FALSE(Checked(ModeDraw));
+    EXPECT_TRUE(Checked(Thick1));
+    EXPECT_TRUE(Checked(BondSingle));
+    EXPECT_EQ(BSWindWidth, 3 * IconX) << "the panels are laid out from their grids again";
+    EXPECT_EQ(MWindHeight, 8 * IconY + CaptionHeight);
+    // The command table is whole again: a mode change still works.
+    h.Command(hWndMain, ModeEditBonds);
+    EXPECT_EQ(OpMode, ModeEditBonds);
+    EXPECT_TRUE(IsWindowVisible(hWndBS));
+}
