@@ -39,14 +39,7 @@ int FtrTypeCode(int code, FtrDirection direction) {
     return PtPoint;
 }
 
-static float PayloadFloat(const char* data, int at) {
-    float v;
-    std::memcpy(&v, data + at, 4);
-    return v;
-}
-
 void PayloadToText(const Atom* a, char* buffer) {
-    char data[PayloadBufSize] = {};
     buffer[0] = 0;
     switch (a->PtType) {
     case PtCaption:
@@ -60,19 +53,18 @@ void PayloadToText(const Atom* a, char* buffer) {
             if (*p == '"') *p = char(QuoteStandIn);
         break;
     case PtCircle:
-        GetPayload(a, data);
-        std::snprintf(buffer, PayloadBufSize, "%.2f", double(PayloadFloat(data, 0)));
+        std::snprintf(buffer, PayloadBufSize, "%.2f", double(GetCircle(a).radius));
         break;
-    case PtArc:
-        GetPayload(a, data);
-        std::snprintf(buffer, PayloadBufSize, "%.2f,%.2f,%.2f", double(PayloadFloat(data, 0)),
-                      double(PayloadFloat(data, 4)), double(PayloadFloat(data, 8)));
+    case PtArc: {
+        ArcParams p = GetArc(a);
+        std::snprintf(buffer, PayloadBufSize, "%.2f,%.2f,%.2f", double(p.radius), double(p.start), double(p.end));
         break;
-    case PtOval:
-        GetPayload(a, data);
-        std::snprintf(buffer, PayloadBufSize, "%.2f,%.2f", double(PayloadFloat(data, 0)),
-                      double(PayloadFloat(data, 4)));
+    }
+    case PtOval: {
+        OvalParams p = GetOval(a);
+        std::snprintf(buffer, PayloadBufSize, "%.2f,%.2f", double(p.size), double(p.angle));
         break;
+    }
     case PtInvisible:
         std::strcpy(buffer, "inv");
         break;
@@ -96,19 +88,18 @@ void TextToPayload(Atom* a, const char* text, BYTE kind) {
     char data[PayloadBufSize] = {};
     float v[3] = {};
     switch (kind) {
-    case PtCircle:   // radius, int16 fill 0
+    case PtCircle:   // radius, fill 0
         ParseFloats(text, v, 1);
-        std::memcpy(data, v, 4);
-        break;
+        SetCircle(a, {v[0], 0});
+        return;
     case PtArc:      // radius, start, end, solid
         ParseFloats(text, v, 3);
-        std::memcpy(data, v, 12);
-        data[12] = char(ArcSolid);
-        break;
+        SetArc(a, {v[0], v[1], v[2], ArcSolid});
+        return;
     case PtOval:     // size, angle, fill 0
         ParseFloats(text, v, 2);
-        std::memcpy(data, v, 8);
-        break;
+        SetOval(a, {v[0], v[1], 0});
+        return;
     case PtPoint:
         if (std::strcmp(text, "inv") == 0) {
             a->PtType = PtInvisible;

@@ -222,11 +222,7 @@ void WidenByPoint(ScreenBox& box, HDC dc, const Struc* s, const Atom* a)
     case PtCircle:
     case PtArc:
     case PtOval: {
-        BYTE p[PayloadBufSize] = {};
-        GetPayload(a, p);
-        float f;
-        std::memcpy(&f, p, 4);
-        int r = nint(f);
+        int r = nint(GetShapeSize(a));
         box.Widen(x - r, y - r, x + r, y + r);
         break;
     }

@@ -256,13 +256,6 @@ void FillLine(KFile& f, int code)
     if (code >= 1 && code <= 3) Put(f, "%s", lines[code]);
 }
 
-float PayloadFloat(const BYTE* p, int at)
-{
-    float v;
-    std::memcpy(&v, p + at, 4);
-    return v;
-}
-
 // The text line of one character (none for the terminator).
 void PutCharLine(KFile& f, char c, const char* verb)
 {
@@ -421,33 +414,31 @@ void TextPoint(KFile& f, const Struc* s, const Atom* a)
 
 void Point(KFile& f, const Struc* s, const Atom* a)
 {
-    BYTE p[PayloadBufSize] = {};
     switch (a->PtType) {
     case PtDot: Put(f, "%.2f %.2f %.2f Dot\n", PX(s, a), PY(s, a), 2.5 * s->Z); break;
     case PtCircle: {
-        GetPayload(a, p);
-        std::int16_t fill;
-        std::memcpy(&fill, p + 4, 2);
-        Put(f, "gS %.2f %.2f tr newpath 0 0 %.2f 0 360 arc\n", PX(s, a), PY(s, a), double(PayloadFloat(p, 0)));
-        FillLine(f, fill);
+        CircleParams c = GetCircle(a);
+        Put(f, "gS %.2f %.2f tr newpath 0 0 %.2f 0 360 arc\n", PX(s, a), PY(s, a), double(c.radius));
+        FillLine(f, c.fill);
         Put(f, "st gR\n");
         break;
     }
-    case PtArc:
-        GetPayload(a, p);
+    case PtArc: {
+        ArcParams c = GetArc(a);
         Put(f, "gS newpath ");
-        if (p[12] == 15) Put(f, "[1 2] 0 setdash ");
-        Put(f, "%.2f %.2f %.2f %.2f %.2f arc st gR\n", PX(s, a), PY(s, a), double(PayloadFloat(p, 0)),
-            -PayloadFloat(p, 4) / 0.017453, -PayloadFloat(p, 8) / 0.017453);
+        if (c.style == ArcDotted) Put(f, "[1 2] 0 setdash ");
+        Put(f, "%.2f %.2f %.2f %.2f %.2f arc st gR\n", PX(s, a), PY(s, a), double(c.radius), -c.start / 0.017453,
+            -c.end / 0.017453);
         break;
-    case PtOval:
-        GetPayload(a, p);
+    }
+    case PtOval: {
+        OvalParams o = GetOval(a);
         Put(f, "gS newpath\n");
-        Put(f, "%.2f %.2f %.2f %.2f Oval\n", double(PayloadFloat(p, 0)), PayloadFloat(p, 4) / 0.017453, PX(s, a),
-            PY(s, a));
-        FillLine(f, p[8]);
+        Put(f, "%.2f %.2f %.2f %.2f Oval\n", double(o.size), o.angle / 0.017453, PX(s, a), PY(s, a));
+        FillLine(f, o.fill);
         Put(f, "st gR\n");
         break;
+    }
     case PtInvisible: break;
     case PtCaption:
     case PtLeftAlkyl:

@@ -6,7 +6,6 @@
 #include "base/base.h"
 #include "base/state.h"
 
-#include <cstring>
 
 using namespace win;
 
@@ -25,15 +24,6 @@ struct Box {
         y1 = IntMax(y1, std::int16_t(b));
     }
 };
-
-float FirstFloat(Atom* a)
-{
-    BYTE p[PayloadBufSize] = {};
-    GetPayload(a, p);
-    float f;
-    std::memcpy(&f, p, 4);
-    return f;
-}
 
 // Width of the point's label measured with the font of the kind at zoom z.
 int MeasuredLabel(HDC dc, Atom* a, float z, int kind)
@@ -70,7 +60,7 @@ void WidenByPoint(Box& box, HDC dc, Struc* s, Atom* a)
     case 131:
     case 132:
     case 133: {
-        int r = nint(FirstFloat(a));
+        int r = nint(GetShapeSize(a));
         box.Widen(x - r, y - r, x + r, y + r);
         break;
     }

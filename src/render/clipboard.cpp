@@ -95,32 +95,7 @@ void MetaText(HDC wdc, HDC mdc, Struc* s, Atom* a)
 
 void PaintPointsMeta(HDC wdc, HDC mdc, Struc* s)
 {
-    char text[PayloadBufSize];
-    for (Atom* a = s->alist; a; a = a->alink) {
-        int x = AtomScreenX(s, a), y = AtomScreenY(s, a);
-        switch (a->PtType) {
-        case PtCaption:
-        case PtLeftAlkyl:
-        case PtPoint:
-        case PtCenteredAlkyl:
-            GetLabel(a, text);
-            SelectPointFont(wdc, s->Z, a->PtType == PtCaption ? KindCaptions : KindLabels);
-            SelectObject(mdc, CFont->hfont);
-            if (a->PtType == PtLeftAlkyl)
-                MetaLeftLabel(wdc, mdc, x, y, text);
-            else if (a->PtType == PtCenteredAlkyl)
-                MetaCentredLabel(wdc, mdc, x, y, text);
-            else
-                MetaLabel(wdc, mdc, x, y, text);
-            break;
-        case PtDot: DrawStereoDot(mdc, x, y, s->Z); break;
-        case PtCircle: DrawCircle(mdc, x, y, a); break;
-        case PtArc: DrawArc(mdc, x, y, a); break;
-        case PtOval: DrawOval(mdc, x, y, a); break;
-        case PtText: MetaText(wdc, mdc, s, a); break;
-        default: break;
-        }
-    }
+    for (Atom* a = s->alist; a; a = a->alink) PaintPoint(mdc, s, a, wdc);
 }
 
 void CopyToClipboard()
@@ -147,7 +122,9 @@ void CopyToClipboard()
     if (SplotFill)
         for (int i = 0; i < MaxStrucs; i++)
             if (StrucTab[i].busy) FillSplots(mdc, &StrucTab[i]);
+    // The labels font measures on the window's context from the first label on.
     CFont = &Font0[KindLabels];
+    if (CFont->hfont) SelectObject(wdc, CFont->hfont);
     for (int i = 0; i < MaxStrucs; i++)
         if (StrucTab[i].busy) PaintPointsMeta(wdc, mdc, &StrucTab[i]);
     SelectObject(wdc, GetStockObject(SYSTEM_FONT));

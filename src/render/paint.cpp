@@ -11,6 +11,7 @@
 #include "base/ids.h"
 #include "base/modes.h"
 #include "base/state.h"
+#include "render/output.h"
 #include "shapes/shapes.h"
 
 #include <cmath>
@@ -206,14 +207,13 @@ void DrawBoxBond(HDC dc, Struc* s, Bond* b)
     SelectObject(dc, BondPen[0]);
 }
 
-void PaintBonds(HDC dc, Struc* s)
+int PaintBonds(HDC dc, Struc* s, bool (*stop)())
 {
     Bond* front[MaxFrontBonds];
     int n = 0;
     for (Bond* b = s->blist; b; b = b->blink) {
-        int type = GetStyle(b, 2);
-        bool inFront = GetStyle(b, 0) != 0 && !IsFillBond(type) && type != 141 && type != 142;
-        if (!inFront) {
+        if (stop && stop()) return 0;
+        if (!IsFrontBond(GetStyle(b, StyleHide), GetStyle(b, StyleType))) {
             DrawBond(dc, s, b);
         } else if (n < MaxFrontBonds) {
             front[n++] = b;
@@ -223,6 +223,7 @@ void PaintBonds(HDC dc, Struc* s)
         }
     }
     for (int i = 0; i < n; i++) DrawBond(dc, s, front[i]);
+    return 1;
 }
 
 // ---------------------------------------------------------------- splots
@@ -293,26 +294,17 @@ void DrawStereoDot(HDC dc, int x, int y, float zoom)
 
 void DrawCircle(HDC dc, int x, int y, Atom* a)
 {
-    BYTE p[PayloadBufSize] = {};
-    GetPayload(a, p);
-    float radius;
-    std::int16_t fill;
-    std::memcpy(&radius, p, 4);
-    std::memcpy(&fill, p + 4, 2);
-    RECT r = RoundBox(x, y, radius);
-    SelectObject(dc, FillBrushFor(fill));
+    CircleParams c = GetCircle(a);
+    RECT r = RoundBox(x, y, c.radius);
+    SelectObject(dc, FillBrushFor(c.fill));
     Ellipse(dc, r.left, r.top, r.right, r.bottom);
 }
 
 void DrawArc(HDC dc, int x, int y, Atom* a)
 {
-    BYTE p[PayloadBufSize] = {};
-    GetPayload(a, p);
-    float radius, a1, a2;
-    std::memcpy(&radius, p, 4);
-    std::memcpy(&a1, p + 4, 4);
-    std::memcpy(&a2, p + 8, 4);
-    SelectObject(dc, BondPen[p[12] == 15 ? 4 : 0]);
+    ArcParams p = GetArc(a);
+    float radius = p.radius, a1 = p.start, a2 = p.end;
+    SelectObject(dc, BondPen[p.style == ArcDotted ? ThickDotted - Thick1 : 0]);
     RECT r = RoundBox(x, y, radius);
     Arc(dc, r.left, r.top, r.right, r.bottom, x + nint(std::cos(a1) * radius * X2Y), y + nint(std::sin(a1) * radius),
         x + nint(std::cos(a2) * radius * X2Y), y + nint(std::sin(a2) * radius));
@@ -321,12 +313,8 @@ void DrawArc(HDC dc, int x, int y, Atom* a)
 
 void DrawOval(HDC dc, int x, int y, Atom* a)
 {
-    BYTE p[PayloadBufSize] = {};
-    GetPayload(a, p);
-    float size, angle;
-    std::memcpy(&size, p, 4);
-    std::memcpy(&angle, p + 4, 4);
-    double as = size, c = std::cos(angle), s = std::sin(angle);
+    OvalParams o = GetOval(a);
+    double as = o.size, c = std::cos(o.angle), s = std::sin(o.angle);
     double h = as / 2, step = h / 12, u = h;
     POINT pt[48];
     for (int i = 0; i < 12; i++) {
@@ -339,50 +327,81 @@ void DrawOval(HDC dc, int x, int y, Atom* a)
         pt[47 - i] = {x - ex, y - ey};
         u -= step;
     }
-    SelectObject(dc, FillBrushFor(p[8]));
+    SelectObject(dc, FillBrushFor(o.fill));
     Polygon(dc, pt, 48);
+}
+
+// The labels of the text kinds: painted on dc, or, for the clipboard
+// picture, recorded on the metafile dc and measured on the window's wdc.
+static void PaintPointLabel(HDC dc, HDC wdc, Struc* s, Atom* a, int x, int y)
+{
+    char text[PayloadBufSize];
+    GetLabel(a, text);
+    int kind = a->PtType == PtCaption ? KindCaptions : KindLabels;
+    if (wdc) {
+        SelectPointFont(wdc, s->Z, kind);
+        SelectObject(dc, CFont->hfont);
+        if (a->PtType == PtLeftAlkyl)
+            MetaLeftLabel(wdc, dc, x, y, text);
+        else if (a->PtType == PtCenteredAlkyl)
+            MetaCentredLabel(wdc, dc, x, y, text);
+        else
+            MetaLabel(wdc, dc, x, y, text);
+        return;
+    }
+    SelectPointFont(dc, s->Z, kind);
+    if (a->PtType == PtLeftAlkyl)
+        PaintLeftLabel(dc, x, y, text);
+    else if (a->PtType == PtCenteredAlkyl)
+        PaintCentredLabel(dc, x, y, text);
+    else if (a->PtType == PtCaption || text[0])
+        PaintLabel(dc, x, y, text);
+}
+
+void PaintPoint(HDC dc, Struc* s, Atom* a, HDC wdc)
+{
+    int x = AtomScreenX(s, a), y = AtomScreenY(s, a);
+    // Point marks are painted on the screen only (PaintPointMark).
+    switch (a->PtType) {
+    case PtCaption:
+    case PtLeftAlkyl:
+    case PtPoint:
+    case PtCenteredAlkyl:
+        PaintPointLabel(dc, wdc, s, a, x, y);
+        if (ShowSplots) PaintPointMark(dc, x, y);
+        break;
+    case PtDot: DrawStereoDot(dc, x, y, s->Z); break;
+    case PtCircle:
+        PaintPointMark(dc, x, y);
+        DrawCircle(dc, x, y, a);
+        break;
+    case PtArc:
+        DrawArc(dc, x, y, a);
+        PaintPointMark(dc, x, y);
+        break;
+    case PtOval:
+        DrawOval(dc, x, y, a);
+        PaintPointMark(dc, x, y);
+        break;
+    case PtInvisible:
+        if (ShowSplots) PaintPointMark(dc, x, y);
+        break;
+    case PtText:
+        if (wdc)
+            MetaText(wdc, dc, s, a);
+        else
+            PaintText(dc, s, a);
+        break;
+    default:
+        // The picture leaves out what it cannot show.
+        if (!wdc) PaintLabel(dc, x, y, "Bad Object Type");
+        break;
+    }
 }
 
 void PaintPoints(HDC dc, Struc* s)
 {
-    char text[PayloadBufSize];
-    for (Atom* a = s->alist; a; a = a->alink) {
-        int x = AtomScreenX(s, a), y = AtomScreenY(s, a);
-        switch (a->PtType) {
-        case 128:
-        case 129:
-        case 134:
-        case 137:
-            GetLabel(a, text);
-            SelectPointFont(dc, s->Z, a->PtType == 128 ? KindCaptions : KindLabels);
-            if (a->PtType == 129)
-                PaintLeftLabel(dc, x, y, text);
-            else if (a->PtType == 137)
-                PaintCentredLabel(dc, x, y, text);
-            else if (a->PtType == 128 || text[0])
-                PaintLabel(dc, x, y, text);
-            if (ShowSplots) PaintPointMark(dc, x, y);
-            break;
-        case 130: DrawStereoDot(dc, x, y, s->Z); break;
-        case 131:
-            PaintPointMark(dc, x, y);
-            DrawCircle(dc, x, y, a);
-            break;
-        case 132:
-            DrawArc(dc, x, y, a);
-            PaintPointMark(dc, x, y);
-            break;
-        case 133:
-            DrawOval(dc, x, y, a);
-            PaintPointMark(dc, x, y);
-            break;
-        case 135:
-            if (ShowSplots) PaintPointMark(dc, x, y);
-            break;
-        case 136: PaintText(dc, s, a); break;
-        default: PaintLabel(dc, x, y, "Bad Object Type"); break;
-        }
-    }
+    for (Atom* a = s->alist; a; a = a->alink) PaintPoint(dc, s, a);
 }
 
 void TogglePointMarks(HDC dc, HPEN pen)

@@ -63,18 +63,6 @@ static std::int16_t ScaledOrigin(std::int16_t v, double f)
     return std::int16_t(r > SHRT_MAX ? SHRT_MAX : r < SHRT_MIN ? SHRT_MIN : r);
 }
 
-// Radius of a circle or arc, size of an oval: the first float of the payload.
-static void ScaleShape(Atom* a, double f)
-{
-    BYTE p[PayloadBufSize] = {};
-    GetPayload(a, p);
-    float v;
-    std::memcpy(&v, p, 4);
-    v = float(v * f);
-    std::memcpy(p, &v, 4);
-    SetPayload(a, p);
-}
-
 void ScaleDrawing(double fy, double fx)
 {
     for (int i = 0; i < MaxStrucs; i++) {
@@ -84,7 +72,7 @@ void ScaleDrawing(double fy, double fx)
             a->X = float(a->X * fx);
             a->Y = float(a->Y * fy);
             if ((a->PtType == PtCircle || a->PtType == PtArc || a->PtType == PtOval) && a->payload)
-                ScaleShape(a, fy);
+                SetShapeSize(a, float(GetShapeSize(a) * fy));   // radius or size
         }
         s->y0 = ScaledOrigin(s->y0, fy);
         s->x0 = ScaledOrigin(s->x0, fx);
@@ -95,62 +83,22 @@ void ScaleDrawing(double fy, double fx)
 
 // ---------------------------------------------------------------- the passes
 
+// A click during the bond pass stops the page.
+static bool BondPassStopped()
+{
+    if (!BusyCheck(1)) return false;
+    ShowMessage("MOUSEKILL", "PRSKEL");
+    return true;
+}
+
 int PrintBonds(HDC dc)
 {
-    for (int i = 0; i < MaxStrucs; i++) {
-        Struc* s = &StrucTab[i];
-        if (!s->busy) continue;
-        Bond* front[MaxFrontBonds];
-        int n = 0;
-        for (Bond* b = s->blist; b; b = b->blink) {
-            if (BusyCheck(1)) {
-                ShowMessage("MOUSEKILL", "PRSKEL");
-                return 0;
-            }
-            if (GetStyle(b, StyleType) < 120 && GetStyle(b, StyleHide) != 0) {
-                if (n < MaxFrontBonds) {
-                    front[n++] = b;
-                    continue;
-                }
-                MessageBeep(0);
-            }
-            DrawBond(dc, s, b);
-        }
-        for (int k = 0; k < n; k++) DrawBond(dc, s, front[k]);
-    }
+    for (int i = 0; i < MaxStrucs; i++)
+        if (StrucTab[i].busy && !PaintBonds(dc, &StrucTab[i], BondPassStopped)) return 0;
     if (SplotFill)
         for (int i = 0; i < MaxStrucs; i++)
             if (StrucTab[i].busy) FillSplots(dc, &StrucTab[i]);
     return 1;
-}
-
-// One point as PaintPoints draws it, without point marks.
-static void PrintPoint(HDC dc, Struc* s, Atom* a)
-{
-    int x = AtomScreenX(s, a), y = AtomScreenY(s, a);
-    char text[PayloadBufSize];
-    switch (a->PtType) {
-    case PtCaption:
-    case PtLeftAlkyl:
-    case PtPoint:
-    case PtCenteredAlkyl:
-        GetLabel(a, text);
-        SelectPointFont(dc, s->Z, a->PtType == PtCaption ? KindCaptions : KindLabels);
-        if (a->PtType == PtLeftAlkyl)
-            PaintLeftLabel(dc, x, y, text);
-        else if (a->PtType == PtCenteredAlkyl)
-            PaintCentredLabel(dc, x, y, text);
-        else
-            PaintLabel(dc, x, y, text);
-        break;
-    case PtDot: DrawStereoDot(dc, x, y, s->Z); break;
-    case PtCircle: DrawCircle(dc, x, y, a); break;
-    case PtArc: DrawArc(dc, x, y, a); break;
-    case PtOval: DrawOval(dc, x, y, a); break;
-    case PtInvisible: break;
-    case PtText: PaintText(dc, s, a); break;
-    default: PaintLabel(dc, x, y, "Bad Object Type"); break;
-    }
 }
 
 int PrintPoints(HDC dc)
@@ -166,7 +114,7 @@ int PrintPoints(HDC dc)
                 done = 0;
                 break;
             }
-            PrintPoint(dc, s, a);
+            PaintPoint(dc, s, a);
         }
     }
     SelectObject(dc, GetStockObject(SYSTEM_FONT));

@@ -74,8 +74,16 @@ void PaintAll(win::HDC dc);                    // everything, bonds before point
 // context with the view mapping; 0: paints on CurDC (or, when none is
 // kept, on the window's own context as with 1).
 void PaintStruc(Struc* s, int ownDc);
-void PaintBonds(win::HDC dc, Struc* s);        // in-front bonds last
+// The bonds of one structure, in-front bonds last (a 41st and later ones
+// beep and are drawn at once). stop, when given, is asked before each bond:
+// true ends the pass with 0; else 1.
+int PaintBonds(win::HDC dc, Struc* s, bool (*stop)() = nullptr);
 void PaintPoints(win::HDC dc, Struc* s);
+// One point by its kind, as the screen, the printer and the clipboard
+// picture paint it (marks on the screen only). wdc null: painted on dc;
+// else dc is the picture's metafile and text is measured on the window's
+// context wdc, and kinds without a picture (invisible, unknown) are left out.
+void PaintPoint(win::HDC dc, Struc* s, Atom* a, win::HDC wdc = nullptr);
 void DrawBond(win::HDC dc, Struc* s, Bond* b);
 void DrawBoxBond(win::HDC dc, Struc* s, Bond* b);  // shaded box 141, brackets 142
 // The fill bond outline PolyTab[index] placed on A..B, filled with the brush

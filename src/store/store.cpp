@@ -376,6 +376,93 @@ void SetPayload(Atom* a, const void* data) {
     a->payload = block;
 }
 
+// ---------------------------------------------------------------- shape parameters
+// The payloads are packed little-endian, as the files store them.
+
+namespace {
+
+float FloatAt(const unsigned char* p, int at) {
+    float v;
+    std::memcpy(&v, p + at, 4);
+    return v;
+}
+
+void PutFloat(unsigned char* p, int at, float v) { std::memcpy(p + at, &v, 4); }
+
+// The payload of a shape of the kind, zero-filled when the atom holds none.
+bool ShapeBytes(const Atom* a, int kind, unsigned char* p) {
+    std::memset(p, 0, PayloadBufSize);
+    if (a->PtType != kind) return false;
+    GetPayload(a, p);
+    return true;
+}
+
+void StoreShape(Atom* a, int kind, const unsigned char* p) {
+    a->PtType = BYTE(kind);
+    SetPayload(a, p);
+}
+
+}  // namespace
+
+CircleParams GetCircle(const Atom* a) {
+    unsigned char p[PayloadBufSize];
+    ShapeBytes(a, PtCircle, p);
+    std::int16_t fill;
+    std::memcpy(&fill, p + 4, 2);
+    return {FloatAt(p, 0), fill};
+}
+
+void SetCircle(Atom* a, const CircleParams& c) {
+    unsigned char p[PayloadBufSize] = {};
+    PutFloat(p, 0, c.radius);
+    std::memcpy(p + 4, &c.fill, 2);
+    StoreShape(a, PtCircle, p);
+}
+
+ArcParams GetArc(const Atom* a) {
+    unsigned char p[PayloadBufSize];
+    ShapeBytes(a, PtArc, p);
+    return {FloatAt(p, 0), FloatAt(p, 4), FloatAt(p, 8), p[12]};
+}
+
+void SetArc(Atom* a, const ArcParams& c) {
+    unsigned char p[PayloadBufSize] = {};
+    PutFloat(p, 0, c.radius);
+    PutFloat(p, 4, c.start);
+    PutFloat(p, 8, c.end);
+    p[12] = c.style;
+    StoreShape(a, PtArc, p);
+}
+
+OvalParams GetOval(const Atom* a) {
+    unsigned char p[PayloadBufSize];
+    ShapeBytes(a, PtOval, p);
+    return {FloatAt(p, 0), FloatAt(p, 4), p[8]};
+}
+
+void SetOval(Atom* a, const OvalParams& c) {
+    unsigned char p[PayloadBufSize] = {};
+    PutFloat(p, 0, c.size);
+    PutFloat(p, 4, c.angle);
+    p[8] = c.fill;
+    StoreShape(a, PtOval, p);
+}
+
+static bool IsShape(int kind) { return kind == PtCircle || kind == PtArc || kind == PtOval; }
+
+float GetShapeSize(const Atom* a) {
+    unsigned char p[PayloadBufSize];
+    return IsShape(a->PtType) && ShapeBytes(a, a->PtType, p) ? FloatAt(p, 0) : 0.0f;
+}
+
+void SetShapeSize(Atom* a, float size) {
+    unsigned char p[PayloadBufSize];
+    if (!IsShape(a->PtType)) return;
+    ShapeBytes(a, a->PtType, p);
+    PutFloat(p, 0, size);
+    StoreShape(a, a->PtType, p);
+}
+
 // ---------------------------------------------------------------- styles
 
 BYTE GetStyle(const Bond* b, int slot) {

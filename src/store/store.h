@@ -44,6 +44,7 @@ constexpr bool ValidPtType(int t) { return t >= PtCaption && t <= PtCenteredAlky
 constexpr int CirclePayload = 6;
 constexpr int ArcPayload = 13;
 constexpr int OvalPayload = 9;
+constexpr win::BYTE ArcDotted = 15;     // arc style byte: dotted; any other value draws solid
 
 constexpr int MaxLabel = 200;           // characters of a label, caption or text
 constexpr int PayloadBufSize = 256;     // a buffer that holds any payload for GetPayload
@@ -92,6 +93,9 @@ enum : win::BYTE {
 constexpr bool IsMacroBond(int t) { return t >= BondExoDouble && t <= BondResonance; }
 constexpr bool IsFillBond(int t) { return t >= BondOrbital && t <= BondLArrow2; }
 constexpr bool IsBoxBond(int t) { return t == BondShadedBox || t == BondBrackets; }
+// A line bond whose hide byte is set is drawn over the others of its
+// structure; fill bonds and boxes keep their fill style or box bits there.
+constexpr bool IsFrontBond(int hide, int type) { return hide != 0 && !IsFillBond(type) && !IsBoxBond(type); }
 
 struct Atom {
     std::int16_t info;      // scratch of whoever walks the list; bit 15 = collector's mark
@@ -183,6 +187,34 @@ void FreePayload(Atom* a);
 // Slot 0 hide, 1 Thick, 2 type. Another slot: "Invalid flg", 0.
 win::BYTE GetStyle(const Bond* b, int slot);
 void SetStyle(Bond* b, int slot, win::BYTE value);
+
+// The shape parameters of circles, arcs and ovals, read and written through
+// their payloads (the byte layouts above, which the files keep). Get gives
+// zeros when the atom holds none; Set makes the atom of that kind.
+struct CircleParams {
+    float radius;           // drawing units
+    std::int16_t fill;      // fill code 0 clear, 1 white, 2 black, 3 grey
+};
+struct ArcParams {
+    float radius;           // drawing units
+    float start, end;       // radians, y down
+    win::BYTE style;        // ArcDotted, else solid
+};
+struct OvalParams {
+    float size;             // semi-axis along the angle (half of it across)
+    float angle;            // radians
+    win::BYTE fill;         // fill code
+};
+CircleParams GetCircle(const Atom* a);
+void SetCircle(Atom* a, const CircleParams& p);
+ArcParams GetArc(const Atom* a);
+void SetArc(Atom* a, const ArcParams& p);
+OvalParams GetOval(const Atom* a);
+void SetOval(Atom* a, const OvalParams& p);
+// The first float of a circle, arc or oval (radius, radius, size); 0 for
+// other kinds. Set rewrites it and keeps the rest.
+float GetShapeSize(const Atom* a);
+void SetShapeSize(Atom* a, float size);
 
 // ---------------------------------------------------------------- scratch tables
 // A zeroed scratch block of the local heap, or null after "Out of local memory".

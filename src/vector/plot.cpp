@@ -335,18 +335,9 @@ static bool PlotBonds(const Struc* s)
 }
 
 // ---------------------------------------------------------------- points
-static float FloatAt(const BYTE* p, int i)
-{
-    float v;
-    std::memcpy(&v, p + 4 * i, 4);
-    return v;
-}
-
 static bool PlotCircle(const Struc* s, const Atom* a)
 {
-    BYTE pay[PayloadBufSize] = {};
-    GetPayload(a, pay);
-    double r = FloatAt(pay, 0), mx = s->x0 + a->X, my = s->y0 + a->Y;
+    double r = GetCircle(a).radius, mx = s->x0 + a->X, my = s->y0 + a->Y;
     PenMove(PlotX(mx) + nint(r * PlotK * PageScale), PlotY(my));
     for (double t = 0.314159; t <= 6.38318; t += 0.1570795) {
         if (BusyCheck(1)) {
@@ -370,9 +361,8 @@ static void PlotDot(const Struc* s, const Atom* a)
 
 static void PlotOval(const Struc* s, const Atom* a)
 {
-    BYTE pay[PayloadBufSize] = {};
-    GetPayload(a, pay);
-    double r = FloatAt(pay, 0), al = FloatAt(pay, 1), mx = s->x0 + a->X, my = s->y0 + a->Y;
+    OvalParams o = GetOval(a);
+    double r = o.size, al = o.angle, mx = s->x0 + a->X, my = s->y0 + a->Y;
     if (al < 0) al += 6.2832;
     auto at = [&](double t) {
         double c = std::cos(t), sn = std::sin(t);
@@ -390,10 +380,9 @@ static void PlotOval(const Struc* s, const Atom* a)
 
 static void PlotArc(const Struc* s, const Atom* a)
 {
-    BYTE pay[PayloadBufSize] = {};
-    GetPayload(a, pay);
-    double r = FloatAt(pay, 0), mx = s->x0 + a->X, my = s->y0 + a->Y;
-    double t1 = 6.2832 - FloatAt(pay, 1), t2 = 6.2832 - FloatAt(pay, 2);
+    ArcParams p = GetArc(a);
+    double r = p.radius, mx = s->x0 + a->X, my = s->y0 + a->Y;
+    double t1 = 6.2832 - p.start, t2 = 6.2832 - p.end;
     if (t1 > t2) t2 += 6.2832;
     Send("\n\n");
     for (int i = 0; i <= 10; i++) {

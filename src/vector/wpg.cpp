@@ -317,13 +317,6 @@ static void ShapesPass()
 }
 
 // ---------------------------------------------------------------- points
-static float FloatAt(const BYTE* p, int i)
-{
-    float v;
-    std::memcpy(&v, p + 4 * i, 4);
-    return v;
-}
-
 static std::string TextOf(const Atom* a)
 {
     char buf[PayloadBufSize] = {};
@@ -380,14 +373,11 @@ static void FillByCode(int code)
 
 static void Circle(const Struc* s, const Atom* a)
 {
-    BYTE pay[PayloadBufSize] = {};
-    GetPayload(a, pay);
-    std::int16_t code;
-    std::memcpy(&code, pay + 4, 2);
+    CircleParams p = GetCircle(a);
     LineAttr(1, Black, WpgWidth[0]);
-    FillByCode(code);
+    FillByCode(p.fill);
     WPt c = WOf(s, a);
-    int r = nint(FloatAt(pay, 0) * WpgUnits);
+    int r = nint(p.radius * WpgUnits);
     EllipseRec(c.x, c.y, r, r, 0, 0, 360);
 }
 
@@ -402,27 +392,25 @@ static void Dot(const Struc* s, const Atom* a)
 
 static void Oval(const Struc* s, const Atom* a)
 {
-    BYTE pay[PayloadBufSize] = {};
-    GetPayload(a, pay);
+    OvalParams o = GetOval(a);
     LineAttr(1, Black, WpgWidth[0]);
-    int e = nint(FloatAt(pay, 1) / 0.017453);
+    int e = nint(o.angle / 0.017453);
     int rot = -e + (e >= 1 ? 180 : 0);
-    FillByCode(pay[8]);
+    FillByCode(o.fill);
     WPt c = WOf(s, a);
-    int r = nint(FloatAt(pay, 0) * WpgUnits);
+    int r = nint(o.size * WpgUnits);
     EllipseRec(c.x, c.y, r, r / 2, rot, 0, 360);
 }
 
 static void Arc(const Struc* s, const Atom* a)
 {
-    BYTE pay[PayloadBufSize] = {};
-    GetPayload(a, pay);
-    double b1 = -FloatAt(pay, 1), b2 = -FloatAt(pay, 2);
+    ArcParams p = GetArc(a);
+    double b1 = -p.start, b2 = -p.end;
     if (b1 < 0) b1 += 6.2832;
     if (b2 < 0) b2 += 6.2832;
-    LineAttr(pay[12] == 15 ? 3 : 1, Black, WpgWidth[0]);
+    LineAttr(p.style == ArcDotted ? 3 : 1, Black, WpgWidth[0]);
     WPt c = WOf(s, a);
-    int r = nint(FloatAt(pay, 0) * WpgUnits);
+    int r = nint(p.radius * WpgUnits);
     EllipseRec(c.x, c.y, r, r, 0, nint(b1 / 0.017453), nint(b2 / 0.017453));
     LineAttr(1, Black, WpgWidth[0]);
 }
