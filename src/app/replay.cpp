@@ -14,6 +14,8 @@
 
 #include "app/replay_script.h"
 #include "base/base.h"
+#include "base/state.h"
+#include "edit/edit.h"
 #include "harness/harness.h"
 #include "platform/services/services_test.h"
 #include "render/render.h"
@@ -161,6 +163,9 @@ private:
     void DoubleClickItem(HWND dlg, int id, const Step& s);
     void ExpectControl(HWND dlg, int id, const Step& s);
     void CheckFiles(const Line& l);
+    void CheckPointer(const Line& l);
+    void CheckPen(const Line& l);
+    void CheckBeeps(const Line& l);
     void CheckExpectations(const Line& l);
 
     std::string name_;
@@ -179,6 +184,7 @@ private:
     std::vector<ExpectedDialog> dialogs_; // expected by dialog lines, not yet checked
     std::vector<int> opened_;             // the dialog lines whose dialogs opened, in order
     size_t boxesSeen_ = 0;                // records of the harness already written out
+    size_t beepsSeen_ = 0;                // beeps counted by earlier beeps lines
 };
 
 int Runner::Run(const std::vector<Line>& lines) {
@@ -252,6 +258,9 @@ void Runner::RunLine(const Line& l) {
     case Op::Screenshot:
         if (!h_->SavePng(hWndMain, l.text)) Record("cannot write the screenshot " + l.text);
         return;
+    case Op::Pointer: CheckPointer(l); return;
+    case Op::Pen: CheckPen(l); return;
+    case Op::Beeps: CheckBeeps(l); return;
     default: return;
     }
 }
@@ -459,6 +468,43 @@ void Runner::CheckFiles(const Line& l) {
     while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
     Record(l.text + " (" + std::to_string(a.size()) + " bytes) and " + l.text2 + " (" + std::to_string(b.size()) +
            " bytes) differ from byte " + std::to_string(at) + " on");
+}
+
+std::string PointText(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+// Where the pointer stands, in drawing units of the current view (the
+// inverse of the mapping that mouse lines go through).
+void Runner::CheckPointer(const Line& l) {
+    POINT p;
+    GetCursorPos(&p);
+    ScreenToClient(hWndMain, &p);
+    HDC dc = GetDC(hWndMain);
+    SetViewMapping(hWndMain, dc);
+    DPtoLP(dc, &p, 1);
+    ReleaseDC(hWndMain, dc);
+    if (p.x != l.nums[0] || p.y != l.nums[1])
+        Record("the pointer stands at drawing point " + PointText(p.x, p.y) + ", not " + PointText(l.nums[0], l.nums[1]));
+}
+
+// The drawing position of the pen atom, or that there is none.
+void Runner::CheckPen(const Line& l) {
+    bool want = !l.nums.empty();
+    std::string wanted = want ? PointText(l.nums[0], l.nums[1]) : "none";
+    if (!LPt || !Dob) {
+        if (want) Record("there is no pen atom, not one at " + wanted);
+        return;
+    }
+    int x = AtomScreenX(Dob, LPt), y = AtomScreenY(Dob, LPt);
+    if (!want || x != l.nums[0] || y != l.nums[1]) Record("the pen atom is at " + PointText(x, y) + ", not " + wanted);
+}
+
+// The beeps since the previous beeps line (or the start).
+void Runner::CheckBeeps(const Line& l) {
+    size_t all = h_->Beeps().size();
+    size_t since = all - beepsSeen_;
+    beepsSeen_ = all;
+    if (since != size_t(l.nums[0]))
+        Record(std::to_string(since) + " beeps since the last count, not " + std::to_string(l.nums[0]));
 }
 
 // The boxes shown while the line ran go to the transcript; they and the

@@ -232,7 +232,8 @@ bool ParseLine(const Words& w, Line* l, std::string* why) {
         {"clipboard", Op::Clipboard},    {"wait", Op::Wait},
         {"report", Op::Report},          {"expect-file", Op::ExpectFile},
         {"expect-no-file", Op::ExpectNoFile}, {"compare", Op::Compare},
-        {"screenshot", Op::Screenshot},
+        {"screenshot", Op::Screenshot},  {"pointer", Op::Pointer},
+        {"pen", Op::Pen},                {"beeps", Op::Beeps},
     };
     const auto* found = std::find_if(std::begin(ops), std::end(ops), [&k](const auto& o) { return k == o.word; });
     if (found == std::end(ops)) return Fail(why, "unknown line \"" + k + "\"");
@@ -262,6 +263,18 @@ bool ParseLine(const Words& w, Line* l, std::string* why) {
         l->nums.resize(1);
         return Int(w, 1, "milliseconds", &l->nums[0], why) && NoMore(w, 2, why) &&
                (l->nums[0] >= 0 || Fail(why, "wait takes 0 or more milliseconds"));
+    case Op::Pointer:
+        l->nums.resize(2);
+        return Int(w, 1, "X", &l->nums[0], why) && Int(w, 2, "Y", &l->nums[1], why) && NoMore(w, 3, why);
+    case Op::Pen:
+        if (w.size() == 2 && !w[1].quoted && w[1].text == "none") return true;
+        l->nums.resize(2);
+        return Int(w, 1, "X (or none)", &l->nums[0], why) && Int(w, 2, "Y", &l->nums[1], why) &&
+               NoMore(w, 3, why);
+    case Op::Beeps:
+        l->nums.resize(1);
+        return Int(w, 1, "a number of beeps", &l->nums[0], why) && NoMore(w, 2, why) &&
+               (l->nums[0] >= 0 || Fail(why, "beeps takes 0 or more"));
     case Op::Compare:
         if (w.size() < 3) return Fail(why, "compare takes two file names");
         l->text = w[1].text;
@@ -276,7 +289,8 @@ bool CheckPlace(const Line& l, bool started, bool ended, std::string* why) {
     if (l.op == Op::Start && (started || ended)) return Fail(why, "the program is started once");
     if (ended && l.op != Op::ExpectFile && l.op != Op::ExpectNoFile && l.op != Op::Compare)
         return Fail(why, "only files can be checked after end");
-    bool needsProgram = RunsProgram(l.op) || l.op == Op::Report || l.op == Op::Screenshot;
+    bool needsProgram = RunsProgram(l.op) || l.op == Op::Report || l.op == Op::Screenshot || l.op == Op::Pointer ||
+                        l.op == Op::Pen || l.op == Op::Beeps;
     if (needsProgram && l.op != Op::Start && !started) return Fail(why, "the program is not started yet (start)");
     return true;
 }

@@ -15,6 +15,7 @@ enum class Op {
     Click, RClick, DblClick, Down, Up, Move, Drag,
     Key, Char, Type, Command, Clipboard, Wait,
     Report, ExpectFile, ExpectNoFile, Compare, Screenshot,
+    Pointer, Pen, Beeps,
 };
 
 enum class StepOp { Set, Check, Uncheck, Select, DblClick, Press, Wait, Expect };
@@ -33,7 +34,7 @@ struct Step {
 struct Line {
     int line = 0;                          // 1-based line number in the script
     Op op = Op::Start;
-    std::vector<int> nums;                 // coordinates, ids, milliseconds
+    std::vector<int> nums;                 // coordinates, ids, milliseconds, counts (Pen: none when empty)
     bool shift = false, ctrl = false;      // modifiers of mouse and key lines
     int vk = 0;                            // Key: virtual key
     std::string caption, text;             // Box: caption and text; Type/Char/Clipboard: text; files

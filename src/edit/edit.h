@@ -155,3 +155,57 @@ void UnBond(win::HDC dc);
 // Unlinks b from s's bond list after wiping its line; "Bond not found"
 // (caption "EraseBond()") when it is not there.
 void EraseBond(Struc* s, Bond* b, win::HDC dc);
+
+// ---------------------------------------------------------------- draw mode (draw.cpp)
+// "Draw and Letter": a click picks the atom under the pointer (or makes one)
+// and bonds it to the pen atom LPt of Dob; the keyboard pen steps the
+// pointer along the cursor grid and clicks at it. The drawing position of
+// an atom is render's AtomScreenX / AtomScreenY.
+
+// Registers mode "Draw and Letter" (ModeDraw).
+void InstallDraw();
+
+constexpr int MaxAttachedBonds = 50;   // bonds gathered around the pen atom, not more
+extern win::BYTE LButtonDown;          // a press seen in the drawing window, release not handled yet
+extern win::BYTE RButtonDown;
+// The keyboard pen in screen coordinates, as reals: steps accumulate here
+// and only the pointer position is rounded. Valid while CursorMoves >= 0.
+extern float PenX, PenY;
+
+// A new empty structure with its origin at (x, y); null after "Cant NewMol()".
+Struc* NewMol(int x, int y);
+// Unlinks a from s and every bond of s that names it (ends or base atoms);
+// frees its payload. The records wait for the garbage collection.
+void EraseAtom(Struc* s, Atom* a);
+// Moves the pen marker from LPt to a (null: lifts the pen).
+void SetPenAtom(Atom* a);
+// The pen marker (red circle, radius 3) around a, inverted: drawing it twice
+// removes it. dc 0: the main window's own context.
+void MarkAtom(Struc* s, Atom* a, win::HDC dc);
+// Moves the host pointer onto a (nothing when a is null); the pointer move
+// the window system reports back does not count as the user's.
+void PointerToAtom(Struc* s, Atom* a);
+// Flashes s's box eight times on timer 999 (50 ms), waiting for its ticks.
+void BlinkObject(Struc* s);
+// The cursor keys outside Arrange mode (PageUp, PageDown, End, Home and the
+// arrows; others are ignored): one unit, or one StdBlen with Shift, along
+// the cursor grid. The key handler of every drawing mode.
+void StepPointer(win::HWND hwnd, int vk, int shift);
+// A left click (keys: MK_CONTROL or 0) or a right click at the pointer,
+// posted to hwnd as the mouse would send it: the drawing keys ".", ">", "/"
+// and "x".
+void ClickAtPointer(win::HWND hwnd, win::WPARAM keys);
+void RightClickAtPointer(win::HWND hwnd);
+
+// ---------------------------------------------------------------- grid and bond length (grid.cpp)
+// Registers "Change Grid" and "Set Bond Length".
+void InstallGrid();
+// The cursor grid of StepPointer: GridHex, GridUser (UserTheta), GridSquare,
+// GridPlain (no aspect correction). Every run starts on the hex grid.
+enum GridModeId : int { GridHex = 3, GridUser = 4, GridSquare = 5, GridPlain = 6 };
+extern std::int16_t GridMode;
+extern float GridCos, GridSin;     // x and y factors of the diagonal cursor keys
+void ChangeGrid();                 // dialog 150
+void SetBondLength();              // dialog 365, then the warning while it is due
+win::BOOL GRIDPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+win::BOOL SETBLPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
