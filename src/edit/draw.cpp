@@ -246,14 +246,23 @@ static bool WaitTick() {
     return true;
 }
 
+// The structure's box, inverted: drawn twice it is gone.
+static void XorBox(HDC dc, const Struc* s) {
+    int rop = SetROP2(dc, R2_NOTXORPEN);
+    HGDIOBJ brush = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
+    Rectangle(dc, s->x0, s->y0, s->x1, s->y1);
+    SelectObject(dc, brush);
+    SetROP2(dc, rop);
+}
+
 void BlinkObject(Struc* s) {
     if (!s || !hWndMain) return;
     HDC dc = WindowDC();
     SetTimer(hWndMain, 999, 50, nullptr);
     for (int i = 0; i < 8; ++i) {
-        if (DrawSelectionFrameHook) DrawSelectionFrameHook(dc, s);
+        XorBox(dc, s);
         bool going = WaitTick();
-        if (DrawSelectionFrameHook) DrawSelectionFrameHook(dc, s);
+        XorBox(dc, s);
         if (!going || !WaitTick()) break;
     }
     KillTimer(hWndMain, 999);
@@ -480,6 +489,11 @@ static void DrawModeChar(HWND hwnd, HDC dc, int ch, int, int) {
 // A press left over from another mode must not start a drag here.
 static void DrawModeEnter(int) { LButtonDown = RButtonDown = 0; }
 
+// The pen marker over every repaint.
+static void DrawModeMarks(HDC dc) {
+    if (Dob && LPt) MarkAtom(Dob, LPt, dc);
+}
+
 void InstallDraw() {
     LButtonDown = RButtonDown = 0;
     PenX = PenY = 0;
@@ -490,9 +504,6 @@ void InstallDraw() {
     r.chr = DrawModeChar;
     r.key = StepPointer;
     r.enter = DrawModeEnter;
+    r.marks = DrawModeMarks;
     RegisterMode(ModeDraw, r);
-    // The marker belongs on the screen, never on paper or the clipboard.
-    MarkAtomHook = [](HDC dc, Struc* s, Atom* a) {
-        if (OutputMode == 0) MarkAtom(s, a, dc);
-    };
 }

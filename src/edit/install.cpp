@@ -4,4 +4,6 @@
 #include "edit/edit.h"
 
 void InstallEditors() {
+    InstallDraw();
+    InstallGrid();
 }

@@ -41,7 +41,8 @@ void PushSelection(Struc* s) {
     SSt = s;
 }
 
-void LiftPen() { LPt = nullptr; }
+// The marker goes with the pen.
+void LiftPen() { SetPenAtom(nullptr); }
 
 void ClearBondSelection() {
     nSelBd = 0;
