@@ -452,10 +452,7 @@ static void DrawModeChar(HWND hwnd, HDC dc, int ch, int, int) {
         if (!LPt || !Dob) break;
         EraseAtom(Dob, LPt);
         LPt = nullptr;
-        if (PowerUser)
-            RepaintObject(Dob, dc);
-        else
-            InvalidateRect(hwnd, nullptr, TRUE);
+        InvalidateRect(hwnd, nullptr, TRUE);
         break;
     case '.': ClickAtPointer(hwnd, 0); break;
     case '>': ClickAtPointer(hwnd, MK_CONTROL); break;
@@ -473,10 +470,6 @@ static void DrawModeChar(HWND hwnd, HDC dc, int ch, int, int) {
         PostMessage(hwnd, WM_LBUTTONDBLCLK, ch == 'L' ? MK_SHIFT : 0, at);
         break;
     }
-    case 'u':
-        UnBond(dc);
-        SetPenAtom(nullptr);
-        break;
     default:
         if (int id = BondKeyCommand(ch)) {
             PostMessage(hwnd, WM_COMMAND, WPARAM(id), 0);

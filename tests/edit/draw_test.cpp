@@ -2,11 +2,9 @@
 // end: every structure slot in use, more bonds on one atom than draw mode
 // gathers, the store running out while drawing, and the blink of a
 // structure's box on its own timer.
-#include "../shell/shell_fixture.h"
-#include "../store/store_fixture.h"
+#include "edit_fixture.h"
 
 #include "base/ids.h"
-#include "edit/edit.h"
 
 #include <cmath>
 #include <vector>
@@ -16,22 +14,18 @@ using namespace win;
 namespace {
 
 // The booted editor in "Draw and Letter", with the store's soundness check.
-class DrawTest : public StoreTest {
+class DrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        h = std::make_unique<harness::Harness>(shelltest::Booting());
+        h = std::make_unique<harness::Harness>(edittest::Booting());
         ASSERT_TRUE(h->Booted());
         ASSERT_TRUE(h->Command(hWndMain, ModeDraw));
     }
     void TearDown() override { h.reset(); }
 
-    POINT Client(int x, int y) {
-        HDC dc = GetDC(hWndMain);
-        SetViewMapping(hWndMain, dc);
-        POINT p = h->LogicalToClient(dc, x, y);
-        ReleaseDC(hWndMain, dc);
-        return p;
-    }
+    std::unique_ptr<harness::Harness> h;
+
+    POINT Client(int x, int y) { return h->LogicalToClient(edittest::WindowDC(), x, y); }
     void Click(int x, int y) {
         POINT p = Client(x, y);
         h->Click(hWndMain, p.x, p.y);
