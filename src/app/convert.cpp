@@ -11,7 +11,6 @@
 #include "files/nft.h"
 #include "postscript/postscript.h"
 #include "render/render.h"
-#include "shell/shell.h"
 #include "store/store.h"
 #include "vector/plot.h"
 #include "shapes/shapes.h"
@@ -233,7 +232,6 @@ int main(int argc, char** argv) {
     // screen, and the PostScript names of the faces, as the editor has them.
     HDC screen = GetDC(nullptr);
     SetupFonts(screen);
-    OfferPSFontsHook = OfferPSFonts;
     int status = o.report ? Report(o) : Convert(o);
     FreePolys();
     FreeFonts();

@@ -81,6 +81,13 @@ enum TemplateId : int {
 constexpr int FirstTemplate = Tpl3Ring;
 constexpr int LastTemplate = TplTwistBoat;
 
+// ---------------------------------------------------------------- string table
+// Besides the turtle strings (under the bond type and template ids), the
+// table holds the PostScript font families, "face,regular,bold,italic,bold
+// italic", one per string.
+constexpr int FirstPsFamily = 401;
+constexpr int LastPsFamily = 411;
+
 // ---------------------------------------------------------------- operating modes (OpMode)
 enum OpModeId : int {
     ModeNone = 0,             // before start-up enters Arrange mode

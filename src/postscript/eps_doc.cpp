@@ -33,7 +33,6 @@ int EpsPageHeight = 760, EpsPageWidth = 570;
 int EpsX0, EpsY0, EpsX1, EpsY1;
 int zDX, zDY;
 PsFontEntry PsFont[4];
-void (*OfferPSFontsHook)(int);
 
 static constexpr int PrinterOffset = 20;   // points, x and y, printer mode
 static bool PsFontsRead = false;
@@ -387,7 +386,7 @@ static int WriteEps(const char* name, int mode)
     PlaceDrawing();
     char answer[81];
     GetProfileString("Korv 9000", "PS-Fonts", "", answer, sizeof answer);
-    if ((!answer[0] || std::strcmp(answer, "no") == 0) && OfferPSFontsHook) OfferPSFontsHook(1);
+    if (!answer[0] || std::strcmp(answer, "no") == 0) OfferPSFonts(1);
     if (!PsFontsRead) ReadPsFonts();
 
     HFILE file = CreateSafeFile(name, FALSE);

@@ -75,6 +75,8 @@ int EpsForWpg(int askPen, EpsPlaced* placed);
 int EpsBonds(KFile& f);
 int EpsPoints(KFile& f);
 
-// Filled in by the shell, null: skipped. The forced PostScript font offer of the settings (writes "PS-Fonts" and
-// the font keys), run when "PS-Fonts" is empty or "no" at an export.
-extern void (*OfferPSFontsHook)(int always);
+// The PostScript font offer: unless always, asks "Add PostScript Fonts to
+// WIN.INI?" once ("PS-Fonts" keeps the answer); yes or always writes
+// "PS-Fonts=yes" and the four face keys of every family of the string table.
+// An export runs it with always when "PS-Fonts" is empty or "no".
+void OfferPSFonts(int always);

@@ -128,8 +128,8 @@ extern FontEntry Fon[NumTextKinds];            // one cached font per kind for a
 extern std::int16_t DefaultFontSize[NumTextKinds];  // points; [3] is the Special font's size
 extern FontEntry* CFont;                       // entry selected for point painting, or 0
 
-// The printer font list, filled by the shell's font set-up: a movable block
-// of records, their count, and per record whether it is a symbol face.
+// The printer font list, filled by SetupFonts: a movable block of records,
+// their count, and per record whether it is a symbol face.
 constexpr int MaxPrFonts = 20;
 struct PrFont {
     char face[win::LF_FACESIZE];   // NUL-terminated
@@ -140,6 +140,14 @@ static_assert(sizeof(PrFont) == 34, "printer font records are 34 bytes");
 extern win::HGLOBAL hPrFonts;                // block of nPrFonts records, 0 when none
 extern int nPrFonts;                           // records in hPrFonts
 extern win::BYTE PrFontSymbol[MaxPrFonts];     // "Symbol", "ZapfDingbats"
+
+// Lists the printer's faces (EnumFonts with ENUMPRFONTS) and makes the four
+// text kinds at 8 points in the first usual face ("Helv", "Roman",
+// "Courier", else the first), measured on dc. 0 without a printer.
+int SetupFonts(win::HDC dc);
+int ENUMPRFONTS(const win::LOGFONT* lf, const win::TEXTMETRIC* tm, int fontType, win::LPARAM data);
+// The record of list (count records) whose face is name exactly, or -1.
+int FindFace(const void* list, int count, const char* name);
 
 // Makes CFont the entry for the kind at the zoom and selects its font.
 void SelectPointFont(win::HDC dc, float zoom, int kind);

@@ -128,12 +128,8 @@ void CenterAll();
 // ---------------------------------------------------------------- settings
 void LoadParams();
 void SaveParams();
-void OfferPSFonts(int always);
 
 // ---------------------------------------------------------------- fonts
-int SetupFonts(win::HDC dc);
-int ENUMPRFONTS(const win::LOGFONT* lf, const win::TEXTMETRIC* tm, int fontType, win::LPARAM data);
-int FindFace(const void* list, int count, const char* name);
 win::BOOL DEFFONTPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 void ListPrinterFonts();
 

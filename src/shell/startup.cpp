@@ -220,7 +220,6 @@ int InitKorv(HINSTANCE inst, HINSTANCE prev, int) {
         return Fail(text, "Out of Memory (Oh Dear.)");
     }
     FileTitleHook = ShowFileTitle;
-    OfferPSFontsHook = OfferPSFonts;
     PaintStrucHook = [](Struc* s) { PaintStruc(s, 1); };
     ReadPoly();
 

@@ -294,20 +294,20 @@ TEST_F(Eps, FontNamesAreReadOnceUntilAFontChanges)
     EXPECT_NE(Export().find("/F0 20 /Helvetica-BoldOblique F def\n"), std::string::npos);
 }
 
+// The offer asks nothing then: it writes every family of the string table.
 TEST_F(Eps, MissingFontKeysRunTheForcedOffer)
 {
-    static int offered;
-    offered = -1;
-    OfferPSFontsHook = [](int always) {
-        offered = always;
-        WriteProfileString("Korv 9000", "PS-Fonts", "yes");
+    auto key = [](const char* name) {
+        char text[64];
+        GetProfileString("Korv 9000", name, "", text, sizeof text);
+        return std::string(text);
     };
     WriteProfileString("Korv 9000", "PS-Fonts", "no");
+    EXPECT_EQ(key("Palatino10"), "");
     Export();
-    EXPECT_EQ(offered, 1);
-    offered = -1;
-    Export();
-    EXPECT_EQ(offered, -1);
+    EXPECT_EQ(key("PS-Fonts"), "yes");
+    EXPECT_EQ(key("Palatino10"), "Palatino-Bold");
+    EXPECT_EQ(key("ZapfChancery11"), "ZapfChancery-MediumItalic");
 }
 
 TEST_F(Eps, ClickDuringTheExportStopsItAndKeepsTheFile)

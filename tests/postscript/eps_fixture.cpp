@@ -38,7 +38,6 @@ void Eps::SetUp()
     EpsPageWidth = 570;
     zDX = zDY = 0;
     DiscardPsFonts();
-    OfferPSFontsHook = nullptr;
     FileName[0] = 0;
     const char* keys[][2] = {{"PS-Fonts", "yes"},      {"Helv00", "Helvetica"},        {"Helv10", "Helvetica-Bold"},
                              {"Helv01", "Helvetica-Oblique"}, {"Helv11", "Helvetica-BoldOblique"}, {"Symbol00", "Symbol"}};

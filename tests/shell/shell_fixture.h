@@ -10,6 +10,7 @@
 #include "edit/edit.h"
 #include "files/dialogs.h"
 #include "harness/harness.h"
+#include "postscript/postscript.h"
 #include "harness/util.h"
 #include "render/render.h"
 #include "shell/shell.h"
