@@ -1,24 +1,36 @@
-// collections.h — the drawings kept outside the page: library files of
-// named structures, the slide shows that play them, and the trash can that
-// keeps erased structures until the program ends. Each collection registers
-// its mode record (the slide show) and its command rows (base/modes.h) from
-// its own Install function; InstallCollections calls them all, and the
-// shell's InstallModules calls InstallCollections.
+// collections.h — libraries, slide shows and the trash can.
 //
-// The module owns the state below. The shell reads and writes the paths
-// when it loads and saves the settings, and shows or hides the trash can
-// when Arrange mode is entered or left.
+// A library (".K11") is one file of named entries, each a saved drawing of
+// one or more structure records of the .NFT format: the "KORVLIB" magic and
+// a flag word, then a chain of entries linked by their 32-bit lengths, ended
+// by a 32-bit 0. The "Open Library F5" command browses it in the "Library
+// Boss" dialog; a slide show plays its entries under a script; the trash can
+// keeps what Arrange mode erased in "GARBAGE.KRV" for the length of a run.
 //
-// [SECTIONS] install · state · trash can
+// Every edit of a library writes the changed library beside the old one and
+// puts it in the old one's place only when it is complete, so a full disk or
+// a killed process leaves the library as it was. Readers walk a library or
+// a trash file held in memory and never read past an entry or a record.
+//
+// [SECTIONS] install · state · library format · library · slide shows · trash can
 #pragma once
 
 #include "platform/win.h"
 
-// ---------------------------------------------------------------- install (install.cpp)
-// Registers every collection's mode record and command rows.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct Struc;
+
+// ---------------------------------------------------------------- install
+// Registers the slide-show mode and the commands "Use Trash can" and
+// "Open Library F5"; the shell's InstallModules calls it.
 void InstallCollections();
 
 // ---------------------------------------------------------------- state (state.cpp)
+// The shell reads and writes the paths when it loads and saves the settings,
+// and shows or hides the trash can when Arrange mode is entered or left.
 constexpr int LibPathSize = 79;        // 78 characters and the terminator
 extern char LibPath[LibPathSize];      // library file, profile "LibPath"
 extern char LibDirPath[LibPathSize];   // library directory, profile "LibDirPath"
@@ -27,12 +39,137 @@ extern win::BYTE TrashOn;              // "Use Trash can", initially 1
 extern win::BYTE TrashShown;           // the can may be shown (Arrange mode), initially 0
 extern win::HWND hWndTrash;            // the trash can, child id 2 of the main window (made by start-up)
 
-// Every variable above back to its start value (start-up and shutdown).
+// Every variable of this module back to its start value (start-up and shutdown).
 void ResetCollectionsState();
 
-// ---------------------------------------------------------------- trash can (trash.cpp)
-// Shows the can's window when show and TrashShown are both set, hides it
-// otherwise.
-void DisplayTrash(int show);
-// The can's window procedure (class "KTrash").
+// ---------------------------------------------------------------- library format
+constexpr long LibHeaderSize = 10;      // "KORVLIB\0" and the flag word
+constexpr long LibEntryHead = 38;       // length, 32-byte name, count
+constexpr int LibNameBytes = 32;        // the name field of an entry
+constexpr int LibNameSize = LibNameBytes + 1;   // a name field that may lack its NUL, and a terminator
+
+struct LibEntry {
+    long start;                         // offset of the entry's length field
+    long length;                        // its length field: to the next entry
+    char name[LibNameSize];             // the 32 name bytes up to their first NUL
+    std::int16_t count;                 // structure records it claims
+};
+
+enum LibScan {
+    LibIntact,        // the chain ends at an end mark inside the data
+    LibBroken,        // a length is below an entry head or runs past the data
+    LibNotLibrary,    // magic or flag word wrong
+};
+// Walks the chain of a whole library file. entries gets every entry before
+// the end mark (or before the bad length); *endMark the end mark's offset
+// (the bad length's when broken).
+LibScan ScanLib(const win::BYTE* data, std::size_t size, std::vector<LibEntry>* entries, long* endMark);
+// An empty library: magic, flag word 1 and the end mark (14 bytes).
+std::vector<win::BYTE> NewLibBytes();
+// Appends an entry holding structure s, or every structure in use when s is
+// null, at the end mark of lib (an intact library) and writes a new end mark.
+void AppendLibEntry(std::vector<win::BYTE>& lib, const char* name, Struc* s);
+// The 32-byte name field of an entry: name cut to 32 bytes, zero-filled (a
+// name of all 32 characters fills it without a terminator).
+void PutLibName(win::BYTE* field, const char* name);
+// Adds the structures of entry e (of the library data) to the drawing.
+// Returns the slot of the last one, -1 when the entry holds none, -2 after
+// FReadStruc's message for a bad record (the earlier ones stay).
+int ReadLibEntry(const win::BYTE* data, std::size_t size, const LibEntry& e);
+// The line of an entry in the lists: "%d:" and its name.
+void LibLine(char* out, int size, int index, const char* name);
+// Upper case, cut at the first ".", ".K11" appended.
+void NormalizeLibName(char* name, int size);
+// The whole file, or false when it cannot be read.
+bool ReadWholeFile(const char* name, std::vector<win::BYTE>* out);
+// Writes bytes to name as a safe file (CreateSafeFile): name is replaced
+// only when every byte reached the disk. False (name untouched) otherwise.
+bool ReplaceFile(const char* name, const std::vector<win::BYTE>& bytes);
+
+// ---------------------------------------------------------------- library
+extern std::int16_t LibSel;             // selected entry, -1 when none
+extern char LibName[LibNameSize];       // the entry name being worked on
+extern win::BYTE ReadToPoint;           // the next read is placed at a click
+
+// The "Open Library F5" command (41).
+void LibraryCommand();
+// An open file at offset 10, or HFILE_ERROR after its message. mode "r",
+// "rb" or "r+b"; "r+b" checks the free space of the library's drive.
+win::HFILE OpenLib(const char* mode);
+// Reads library entry `entry` into the drawing: the slot of its last
+// structure, or -1 (after a message). repaint invalidates the window.
+int ReadLibObj(int entry, int repaint);
+// Fills list box listId of dlg with one "n:name" line per entry; 0 (after
+// a message) when the library cannot be read.
+int ListLibrary(win::HWND dlg, int listId);
+// Number of entries of the current library (0 when it cannot be read).
+int CountLibObj();
+// Finishes "Read to Point": the remembered structure's last atom goes to
+// (x, y) in drawing units. Arrange mode calls it on the left-button release
+// while OpMode1 is SubPlaceLibObj. Nothing happens without a structure.
+void PlaceLibObj(int x, int y);
+
+win::BOOL LIBBOSSPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+win::BOOL LIBCHANGEPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+win::BOOL NEWLIBPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+win::BOOL LIBSAVEPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+win::BOOL LIBRENAMEPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+
+// ---------------------------------------------------------------- slide shows
+constexpr int ScriptLineSize = 80;      // 79 characters and the terminator
+
+extern std::int16_t ShowLine;           // last script line read, -1 at the start
+extern std::int16_t ShowSlide;          // last entry shown by number
+extern std::int16_t ShowCount;          // library entries, counted at the start
+extern int ShowDelay;                   // seconds before each step
+extern win::BYTE ShowAuto;              // "A": every further entry in turn
+
+// The "Slide Show" button of the Library Boss.
+void SlideShow();
+// One step of a running show (message 0x401 while OpMode is ModeSlideShow).
+void ScriptStep();
+// Ends the show: empty drawing, Arrange mode, the caption of before.
+void StopShow();
+// Line `index` (from 0) of a script, line end removed and cut to 79
+// characters; false when the script has no such line.
+bool ScriptLineAt(const win::BYTE* data, std::size_t size, int index, char* line);
+// Index of the label line ":label" of a script (upper case), or -1.
+int FindScriptLabel(const win::BYTE* data, std::size_t size, const char* label);
+
+win::BOOL SLIDESHOWPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+win::BOOL SHOFILEPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+
+// ---------------------------------------------------------------- trash can
+constexpr char TrashFile[] = "GARBAGE.KRV";
+constexpr long TrashHead = 256;         // length field and filler of a record
+constexpr long TrashRecordHead = TrashHead + 2;   // and the count word
+
+extern std::int16_t TrashCount;         // records written since the trash was emptied
+extern win::BYTE TrashFull;             // a record was written since
+
+// Start-up: icons, check mark of "Use Trash can", an empty trash file.
+void InitTrash();
+// Shows the can when flag and TrashShown are set, hides it otherwise.
+void DisplayTrash(int flag);
+// The can's window (class "KTrash").
 win::LRESULT TRASHPROC(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+// A drag of `dragged` released over the can: the structure goes to the
+// trash, then the release (msg, keys, point in the main window's client
+// pixels) and a Backspace are posted to the main window, which end the drag
+// and erase the structure. Nothing unless dragged is SSt or SSt1.
+void TrashDrop(Struc* dragged, win::UINT msg, win::WPARAM keys, win::LPARAM lParam);
+// Appends s to the trash file: 1, or 0 after a message.
+int WRITETRASH(Struc* s);
+void ReadAllTrash();
+void ReadTopTrash();
+void EmptyTrash();
+// The command "Use Trash can" (39) and "Turn off Trash." of dialog 360.
+void ToggleTrash();
+// Copies n bytes from one open file to another in 512-byte blocks: 1, or 0
+// after "IO Error 1" / "IO Error 2".
+int FCopy(win::HFILE from, win::HFILE to, long n);
+// The structures of a trash file's records added to the drawing: how many,
+// with *ok false after "BAD VAL" for a bad record.
+int ReadTrashRecords(const win::BYTE* data, std::size_t size, bool* ok);
+
+win::BOOL TRASHTALKPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);

@@ -1,22 +1,296 @@
-// trash.cpp — the trash can window in the lower left corner of the main
-// window.
+// trash.cpp — the trash can: the small window in the lower left corner of
+// the main window, the trash file "GARBAGE.KRV" of the structures dropped on
+// it, and the "Trash Talk" dialog (360) that empties the trash or brings the
+// structures back.
+//
+// A record is a 32-bit length (of the whole record), 252 spaces, a count
+// word 1 and one structure record. Records are read from the file held in
+// memory, each from its own bytes only; a length that is too small or runs
+// past the file stops the reading at that record.
 #include "collections/collections.h"
 
 #include "base/base.h"
+#include "base/ids.h"
+#include "base/state.h"
+#include "edit/edit.h"
+#include "files/files.h"
+#include "files/nft.h"
+#include "shell/shell.h"
+#include "store/store.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
 
 using namespace win;
 
-void DisplayTrash(int show) {
-    if (hWndTrash) ShowWindow(hWndTrash, show && TrashShown ? SW_SHOW : SW_HIDE);
+static HICON EmptyIcon, FullIcon, ShownIcon;
+
+constexpr char TrashCopy[] = "tmpfile";   // where the trash is cut to its first records
+constexpr UINT CopyBlock = 512;
+
+// Dialog 360.
+enum { TalkEmpty = 10, TalkRecoverAll = 11, TalkRecoverLast = 12, TalkTurnOff = 13 };
+
+static long Long32(const BYTE* p) {
+    return long(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+                (std::uint32_t(p[3]) << 24));
+}
+
+// The length of the record at pos, or 0 when it is not a whole record.
+static std::size_t RecordLength(const BYTE* data, std::size_t size, std::size_t pos) {
+    if (size - pos < std::size_t(TrashRecordHead)) return 0;
+    unsigned long length = std::uint32_t(Long32(data + pos));
+    if (length < unsigned(TrashRecordHead) || length > size - pos) return 0;
+    return length;
+}
+
+static bool ReadRecord(const BYTE* data, std::size_t pos, std::size_t length) {
+    KFile f = MemoryReader(data + pos + TrashRecordHead, length - TrashRecordHead);
+    return FReadStruc(f, NftVersion) >= 0;
+}
+
+// ---------------------------------------------------------------- the window
+
+static void RepaintCan() {
+    if (!hWndTrash || !IsWindowVisible(hWndTrash)) return;
+    ShowWindow(hWndTrash, SW_HIDE);
+    ShowWindow(hWndTrash, SW_SHOW);
+    InvalidateRect(hWndTrash, nullptr, TRUE);
+}
+
+void DisplayTrash(int flag) {
+    if (hWndTrash) ShowWindow(hWndTrash, flag && TrashShown ? SW_SHOW : SW_HIDE);
+}
+
+static void CheckTrashItem() {
+    if (hWndMain) CheckMenuItem(GetMenu(hWndMain), CmdUseTrashCan, TrashOn ? MF_CHECKED : MF_UNCHECKED);
+}
+
+void InitTrash() {
+    EmptyIcon = LoadIcon(hInst, "TrashIcon");
+    FullIcon = LoadIcon(hInst, "Trash1Icon");
+    ShownIcon = EmptyIcon;
+    CheckTrashItem();
+    TrashOn = 1;
+    TrashShown = 1;
+    TrashCount = 0;
+    TrashFull = 0;
+    DisplayTrash(1);
+    HFILE h = _lcreat(TrashFile, 0);
+    if (h != HFILE_ERROR) _lclose(h);
+}
+
+void ToggleTrash() {
+    TrashOn = !TrashOn;
+    CheckTrashItem();
+    if (OpMode == ModeArrange) DisplayTrash(TrashOn);
+}
+
+BOOL TRASHTALKPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case TalkEmpty:
+        case TalkRecoverAll:
+        case TalkRecoverLast:
+        case TalkTurnOff:
+        case IDCANCEL:
+            EndDialog(dlg, LOWORD(wParam));
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+static void TrashTalk() {
+    switch (RunDialog(TRASHTALKPROC, 360)) {
+    case TalkEmpty: EmptyTrash(); break;
+    case TalkRecoverAll: ReadAllTrash(); break;
+    case TalkRecoverLast: ReadTopTrash(); break;
+    case TalkTurnOff: ToggleTrash(); break;
+    }
 }
 
 LRESULT TRASHPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_PAINT) {
+    switch (msg) {
+    case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        DrawIcon(dc, 0, 0, LoadIcon(hInst, "TrashIcon"));
+        if (ShownIcon) DrawIcon(dc, 0, 0, ShownIcon);
         EndPaint(hwnd, &ps);
         return 0;
     }
+    case WM_LBUTTONUP:
+        if (OpMode == ModeDrag && SSt) {
+            POINT p = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ClientToScreen(hwnd, &p);
+            ScreenToClient(hWndMain, &p);
+            TrashDrop(SSt, msg, wParam, MAKELPARAM(p.x, p.y));
+        }
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        TrashTalk();
+        return 0;
+    }
     return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+void TrashDrop(Struc* dragged, UINT msg, WPARAM keys, LPARAM lParam) {
+    if (!dragged || (dragged != SSt && dragged != SSt1)) return;
+    if (dragged == SSt1) std::swap(SSt, SSt1);
+    WRITETRASH(dragged);
+    PostMessage(hWndMain, msg, keys, lParam);
+    PostMessage(hWndMain, WM_CHAR, 8, 0);
+}
+
+// ---------------------------------------------------------------- the file
+
+int WRITETRASH(Struc* s) {
+    ShownIcon = FullIcon;
+    TrashFull = 1;
+    HFILE h = _lopen(TrashFile, OF_READWRITE);
+    if (h == HFILE_ERROR) {
+        ShowMessage("Cant open", "WRITETRASH");
+        return 0;
+    }
+    LONG start = _llseek(h, 0, 2);
+    KFile f = FileOf(h);
+    BYTE head[TrashHead];
+    std::memset(head, ' ', sizeof head);
+    KWrite(f, head, sizeof head);
+    WriteWord(f, 1);
+    FWriteStruc(f, s);
+    FWriteAtoms(f, s);
+    FWriteBonds(f, s);
+    bool ok = KFlush(f) && start >= 0;
+    LONG end = _llseek(h, 0, 1);
+    std::uint32_t length = std::uint32_t(end - start);
+    BYTE field[4] = {BYTE(length), BYTE(length >> 8), BYTE(length >> 16), BYTE(length >> 24)};
+    ok = ok && _llseek(h, start, 0) == start && _lwrite(h, field, 4) == 4;
+    if (!ok) {
+        // A record cut short would hide every record after it: it goes.
+        if (start >= 0) FileTruncate(h, start);
+        _lclose(h);
+        ShowMessage("Cant write", "WRITETRASH");
+        return 0;
+    }
+    _lclose(h);
+    RepaintCan();
+    ++TrashCount;
+    return 1;
+}
+
+int ReadTrashRecords(const BYTE* data, std::size_t size, bool* ok) {
+    *ok = true;
+    int n = 0;
+    for (std::size_t pos = 0; pos < size;) {
+        std::size_t length = RecordLength(data, size, pos);
+        if (!length || !ReadRecord(data, pos, length)) {
+            *ok = false;
+            ShowMessage("BAD VAL", "READALLTRASH");
+            break;
+        }
+        ++n;
+        pos += length;
+    }
+    return n;
+}
+
+void EmptyTrash() {
+    HFILE h = _lcreat(TrashFile, 0);
+    if (h != HFILE_ERROR) _lclose(h);
+    ShownIcon = EmptyIcon;
+    TrashFull = 0;
+    TrashCount = 0;
+    RepaintCan();
+}
+
+static void RepaintMain() {
+    if (hWndMain) InvalidateRect(hWndMain, nullptr, TRUE);
+}
+
+void ReadAllTrash() {
+    if (TrashCount == 0) {
+        ShowMessage("Trash Can Empty.", "GET TRASH");
+        return;
+    }
+    std::vector<BYTE> data;
+    if (!ReadWholeFile(TrashFile, &data)) {
+        ShowMessage("Cant open trash file", "ReadAllTrash()");
+        return;
+    }
+    bool ok;
+    int n = ReadTrashRecords(data.data(), data.size(), &ok);
+    EmptyTrash();
+    char text[40];
+    std::snprintf(text, sizeof text, "%d Structures recovered", n);
+    ShowMessage(text, "ReadAllTrash");
+    RepaintMain();
+}
+
+int FCopy(HFILE from, HFILE to, long n) {
+    BYTE block[CopyBlock];
+    for (; n >= long(CopyBlock); n -= long(CopyBlock)) {
+        if (_lread(from, block, CopyBlock) != CopyBlock || _lwrite(to, block, CopyBlock) != CopyBlock) {
+            ShowMessage("IO Error 1", "FCopy");
+            return 0;
+        }
+    }
+    if (n > 0 && (_lread(from, block, UINT(n)) != UINT(n) || _lwrite(to, block, UINT(n)) != UINT(n))) {
+        ShowMessage("IO Error 2", "FCopy");
+        return 0;
+    }
+    return 1;
+}
+
+// Copies two files by name; false when one cannot be opened or FCopy fails.
+static bool CopyFirst(const char* from, const char* to, long n) {
+    HFILE src = _lopen(from, OF_READ);
+    if (src == HFILE_ERROR) return false;
+    if (n < 0) {
+        n = _llseek(src, 0, 2);
+        _llseek(src, 0, 0);
+    }
+    HFILE dst = _lcreat(to, 0);
+    bool ok = dst != HFILE_ERROR && FCopy(src, dst, n);
+    _lclose(src);
+    if (dst != HFILE_ERROR && _lclose(dst) == HFILE_ERROR) ok = false;
+    return ok;
+}
+
+void ReadTopTrash() {
+    if (!TrashFull) {
+        ShowMessage("Trash Can Empty.", "GET TRASH");
+        return;
+    }
+    std::vector<BYTE> data;
+    if (!ReadWholeFile(TrashFile, &data)) {
+        ShowMessage("Cant open trash file", "ReadAllTrash()");
+        return;
+    }
+    std::size_t last = 0, length = 0;
+    for (std::size_t pos = 0; pos < data.size(); pos += length) {
+        length = RecordLength(data.data(), data.size(), pos);
+        if (!length) {
+            ShowMessage("BAD VAL", "READTOPTRASH");
+            return;
+        }
+        last = pos;
+    }
+    if (!length) {
+        ShowMessage("Trash Can Empty.", "GET TRASH");
+        return;
+    }
+    if (!ReadRecord(data.data(), last, length)) {
+        ShowMessage("BAD VAL", "READTOPTRASH");
+        return;
+    }
+    if (CopyFirst(TrashFile, TrashCopy, long(last))) CopyFirst(TrashCopy, TrashFile, -1);
+    if (TrashCount > 0) --TrashCount;
+    if (last == 0) EmptyTrash();
+    RepaintMain();
 }

@@ -687,6 +687,9 @@ std::string HostPath(const char* name);              // the host path a DOS name
 // ("*.NFT", "*.*"), without regard to case, sorted.
 std::vector<std::string> ListFiles(const char* dir, const char* pattern);
 long long DiskFree(const char* name);                // bytes free on the file system holding name; -1 unknown
+// The drive letter of the current directory: the letter of the profile's
+// [drives] section whose directory holds it, else 'C'. Always 'A'..'E'.
+char CurrentDrive();
 
 // ---------------------------------------------------------------- serial ports (services)
 // "COM1".."COM3" map to the devices named in the profile ([ports] COM2=...,

@@ -104,6 +104,8 @@ static bool RegisterClasses() {
     wc.lpszClassName = "KMouse";
     if (!RegisterClass(&wc)) return false;
 
+    // The can opens "Trash Talk" on a double click.
+    wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = TRASHPROC;
     wc.hCursor = LoadCursor(hInst, "TrashCursor");
     wc.lpszClassName = "KTrash";
@@ -261,6 +263,8 @@ int InitKorv(HINSTANCE inst, HINSTANCE prev, int) {
     SuperUser = BYTE(GetProfileInt("Korv 9000", "SuperUser", SuperUser));
     if (SuperUser) UseSuperUserIcons();
     LoadParams();
+    // The trash can and its empty file come once nothing can stop the start.
+    InitTrash();
     SetOpMode(ModeArrange);
     return 1;
 }

@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <csignal>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -449,6 +450,25 @@ long long DiskFree(const char* name) {
         size_t slash = path.find_last_of('/');
         path = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     }
+}
+
+char CurrentDrive() {
+    char here[4096];
+    if (!getcwd(here, sizeof here)) return 'C';
+    std::string cwd = here;
+    for (char letter = 'A'; letter <= 'E'; ++letter) {
+        char key[2] = {letter, 0};
+        char mapped[512];
+        GetProfileString("drives", key, "", mapped, sizeof mapped);
+        std::string dir = mapped;
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        if (dir.empty()) continue;
+        char real[4096];
+        if (realpath(dir.c_str(), real)) dir = real;
+        if (cwd == dir || (cwd.size() > dir.size() && cwd.compare(0, dir.size(), dir) == 0 && cwd[dir.size()] == '/'))
+            return letter;
+    }
+    return 'C';
 }
 
 void CloseAllFiles() {

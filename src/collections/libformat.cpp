@@ -1,0 +1,151 @@
+// libformat.cpp — the bytes of a library file, apart from any window: the
+// chain walk, a new library, appending an entry, reading one, and the one
+// way a changed file reaches the disk (beside the old one, then renamed).
+//
+// The chain is walked over the whole file held in memory. Every length
+// must cover at least an entry head and stay inside the data, so the walk
+// always moves forward, ends, and never reads past the file.
+#include "collections/collections.h"
+
+#include "files/dialogs.h"
+#include "files/files.h"
+#include "files/nft.h"
+#include "store/store.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+using namespace win;
+
+static const BYTE LibMagic[8] = {'K', 'O', 'R', 'V', 'L', 'I', 'B', 0};
+
+static long Long32(const BYTE* p) {
+    return long(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+                (std::uint32_t(p[3]) << 24));
+}
+
+static void PutLong32(BYTE* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = BYTE(v >> (8 * i));
+}
+
+LibScan ScanLib(const BYTE* data, std::size_t size, std::vector<LibEntry>* entries, long* endMark) {
+    entries->clear();
+    *endMark = 0;
+    if (size < std::size_t(LibHeaderSize) || std::memcmp(data, LibMagic, 8) != 0 || (data[8] | data[9]) == 0)
+        return LibNotLibrary;
+    std::size_t pos = LibHeaderSize;
+    for (;;) {
+        *endMark = long(pos);
+        if (size - pos < 4) return LibBroken;
+        // Read as unsigned: a "negative" length runs past any file.
+        unsigned long length = std::uint32_t(Long32(data + pos));
+        if (length == 0) return LibIntact;
+        if (length < unsigned(LibEntryHead) || length > size - pos) return LibBroken;
+        LibEntry e;
+        e.start = long(pos);
+        e.length = long(length);
+        std::memcpy(e.name, data + pos + 4, LibNameBytes);
+        e.name[LibNameBytes] = 0;
+        e.count = std::int16_t(std::uint16_t(data[pos + 36] | (data[pos + 37] << 8)));
+        entries->push_back(e);
+        pos += length;
+    }
+}
+
+std::vector<BYTE> NewLibBytes() {
+    std::vector<BYTE> lib(LibMagic, LibMagic + 8);
+    lib.insert(lib.end(), {1, 0, 0, 0, 0, 0});
+    return lib;
+}
+
+void PutLibName(BYTE* field, const char* name) {
+    std::size_t n = strnlen(name, LibNameBytes);
+    std::memset(field, 0, LibNameBytes);
+    std::memcpy(field, name, n);
+}
+
+void AppendLibEntry(std::vector<BYTE>& lib, const char* name, Struc* s) {
+    std::vector<LibEntry> entries;
+    long start;
+    ScanLib(lib.data(), lib.size(), &entries, &start);
+    lib.resize(std::size_t(start));
+    std::vector<BYTE> entry(LibEntryHead, 0);
+    PutLibName(entry.data() + 4, name);
+    int count = s ? 1 : CountStrucs();
+    entry[36] = BYTE(count);
+    entry[37] = BYTE(count >> 8);
+    KFile out = MemoryWriter(entry);
+    out.pos = entry.size();
+    for (int i = 0; i < MaxStrucs; ++i) {
+        Struc* t = &StrucTab[i];
+        if (!t->busy || (s && t != s)) continue;
+        FWriteStruc(out, t);
+        FWriteAtoms(out, t);
+        FWriteBonds(out, t);
+    }
+    PutLong32(entry.data(), std::uint32_t(entry.size()));
+    lib.insert(lib.end(), entry.begin(), entry.end());
+    lib.insert(lib.end(), {0, 0, 0, 0});
+}
+
+int ReadLibEntry(const BYTE* data, std::size_t size, const LibEntry& e) {
+    if (e.count < 0 || e.start < 0 || std::size_t(e.start + e.length) > size) return -2;
+    // The records are read from the entry's own bytes only.
+    KFile f = MemoryReader(data + e.start + LibEntryHead, std::size_t(e.length - LibEntryHead));
+    int last = -1;
+    for (int i = 0; i < e.count; ++i) {
+        last = FReadStruc(f, NftVersion);
+        if (last < 0) return -2;
+    }
+    return last;
+}
+
+void LibLine(char* out, int size, int index, const char* name) {
+    std::snprintf(out, std::size_t(size), "%d:%s", index, name);
+}
+
+void NormalizeLibName(char* name, int size) {
+    for (char* p = name; *p; ++p) *p = char(std::toupper(static_cast<unsigned char>(*p)));
+    // The extension is looked for in the last part only: a dot in a
+    // directory name ("..\LIBS\RING") is no extension.
+    int dot = ExtensionDot(name);
+    if (dot >= 0) name[dot] = 0;
+    std::size_t n = std::strlen(name);
+    if (n + 5 > std::size_t(size)) n = std::size_t(size) - 5;
+    std::memcpy(name + n, ".K11", 5);
+}
+
+bool ReadWholeFile(const char* name, std::vector<BYTE>* out) {
+    out->clear();
+    HFILE h = _lopen(name, OF_READ);
+    if (h == HFILE_ERROR) return false;
+    BYTE block[4096];
+    bool ok = true;
+    for (;;) {
+        UINT n = _lread(h, block, sizeof block);
+        if (n == UINT(HFILE_ERROR)) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        out->insert(out->end(), block, block + n);
+    }
+    _lclose(h);
+    return ok;
+}
+
+bool ReplaceFile(const char* name, const std::vector<BYTE>& bytes) {
+    HFILE h = CreateSafeFile(name, FALSE);
+    if (h == HFILE_ERROR) return false;
+    bool ok = true;
+    for (std::size_t at = 0; ok && at < bytes.size(); at += 512) {
+        UINT n = UINT(bytes.size() - at < 512 ? bytes.size() - at : 512);
+        ok = _lwrite(h, bytes.data() + at, n) == n;
+    }
+    if (!ok) {
+        DiscardSafeFile(h);
+        return false;
+    }
+    return CommitSafeFile(h) != 0;
+}
