@@ -166,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         XorCase{"lines", 1, [](HDC d) { MoveTo(d, 1, 1); LineTo(d, 50, 20); LineTo(d, 3, 60); LineTo(d, 1, 1); }},
         XorCase{"lines_hidpi", 2, [](HDC d) { MoveTo(d, 1, 1); LineTo(d, 30, 20); LineTo(d, 3, 31); }},
+        XorCase{"lines_fractional", 1.5, [](HDC d) { MoveTo(d, 1, 1); LineTo(d, 37, 20); LineTo(d, 3, 40); }},
         XorCase{"wide_lines", 1, WideLines},
         XorCase{"dashed_frame", 1, DashedFrame},
         XorCase{"rectangle", 1, [](HDC d) { Rectangle(d, 5, 5, 40, 30); }},

@@ -141,10 +141,12 @@ static QRect BlockBounds(HDC hdc, POINT a, POINT b, int grow) {
     return ImageRect(hdc, QRect(r.x(), r.y(), r.width(), r.height()));
 }
 
-// A thin line from a towards b, Bresenham, b itself left out unless asked.
-// The pixels are walked from the same end whichever way the line is drawn,
-// so a line wiped by drawing it back from b to a removes exactly its pixels.
-static void ThinLine(HDC hdc, Mask& m, POINT a, POINT b, bool withEnd) {
+// A thin line from a towards b, Bresenham, b itself left out unless asked:
+// visit(x, y) for each window pixel drawn. The pixels are walked from the
+// same end whichever way the line is drawn, so a line wiped by drawing it
+// back from b to a removes exactly its pixels.
+template <typename Visit>
+static void WalkThinLine(HDC hdc, POINT a, POINT b, bool withEnd, Visit visit) {
     bool reversed = b.x < a.x || (b.x == a.x && b.y < a.y);
     POINT from = reversed ? b : a, to = reversed ? a : b;
     int dx = std::abs(to.x - from.x), dy = -std::abs(to.y - from.y);
@@ -155,13 +157,43 @@ static void ThinLine(HDC hdc, Mask& m, POINT a, POINT b, bool withEnd) {
         bool isEnd = x == b.x && y == b.y;
         // Dashes count from the start of the call.
         long step = reversed ? count - 1 - i : i;
-        if ((withEnd || !isEnd) && PatternOn(hdc, step)) MarkBlock(hdc, m, x, y);
+        if ((withEnd || !isEnd) && PatternOn(hdc, step)) visit(x, y);
         if (x == to.x && y == to.y) break;
         i++;
         int e2 = 2 * err;
         if (e2 >= dy) { err += dy; x += sx; }
         if (e2 <= dx) { err += dx; y += sy; }
     }
+}
+
+static void ThinLine(HDC hdc, Mask& m, POINT a, POINT b, bool withEnd) {
+    WalkThinLine(hdc, a, b, withEnd, [&](int x, int y) { MarkBlock(hdc, m, x, y); });
+}
+
+// A lone thin line needs no mask: its window pixels are distinct and, at a
+// scale of 1 or more, so are their blocks of image pixels, so each image
+// pixel is written once straight away (a pen-atom drag redraws dozens of
+// long lines per mouse move).
+static void DirectThinLine(HDC hdc, POINT a, POINT b) {
+    QRect clip = Drawable(hdc);
+    QRgb pen = ToRgb(hdc->pen->color);
+    int rop = hdc->rop;
+    uchar* bits = hdc->image->bits();
+    qsizetype stride = hdc->image->bytesPerLine();
+    auto pixel = [&](int x, int y) -> QRgb& { return reinterpret_cast<QRgb*>(bits + y * stride)[x]; };
+    if (hdc->scale == 1.0) {
+        WalkThinLine(hdc, a, b, false, [&](int x, int y) {
+            if (clip.contains(x, y)) pixel(x, y) = RasterOp(rop, pen, pixel(x, y));
+        });
+        return;
+    }
+    WalkThinLine(hdc, a, b, false, [&](int x, int y) {
+        int l = Edge(hdc, x), t = Edge(hdc, y);
+        int x0 = std::max(l, clip.left()), x1 = std::min(std::max(l + 1, Edge(hdc, x + 1)), clip.right() + 1);
+        int y0 = std::max(t, clip.top()), y1 = std::min(std::max(t + 1, Edge(hdc, y + 1)), clip.bottom() + 1);
+        for (int yy = y0; yy < y1; yy++)
+            for (int xx = x0; xx < x1; xx++) pixel(xx, yy) = RasterOp(rop, pen, pixel(xx, yy));
+    });
 }
 
 // A wide line: image pixels whose centres lie within half the width of the
@@ -195,6 +227,10 @@ static void Segment(HDC hdc, Mask& m, POINT a, POINT b, int width, bool withEnd)
 void RasterLine(HDC hdc, POINT a, POINT b) {
     int width = PenPixels(hdc);
     if (width == 0) return;
+    if (width == 1 && hdc->scale >= 1) {
+        DirectThinLine(hdc, a, b);
+        return;
+    }
     Mask m(hdc, BlockBounds(hdc, a, b, width));
     Segment(hdc, m, a, b, width, false);
     Apply(hdc, m);
