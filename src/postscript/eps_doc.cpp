@@ -233,7 +233,7 @@ void WidenByPoint(ScreenBox& box, HDC dc, const Struc* s, const Atom* a)
 void WidenByBoxes(ScreenBox& box, const Struc* s)
 {
     for (const Bond* b = s->blist; b; b = b->blink) {
-        if (GetStyle(b, StyleType) != 141) continue;
+        if (GetStyle(b, StyleType) != BondShadedBox) continue;
         int xa = AtomScreenX(s, b->a0), ya = AtomScreenY(s, b->a0);
         int xb = AtomScreenX(s, b->a1), yb = AtomScreenY(s, b->a1);
         if (xa > xb) std::swap(xa, xb);

@@ -72,7 +72,7 @@ bool LineWriter(KFile& f, PathState& p, Bond* b)
     }
     CloseOpenPath(f, p);
     double w = EpsPenWidth(EpsPen);
-    if (thick >= 101 && thick <= 104) w += 0.8 * (thick - 101);
+    if (thick >= Thick1 && thick <= Thick4) w += 0.8 * (thick - Thick1);
     if (hide == 0) {
         Put(f, "gS %% Thick line\n");
         M(f, s, b->a0);
@@ -158,7 +158,7 @@ void BoxWriter(KFile& f, const Struc* s, Bond* b)
     double X0 = PX(s, b->a0), Y0 = PY(s, b->a0), X1 = PX(s, b->a1), Y1 = PY(s, b->a1);
     double dx = (X1 - X0) / 10, dy = (Y1 - Y0) / 10;
     Put(f, "st gS\n");
-    if (GetStyle(b, StyleType) == 141) {
+    if (GetStyle(b, StyleType) == BondShadedBox) {
         int bits = GetStyle(b, StyleHide);
         bool round = bits & 1, shadow = bits & 2;
         int fill = (bits & 4) ? 1 : -1;
@@ -191,9 +191,6 @@ void BoxWriter(KFile& f, const Struc* s, Bond* b)
     Put(f, "gR\n");
 }
 
-bool IsFillBond(int type) { return type >= 120 && type <= 128; }
-bool IsBoxBond(int type) { return type == 141 || type == 142; }
-
 // The bond pass of one structure; false when a click stopped it.
 bool StrucBonds(KFile& f, const Struc* s)
 {
@@ -205,23 +202,23 @@ bool StrucBonds(KFile& f, const Struc* s)
     for (Bond* b = s->blist; b; b = b->blink, n--) {
         if (BusyCheck(1)) return false;
         int type = GetStyle(b, StyleType);
-        if (n > 2 && FillWedgies && (type == 111 || type == 110 || SplotTriangle(b))) {
+        if (n > 2 && FillWedgies && (type == BondWedge || type == BondShortWedge || SplotTriangle(b))) {
             b = FilledGroup(f, p, b, 3, "WEDGE");
             n -= 2;
             continue;
         }
         int quad = n >= 4 ? SplotQuad(b) : 0;
-        if (n >= 4 && (type == 116 || quad == 1)) {
+        if (n >= 4 && (type == BondThickOld || quad == SplotFatBond)) {
             b = FilledGroup(f, p, b, 4, "FAT BOND");
             n -= 3;
             continue;
         }
-        if (n > 3 && quad == 2) {
+        if (n > 3 && quad == SplotArrowHead) {
             b = FilledGroup(f, p, b, 4, "ARROW");
             n -= 3;
             continue;
         }
-        if (GetStyle(b, StyleHide) != 0 && !IsFillBond(type) && !IsBoxBond(type)) {
+        if (IsFrontBond(GetStyle(b, StyleHide), type)) {
             if (nDeferred < MaxFrontBonds) {
                 deferred[nDeferred++] = b;
                 continue;

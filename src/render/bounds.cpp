@@ -39,27 +39,27 @@ void WidenByPoint(Box& box, HDC dc, Struc* s, Atom* a)
     int x = AtomScreenX(s, a), y = AtomScreenY(s, a);
     float z = s->Z;
     switch (a->PtType) {
-    case 128:
-    case 134:
-    case 136: {
-        int kind = a->PtType == 128 ? KindCaptions : a->PtType == 134 ? KindLabels : KindText;
+    case PtCaption:
+    case PtPoint:
+    case PtText: {
+        int kind = a->PtType == PtCaption ? KindCaptions : a->PtType == PtPoint ? KindLabels : KindText;
         box.Widen(x, y, x + MeasuredLabel(dc, a, z, kind), y);
         break;
     }
-    case 129: box.Widen(x - MeasuredLabel(dc, a, z, KindLabels), y, x, y); break;
-    case 137: {
+    case PtLeftAlkyl: box.Widen(x - MeasuredLabel(dc, a, z, KindLabels), y, x, y); break;
+    case PtCenteredAlkyl: {
         int w = MeasuredLabel(dc, a, z, KindLabels) / 2;
         box.Widen(x - w, y, x + w, y);
         break;
     }
-    case 130: {
+    case PtDot: {
         int r = nint(3.0 * z);
         box.Widen(x - r, y - r, x + r, y + r);
         break;
     }
-    case 131:
-    case 132:
-    case 133: {
+    case PtCircle:
+    case PtArc:
+    case PtOval: {
         int r = nint(GetShapeSize(a));
         box.Widen(x - r, y - r, x + r, y + r);
         break;

@@ -136,25 +136,26 @@ void DrawPoly(HDC dc, const Struc* s, const Atom* A, const Atom* B, int fill, in
     }
 }
 
-static int PenIndex(int thick) { return (thick >= 101 && thick <= 105) ? thick - 101 : 0; }
+// BondPen / GapPen entry of a thickness code; other codes get the thin pen.
+static int PenIndex(int thick) { return (thick >= Thick1 && thick <= ThickDotted) ? thick - Thick1 : 0; }
 
 
 void DrawBond(HDC dc, Struc* s, Bond* b)
 {
-    int type = GetStyle(b, 2);
+    int type = GetStyle(b, StyleType);
     if (IsFillBond(type)) {
         int i = PolyIndex(type);
-        if (i >= 0) DrawPoly(dc, s, b->a0, b->a1, GetStyle(b, 0), i);
+        if (i >= 0) DrawPoly(dc, s, b->a0, b->a1, GetStyle(b, StyleHide), i);
         return;
     }
-    if (type == 141 || type == 142) {
+    if (IsBoxBond(type)) {
         DrawBoxBond(dc, s, b);
         return;
     }
-    int pi = PenIndex(GetStyle(b, 1));
+    int pi = PenIndex(GetStyle(b, StyleThick));
     int ax = AtomScreenX(s, b->a0), ay = AtomScreenY(s, b->a0);
     int bx = AtomScreenX(s, b->a1), by = AtomScreenY(s, b->a1);
-    if (GetStyle(b, 0) != 0) {
+    if (GetStyle(b, StyleHide) != 0) {
         // The white halo over the middle 70 % blanks what lies under the bond.
         int ox = nint(0.15 * (double(b->a1->X) - b->a0->X));
         int oy = nint(0.15 * (double(b->a1->Y) - b->a0->Y));
@@ -178,15 +179,15 @@ static void BoxShape(HDC dc, int rounded, int l, int t, int r, int b, int ew, in
 
 void DrawBoxBond(HDC dc, Struc* s, Bond* b)
 {
-    SelectObject(dc, BondPen[PenIndex(GetStyle(b, 1))]);
+    SelectObject(dc, BondPen[PenIndex(GetStyle(b, StyleThick))]);
     int x1 = AtomScreenX(s, b->a0), y1 = AtomScreenY(s, b->a0);
     int x2 = AtomScreenX(s, b->a1), y2 = AtomScreenY(s, b->a1);
     // Taken before ordering, so the shadow follows the direction of drawing.
     int dx = (x2 - x1) / 10, dy = (y2 - y1) / 10;
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    if (GetStyle(b, 2) == 141) {
-        int bits = GetStyle(b, 0), rounded = bits & 1;
+    if (GetStyle(b, StyleType) == BondShadedBox) {
+        int bits = GetStyle(b, StyleHide), rounded = bits & 1;
         if (bits & 2) {
             SelectObject(dc, FillBrush[2]);
             BoxShape(dc, rounded, x1 - dx, y1 + dy, x2 - dx, y2 + dy, dx, dy);
@@ -248,8 +249,8 @@ int SplotQuad(const Bond* b)
     double lb = BondLength(b), lc = BondLength(c), ld = BondLength(d), le = BondLength(e);
     if (std::fabs(lb - ld) > 1 || std::fabs(lc - le) > 1) return 0;
     double ratio = lb / lc;
-    if (ratio >= 5) return 1;
-    return std::fabs(ratio - 2.5316) <= 0.1 ? 2 : 0;
+    if (ratio >= 5) return SplotFatBond;
+    return std::fabs(ratio - 2.5316) <= 0.1 ? SplotArrowHead : SplotNone;
 }
 
 void FillSplots(HDC dc, Struc* s)

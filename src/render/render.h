@@ -104,8 +104,9 @@ void FillSplots(win::HDC dc, Struc* s);
 // The splot tests on the run of bonds starting at b. Triangle: b and the
 // next two close a triangle with two equal long sides and a base at most a
 // third as long. Quadrilateral: b and the next three close a four-sided
-// outline with equal opposite sides; 1 when L(b)/L(b.next) >= 5 (fat bond),
-// 2 when it is within 0.1 of 2.5316 (arrow head), else 0.
+// outline with equal opposite sides; SplotFatBond when L(b)/L(b.next) >= 5,
+// SplotArrowHead when it is within 0.1 of 2.5316, else 0.
+enum SplotQuadKind { SplotNone = 0, SplotFatBond = 1, SplotArrowHead = 2 };
 bool SplotTriangle(const Bond* b);
 int SplotQuad(const Bond* b);
 void OnPaint(win::HWND hwnd);                  // WM_PAINT of the main window

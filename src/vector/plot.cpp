@@ -224,7 +224,7 @@ static void PlotLineBond(const Struc* s, const Bond* b)
     if (thick == Thick1) return;
     double th = std::atan2(double(p1.y - p0.y), double(p1.x - p0.x));
     int t = nint(10 * std::cos(th)), w = nint(10 * std::sin(th));
-    for (int k = 1; k <= (thick >= 103 ? 2 : 1); k++) {
+    for (int k = 1; k <= (thick >= Thick3 ? 2 : 1); k++) {
         PenDraw(p1.x - k * w, p1.y + k * t);
         PenDraw(p0.x - k * w, p0.y + k * t);
         PenDraw(p0.x + k * w, p0.y - k * t);
@@ -262,7 +262,7 @@ static void PlotQuad(const Struc* s, const Bond* b, int variant)
     PlotPt p[4] = {PlotOf(s, b->a0), PlotOf(s, b->a1), PlotOf(s, b->blink->a1), PlotOf(s, b->blink->blink->a1)};
     Outline(p, 4);
     HatchTriangle(p[0], p[1], p[2]);
-    if (variant == 1) HatchTriangle(p[0], p[2], p[3]);
+    if (variant == SplotFatBond) HatchTriangle(p[0], p[2], p[3]);
     else HatchTriangle(p[0], p[3], p[2]);
 }
 
@@ -285,7 +285,7 @@ static void PlotFillBond(const Struc* s, const Bond* b)
 static void PlotBoxBond(const Struc* s, const Bond* b)
 {
     PlotPt a = PlotOf(s, b->a0), c = PlotOf(s, b->a1);
-    if (GetStyle(b, StyleType) == 141) {
+    if (GetStyle(b, StyleType) == BondShadedBox) {
         PlotPt p[4] = {a, {c.x, a.y}, c, {a.x, c.y}};
         Outline(p, 4);
         return;
@@ -316,7 +316,7 @@ static bool PlotBonds(const Struc* s)
     for (const Bond* b = s->blist; b;) {
         if (Stopped()) return false;
         int m = Remaining(b), type = GetStyle(b, StyleType), variant;
-        if (m >= 3 && (type == 111 || type == 110 || SplotTriangle(b))) {
+        if (m >= 3 && (type == BondWedge || type == BondShortWedge || SplotTriangle(b))) {
             PlotWedge(s, b);
             b = b->blink->blink->blink;
             continue;
@@ -326,8 +326,8 @@ static bool PlotBonds(const Struc* s)
             b = b->blink->blink->blink->blink;
             continue;
         }
-        if (type >= 120 && type <= 128) PlotFillBond(s, b);
-        else if (type == 141 || type == 142) PlotBoxBond(s, b);
+        if (IsFillBond(type)) PlotFillBond(s, b);
+        else if (IsBoxBond(type)) PlotBoxBond(s, b);
         else PlotLineBond(s, b);
         b = b->blink;
     }

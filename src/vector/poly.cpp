@@ -33,8 +33,8 @@ BOOL ORBPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
 int ChoosePolyStyle(Struc* s, Bond* b)
 {
     int style = RunDialog(ORBPROC, 280);
-    if (style < 0 || style > 3) return GetStyle(b, 0);
-    SetStyle(b, 0, BYTE(style));
+    if (style < 0 || style > 3) return GetStyle(b, StyleHide);
+    SetStyle(b, StyleHide, BYTE(style));
     HDC dc = GetDC(hWndMain);
     if (dc) {
         SetViewMapping(hWndMain, dc);
@@ -103,7 +103,7 @@ int WriteOutline(HFILE f)
     }
     char line[64];
     WriteText(f, "File t BS_RFISH\n");
-    std::snprintf(line, sizeof line, "%d,%d\n", 121, n + 1);
+    std::snprintf(line, sizeof line, "%d,%d\n", int(BondRightHook), n + 1);
     WriteText(f, line);
     for (PolyPt& q : p) {
         std::snprintf(line, sizeof line, "%.4f,%.4f,\n", q.x / u, q.y / u);

@@ -166,9 +166,9 @@ static StrokeDevice WpgDevice() { return {&CurX, &CurY, WMove, WDraw, WpgUnits};
 static void ThickAttr(int thick)
 {
     switch (thick) {
-    case 102: LineAttr(1, Black, WpgWidth[1]); break;
-    case 103: LineAttr(1, Black, WpgWidth[2]); break;
-    case 104: LineAttr(1, Black, WpgWidth[3]); break;
+    case Thick2: LineAttr(1, Black, WpgWidth[1]); break;
+    case Thick3: LineAttr(1, Black, WpgWidth[2]); break;
+    case Thick4: LineAttr(1, Black, WpgWidth[3]); break;
     case ThickDotted: LineAttr(3, Black, WpgWidth[0]); break;
     default: LineAttr(1, Black, WpgWidth[0]); break;
     }
@@ -183,11 +183,14 @@ static void BondLine(const Struc* s, const Bond* b)
 static void FrontBond(const Struc* s, const Bond* b)
 {
     int k = GetStyle(b, StyleThick);
-    int halo = k <= 102 ? 2 * WpgWidth[3] : k == 103 ? 2 * HaloWidth103 : k == 104 ? 2 * HaloWidth104 : WpgWidth[2];
+    int halo = k <= Thick2   ? 2 * WpgWidth[3]
+               : k == Thick3 ? 2 * HaloWidth103
+               : k == Thick4 ? 2 * HaloWidth104
+                             : WpgWidth[2];
     LineAttr(1, White, halo);
     BondLine(s, b);
-    if (k >= 105) LineAttr(3, Black, WpgWidth[1]);
-    else LineAttr(1, Black, WpgWidth[k >= 101 ? k - 101 : 0]);
+    if (k >= ThickDotted) LineAttr(3, Black, WpgWidth[1]);
+    else LineAttr(1, Black, WpgWidth[k >= Thick1 ? k - Thick1 : 0]);
     BondLine(s, b);
 }
 
@@ -245,7 +248,7 @@ static void BoxBond(const Struc* s, const Bond* b)
     int dx = (X1 - X0) / 10, dy = (Y1 - Y0) / 10;
     if (X0 > X1) std::swap(X0, X1);
     if (Y0 > Y1) std::swap(Y0, Y1);
-    if (GetStyle(b, StyleType) == 142) {
+    if (GetStyle(b, StyleType) == BondBrackets) {
         int t = (X1 - X0) / 10;
         LineRec(X0 + t, Y0, X0, Y0);
         LineRec(X0, Y0, X0, Y1);
@@ -279,11 +282,11 @@ static void BondsPass()
         front.clear();
         for (const Bond* b = s->blist; b; b = b->blink) {
             int type = GetStyle(b, StyleType);
-            if (type >= 120 && type <= 128) {
+            if (IsFillBond(type)) {
                 wpgDrawPoly(s, b);
-            } else if (type == 141 || type == 142) {
+            } else if (IsBoxBond(type)) {
                 BoxBond(s, b);
-            } else if (GetStyle(b, StyleHide)) {
+            } else if (IsFrontBond(GetStyle(b, StyleHide), type)) {
                 front.push_back(b);
             } else {
                 ThickAttr(GetStyle(b, StyleThick));

@@ -328,6 +328,6 @@ TEST_F(Editor, TurtleBondsArePaintedAsTheirPlainComponents) {
     // The old thick bond's four lines close a fat quadrilateral: filled.
     OpenTyped("GALLERY3");
     Struc* thick = Slot(5);
-    ASSERT_EQ(GetStyle(thick->blist, StyleType), 116);
+    ASSERT_EQ(GetStyle(thick->blist, StyleType), BondThickOld);
     EXPECT_EQ(At((X(thick, 0) + X(thick, 1)) / 2, Y(thick, 0)), Black);
 }

@@ -22,7 +22,7 @@ TEST_F(Editor, SavedSheetsReopenByteForByteWithTheSameReport) {
     for (int n = 0; n < GallerySheetCount; n++) {
         std::string name = GallerySheetNames[n], copy = "COPY" + std::to_string(n + 1);
         OpenTyped(name);
-        SendMessage(hWndMain, WM_COMMAND, 21, 0);   // the report
+        SendMessage(hWndMain, WM_COMMAND, CmdReport, 0);   // the report
         SaveAs(copy);
         EXPECT_EQ(shelltest::ReadFile(h->Path(copy + ".NFT")), shelltest::ReadFile(SheetFile(n))) << name;
         StartFresh();
@@ -30,7 +30,7 @@ TEST_F(Editor, SavedSheetsReopenByteForByteWithTheSameReport) {
         char caption[300];
         GetWindowText(hWndMain, caption, sizeof caption);
         EXPECT_EQ(std::string(caption), "Korv 9000 (" + copy + ".NFT)");
-        SendMessage(hWndMain, WM_COMMAND, 21, 0);
+        SendMessage(hWndMain, WM_COMMAND, CmdReport, 0);
         std::vector<std::string> blocks = ReportBlocks(shelltest::ReadFile(h->Path("db")));
         ASSERT_EQ(blocks.size(), std::size_t(2 * n + 2)) << name;
         EXPECT_EQ(blocks[blocks.size() - 2], blocks.back()) << name;

@@ -60,12 +60,12 @@ TEST(GallerySheets, TogetherTheyHoldOneOfEverything) {
                 int t = b->type;
                 types.insert(t);
                 thicks.insert(b->Thick);
-                if (t >= 120 && t <= 128) fills.insert({t, b->hide});
-                if (t == 141)
+                if (IsFillBond(t)) fills.insert({t, b->hide});
+                if (t == BondShadedBox)
                     for (int bit = 0; bit < 3; bit++)
                         if (b->hide & (1 << bit)) boxBits.insert(bit);
-                if (t < 120 && b->hide) inFront++;
-                if (t >= 108 && t <= 119) {
+                if (IsFrontBond(b->hide, t)) inFront++;
+                if (IsMacroBond(t)) {
                     turtleBonds[t]++;
                     ASSERT_NE(b->ep0, nullptr) << t;
                     ASSERT_NE(b->ep1, nullptr) << t;
@@ -78,12 +78,14 @@ TEST(GallerySheets, TogetherTheyHoldOneOfEverything) {
         }
     }
     for (int k = PtCaption; k <= PtCenteredAlkyl; k++) EXPECT_TRUE(kinds.count(k)) << "point kind " << k;
-    for (int t : {107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 130, 141, 142})
+    for (int t : {BondSingle, BondExoDouble, BondTriple, BondShortWedge, BondWedge, Bond3Hatched, Bond5Hatched,
+                  BondWiggly, BondQuad, BondThickOld, BondEndoDouble, BondRxnArrow, BondResonance, BondRing,
+                  BondShadedBox, BondBrackets})
         EXPECT_TRUE(types.count(t)) << "bond type " << t;
-    for (int t = 120; t <= 128; t++)
+    for (int t = BondOrbital; t <= BondLArrow2; t++)
         for (int f = 0; f < 4; f++) EXPECT_TRUE(fills.count({t, f})) << "fill bond " << t << " style " << f;
-    for (int t = 108; t <= 119; t++) EXPECT_EQ(turtleBonds[t], DrawnSegments(t)) << "turtle bond " << t;
-    EXPECT_EQ(thicks, (std::set<int>{101, 102, 103, 104, 105}));
+    for (int t = BondExoDouble; t <= BondResonance; t++) EXPECT_EQ(turtleBonds[t], DrawnSegments(t)) << "turtle bond " << t;
+    EXPECT_EQ(thicks, (std::set<int>{Thick1, Thick2, Thick3, Thick4, ThickDotted}));
     EXPECT_EQ(boxBits, (std::set<int>{0, 1, 2}));
     EXPECT_EQ(zooms, (std::set<int>{10, 15, 20}));
     EXPECT_GE(inFront, 2);

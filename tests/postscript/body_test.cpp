@@ -18,7 +18,7 @@ TEST_F(Eps, ThinChainIsOnePath)
 
 TEST_F(Eps, ThickBondBreaksThePathIntoItsOwnBlock)
 {
-    Make({{100, 100}, {150, 100}, {150, 150}, {200, 150}}, {{0, 1}, {1, 2, 107, 103}, {2, 3}});
+    Make({{100, 100}, {150, 100}, {150, 150}, {200, 150}}, {{0, 1}, {1, 2, BondSingle, Thick3}, {2, 3}});
     EXPECT_EQ(Bonds(), "newpath\n100.00 660.00 m\n150.00 660.00 l\nst\n"
                        "gS % Thick line\n150.00 660.00 m\n150.00 610.00 l\n2.50 setlinewidth\nst\ngR\n"
                        "150.00 610.00 m\n200.00 610.00 l\nst\n");
@@ -27,14 +27,14 @@ TEST_F(Eps, ThickBondBreaksThePathIntoItsOwnBlock)
 TEST_F(Eps, DottedBondIsDashedAtThePenWidth)
 {
     EpsPen = 0;
-    Make({{100, 100}, {150, 100}}, {{0, 1, 107, 105}});
+    Make({{100, 100}, {150, 100}}, {{0, 1, BondSingle, ThickDotted}});
     EXPECT_EQ(Bonds(), "newpath\n100.00 660.00 m\ngS % Thick line\n100.00 660.00 m\n150.00 660.00 l\n"
                        "[1 2] 0 setdash\nst\ngR\n");
 }
 
 TEST_F(Eps, InFrontBondComesLastOverAHalo)
 {
-    Make({{100, 100}, {150, 100}, {150, 150}}, {{0, 1, 107, 101, 1}, {1, 2}});
+    Make({{100, 100}, {150, 100}, {150, 150}}, {{0, 1, BondSingle, Thick1, 1}, {1, 2}});
     EXPECT_EQ(Bonds(), "newpath\n150.00 660.00 m\n150.00 610.00 l\nst\n"
                        "100.00 660.00 m\ngS % Hiding line\n1.00 sg\n3.60 setlinewidth\n"
                        "107.50 660.00 m\n142.50 660.00 l\nst\n0 sg\n0.90 setlinewidth\n"
@@ -49,7 +49,7 @@ TEST_F(Eps, FortyFirstInFrontBondBeepsAndIsWrittenInPlace)
     std::vector<GPoint> pts;
     std::vector<GBond> bonds;
     for (int i = 0; i < 42; i++) pts.push_back({float(10 + 10 * i), 100});
-    for (int i = 0; i < 41; i++) bonds.push_back({i, i + 1, 107, 101, 1});
+    for (int i = 0; i < 41; i++) bonds.push_back({i, i + 1, BondSingle, Thick1, 1});
     Make(pts, bonds);
     size_t beeps = h->Beeps().size();
     std::string body = Bonds();
@@ -69,7 +69,7 @@ TEST_F(Eps, FilledGroups)
         const char* want;
     };
     const Row rows[] = {
-        {"wedge type", {{100, 100}, {150, 97}, {150, 103}}, {{0, 1, 111}, {1, 2, 111}, {2, 0, 111}},
+        {"wedge type", {{100, 100}, {150, 97}, {150, 103}}, {{0, 1, BondWedge}, {1, 2, BondWedge}, {2, 0, BondWedge}},
          "newpath\ngS % WEDGE\n0 sg\n100.00 660.00 m\n150.00 663.00 l\n150.00 657.00 l\nfill\ngR\n"},
         {"thin triangle", {{150, 97}, {100, 100}, {150, 103}}, {{0, 1}, {1, 2}, {2, 0}},
          "newpath\ngS % WEDGE\n0 sg\n150.00 663.00 m\n100.00 660.00 l\n150.00 657.00 l\nfill\ngR\n"},
@@ -93,13 +93,13 @@ TEST_F(Eps, FilledGroups)
 
 TEST_F(Eps, OpenPathIsStrokedBeforeAGroup)
 {
-    Make({{50, 100}, {100, 100}, {150, 97}, {150, 103}}, {{0, 1}, {1, 2, 111}, {2, 3, 111}, {3, 1, 111}});
+    Make({{50, 100}, {100, 100}, {150, 97}, {150, 103}}, {{0, 1}, {1, 2, BondWedge}, {2, 3, BondWedge}, {3, 1, BondWedge}});
     EXPECT_EQ(Bonds().rfind("newpath\n50.00 660.00 m\n100.00 660.00 l\nst\ngS % WEDGE\n", 0), 0u);
 }
 
 TEST_F(Eps, FillBondIsItsPolygonWithTheFillGrey)
 {
-    Make({{100, 100}, {200, 100}}, {{0, 1, 120, 101, 3}});
+    Make({{100, 100}, {200, 100}}, {{0, 1, BondOrbital, Thick1, 3}});
     std::string body = Bonds();
     EXPECT_EQ(body.rfind("newpath\nst gS newpath % POLY\n100.00 660.00 m\n", 0), 0u);
     size_t lines = 0;
@@ -110,7 +110,7 @@ TEST_F(Eps, FillBondIsItsPolygonWithTheFillGrey)
 
 TEST_F(Eps, UnloadedPolygonIsReportedAndSkipped)
 {
-    Make({{100, 100}, {200, 100}, {200, 150}}, {{0, 1, 121}, {1, 2}});
+    Make({{100, 100}, {200, 100}, {200, 150}}, {{0, 1, BondRightHook}, {1, 2}});
     FreePolys();
     h->ExpectBox("zPoly()", "Orbital pattern not avail.");
     EXPECT_EQ(Bonds(), "newpath\n200.00 660.00 m\n200.00 610.00 l\nst\n");
@@ -125,27 +125,27 @@ TEST_F(Eps, BoxesAndBrackets)
         const char* want;   // after "newpath\n"
     };
     const Row rows[] = {
-        {"plain box", 141, 0, 100, 100, 200, 150,
+        {"plain box", BondShadedBox, 0, 100, 100, 200, 150,
          "st gS\ngS newpath 100.00 660.00 m\n200.00 660.00 l\n200.00 610.00 l\n100.00 610.00 l\n100.00 660.00 l\n"
          " st gR\ngR\n"},
-        {"opaque box with shadow", 141, 6, 100, 100, 200, 150,
+        {"opaque box with shadow", BondShadedBox, 6, 100, 100, 200, 150,
          "st gS\ngS newpath 90.00 655.00 m\n190.00 655.00 l\n190.00 605.00 l\n90.00 605.00 l\n90.00 655.00 l\n"
          "gS 0 sg fill 1 sg gR st gR\n"
          "gS newpath 100.00 660.00 m\n200.00 660.00 l\n200.00 610.00 l\n100.00 610.00 l\n100.00 660.00 l\n"
          "gS 1 sg fill 1 sg gR st gR\ngR\n"},
-        {"round box", 141, 1, 100, 100, 200, 150,
+        {"round box", BondShadedBox, 1, 100, 100, 200, 150,
          "st gS\ngS newpath 110.00 660.00 m\n"
          "200.00 660.00 200.00 610.00 10.00 arcto pop pop pop pop\n"
          "200.00 610.00 100.00 610.00 10.00 arcto pop pop pop pop\n"
          "100.00 610.00 100.00 660.00 10.00 arcto pop pop pop pop\n"
          "100.00 660.00 200.00 660.00 10.00 arcto pop pop pop pop\nst gR\ngR\n"},
-        {"brackets drawn leftwards", 142, 0, 200, 100, 100, 150,
+        {"brackets drawn leftwards", BondBrackets, 0, 200, 100, 100, 150,
          "st gS\nnewpath 110.00 660.00 m\n100.00 660.00 l\n100.00 610.00 l\n110.00 610.00 l\n"
          "190.00 660.00 m\n200.00 660.00 l\n200.00 610.00 l\n190.00 610.00 l\nst\ngR\n"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id);
-        Struc* s = Make({{r.x0, r.y0}, {r.x1, r.y1}}, {{0, 1, r.type, 101, r.hide}});
+        Struc* s = Make({{r.x0, r.y0}, {r.x1, r.y1}}, {{0, 1, r.type, Thick1, r.hide}});
         EXPECT_EQ(Bonds(), std::string("newpath\n") + r.want);
         ReleaseStruc(s);
     }

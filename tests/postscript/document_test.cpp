@@ -182,7 +182,7 @@ TEST_F(Eps, BoxCoversLabelsShapesAndShadowsAsMeasured)
     ReleaseStruc(s);
     Make({{200, 100, PtDot}}, {});
     EXPECT_EQ(BoxLine(Export()), "%%BoundingBox: 184 644 216 676");
-    Struc* box = Make({{100, 100}, {180, 140}}, {{0, 1, 141, 101, 2}});
+    Struc* box = Make({{100, 100}, {180, 140}}, {{0, 1, BondShadedBox, Thick1, 2}});
     (void)box;
     EXPECT_EQ(BoxLine(Export()), "%%BoundingBox: 80 605 226 686");
 }

@@ -74,12 +74,12 @@ protected:
     void MakeGallery()
     {
         Make({{100, 100}, {160, 100}, {190, 150}, {250, 150}},
-             {{0, 1}, {1, 2, 107, 103}, {2, 3, 107, 105}});                        // thin, thick, dotted
-        Make({{100, 200}, {180, 200}, {140, 170}, {140, 240}}, {{0, 1}, {2, 3, 107, 101, 1}});   // in front
-        Make({{360, 94}, {300, 100}, {360, 106}}, {{0, 1, 111}, {1, 2, 111}, {2, 0, 111}});      // wedge
-        Make({{300, 200}, {380, 200}}, {{0, 1, 121, 101, 2}});                                   // hook
-        Make({{420, 80}, {520, 140}}, {{0, 1, 141, 101, 6}});                                    // shaded box
-        Make({{420, 180}, {520, 240}}, {{0, 1, 142}});                                           // brackets
+             {{0, 1}, {1, 2, BondSingle, Thick3}, {2, 3, BondSingle, ThickDotted}});                        // thin, thick, dotted
+        Make({{100, 200}, {180, 200}, {140, 170}, {140, 240}}, {{0, 1}, {2, 3, BondSingle, Thick1, 1}});   // in front
+        Make({{360, 94}, {300, 100}, {360, 106}}, {{0, 1, BondWedge}, {1, 2, BondWedge}, {2, 0, BondWedge}});      // wedge
+        Make({{300, 200}, {380, 200}}, {{0, 1, BondRightHook, Thick1, 2}});                                   // hook
+        Make({{420, 80}, {520, 140}}, {{0, 1, BondShadedBox, Thick1, 6}});                                    // shaded box
+        Make({{420, 180}, {520, 240}}, {{0, 1, BondBrackets}});                                           // brackets
         Struc* shapes = Make({{120, 320}, {220, 320}, {320, 320}, {400, 320}}, {});
         SetShape(AtomOf(shapes, 0), PtCircle, {20}, 0);
         SetShape(AtomOf(shapes, 1), PtArc, {20, 0.3f, 2.8f}, 15);
@@ -155,7 +155,7 @@ TEST_F(GalleryEps, WordProcessorRenderingMatchesTheScreen)
         if (!s->busy) continue;
         for (Bond* b = s->blist; b; b = b->blink) {
             int type = GetStyle(b, StyleType);
-            if (type != 107) continue;
+            if (type != BondSingle) continue;
             for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
                 double x = s->x0 + b->a0->X + t * (b->a1->X - b->a0->X);
                 double y = s->y0 + b->a0->Y + t * (b->a1->Y - b->a0->Y);

@@ -44,7 +44,7 @@ void Gallery::SetUp()
     SplotFill = 1;
     CFont = nullptr;
     X2Y = 1.0f;
-    OpMode = 0;
+    OpMode = ModeNone;
     PowerUser = 0;
     TrashY = MWindWidth = 0;
     ASSERT_EQ(InitStore(), 1);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/base.h"
+#include "base/ids.h"
 #include "base/state.h"
 #include "harness/harness.h"
 #include "platform/gdi/gdi_record.h"
@@ -24,8 +25,8 @@ struct GPoint {
 };
 struct GBond {
     int a, b;                      // indexes into the structure's points
-    int type = 107;
-    int thick = 101;
+    int type = BondSingle;
+    int thick = Thick1;
     int hide = 0;
 };
 // One TextOut of the log: where and what.

@@ -31,7 +31,7 @@ TEST_F(Gallery, BondLineStopsShortOfItsEndPoint)
 TEST_F(Gallery, InFrontBondGapsItsOwnStructureButNotLaterOnes)
 {
     // The in-front bond comes first in the list, yet it is drawn last.
-    Make({{100, 50}, {100, 150}, {50, 100}, {150, 100}}, {{2, 3, 107, 101, 1}, {0, 1}});
+    Make({{100, 50}, {100, 150}, {50, 100}, {150, 100}}, {{2, 3, BondSingle, Thick1, 1}, {0, 1}});
     Make({{120, 60}, {120, 140}}, {{0, 1}});
     PaintAll(dc);
     EXPECT_TRUE(Black(100, 100));          // the in-front bond itself
@@ -55,7 +55,7 @@ TEST_F(Gallery, BoxShadowFollowsTheDirectionOfDrawing)
         {"up-left", {200, 160}, {100, 100}, 205, 96, 92, 164},
     };
     for (const Row& r : rows) {
-        Struc* s = Make({r.from, r.to}, {{0, 1, 141, 101, 2}});
+        Struc* s = Make({r.from, r.to}, {{0, 1, BondShadedBox, Thick1, 2}});
         RECT all = {0, 0, 400, 400};
         FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
         PaintAll(dc);
@@ -69,7 +69,7 @@ TEST_F(Gallery, BoxShadowFollowsTheDirectionOfDrawing)
 TEST_F(Gallery, OpaqueBoxHidesWhatLiesUnderIt)
 {
     Make({{50, 130}, {250, 130}}, {{0, 1}});
-    Make({{100, 100}, {200, 160}}, {{0, 1, 141, 101, 4}});
+    Make({{100, 100}, {200, 160}}, {{0, 1, BondShadedBox, Thick1, 4}});
     PaintAll(dc);
     EXPECT_TRUE(White(150, 130));
     EXPECT_TRUE(Black(60, 130));
@@ -77,7 +77,7 @@ TEST_F(Gallery, OpaqueBoxHidesWhatLiesUnderIt)
 
 TEST_F(Gallery, BracketsHaveTicksOfATenthOfTheWidth)
 {
-    Make({{100, 100}, {200, 160}}, {{0, 1, 142}});
+    Make({{100, 100}, {200, 160}}, {{0, 1, BondBrackets}});
     PaintAll(dc);
     EXPECT_TRUE(Black(100, 130));
     EXPECT_TRUE(Black(200, 130));
@@ -214,7 +214,7 @@ TEST_F(Gallery, InFrontBondsComeLastAndThe41stIsDrawnAtOnce)
     std::vector<GPoint> pts;
     std::vector<GBond> bonds;
     for (int i = 0; i <= 41; i++) pts.push_back({float(10 + 10 * i), 300});
-    for (int i = 0; i < 41; i++) bonds.push_back({i, i + 1, 107, 101, 1});
+    for (int i = 0; i < 41; i++) bonds.push_back({i, i + 1, BondSingle, Thick1, 1});
     Make(pts, bonds);
     Record();
     PaintAll(dc);
@@ -231,7 +231,7 @@ TEST_F(Gallery, InFrontBondsComeLastAndThe41stIsDrawnAtOnce)
 
 TEST_F(Gallery, NormalBondsBeforeInFrontOnesOfTheSameStructure)
 {
-    Make({{10, 10}, {90, 10}, {10, 50}, {90, 50}}, {{0, 1, 107, 101, 1}, {2, 3}});
+    Make({{10, 10}, {90, 10}, {10, 50}, {90, 50}}, {{0, 1, BondSingle, Thick1, 1}, {2, 3}});
     Record();
     PaintAll(dc);
     std::vector<std::string> log = Log();
@@ -330,12 +330,12 @@ TEST_F(Gallery, FillBondsArePlacedPolygonsWithTheirFillStyle)
 {
     ASSERT_EQ(ReadPoly(), NumPolys);
     // Synthon 1, black, on a bond pointing right: a broad arrow 0.18 wide.
-    Make({{100, 100}, {200, 100}}, {{0, 1, 123, 101, 2}});
+    Make({{100, 100}, {200, 100}}, {{0, 1, BondSynthon1, Thick1, 2}});
     // Right Hooks: drawn rightwards the band bulges up, leftwards down.
-    Make({{300, 100}, {400, 100}}, {{0, 1, 121, 101, 2}});
-    Make({{400, 250}, {300, 250}}, {{0, 1, 121, 101, 2}});
+    Make({{300, 100}, {400, 100}}, {{0, 1, BondRightHook, Thick1, 2}});
+    Make({{400, 250}, {300, 250}}, {{0, 1, BondRightHook, Thick1, 2}});
     // Clear fill: only the outline.
-    Make({{500, 100}, {600, 100}}, {{0, 1, 123, 101, 0}});
+    Make({{500, 100}, {600, 100}}, {{0, 1, BondSynthon1, Thick1, 0}});
     PaintAll(dc);
     EXPECT_TRUE(Black(150, 100));
     EXPECT_TRUE(Black(150, 108));
@@ -352,7 +352,7 @@ TEST_F(Gallery, FillBondsArePlacedPolygonsWithTheirFillStyle)
 TEST_F(Gallery, SeeSplotsShowsTheBondUnderAFillBondOnTheScreenOnly)
 {
     ASSERT_EQ(ReadPoly(), NumPolys);
-    Make({{100, 100}, {200, 100}}, {{0, 1, 120, 101, 1}});
+    Make({{100, 100}, {200, 100}}, {{0, 1, BondOrbital, Thick1, 1}});
     ShowSplots = 1;
     Record();
     PaintAll(dc);
@@ -369,7 +369,7 @@ TEST_F(Gallery, SeeSplotsShowsTheBondUnderAFillBondOnTheScreenOnly)
 
 TEST_F(Gallery, FillBondWithoutItsPolygonIsSkippedSilently)
 {
-    Make({{100, 100}, {200, 100}}, {{0, 1, 124, 101, 2}});
+    Make({{100, 100}, {200, 100}}, {{0, 1, BondSynthon2, Thick1, 2}});
     Record();
     PaintAll(dc);
     EXPECT_LT(Find(Log(), "Polygon"), 0);
@@ -418,14 +418,14 @@ TEST_F(Gallery, PaintingAdvancesARunningSlideShow)
 {
     h->Pump();
     Struc* s = Make({{100, 100}, {150, 100}}, {{0, 1}});
-    OpMode = 10;
+    OpMode = ModeSlideShow;
     MSG msg;
     PaintStruc(s, 1);
     EXPECT_TRUE(PeekMessage(&msg, hWndMain, WM_USER + 1, WM_USER + 1, PM_REMOVE));
     InvalidateRect(hWndMain, nullptr, TRUE);
     UpdateWindow(hWndMain);
     EXPECT_TRUE(PeekMessage(&msg, hWndMain, WM_USER + 1, WM_USER + 1, PM_REMOVE));
-    OpMode = 900;
+    OpMode = ModeArrange;
     PaintStruc(s, 1);
     EXPECT_FALSE(PeekMessage(&msg, hWndMain, WM_USER + 1, WM_USER + 1, PM_REMOVE));
 }
@@ -434,7 +434,7 @@ TEST_F(Gallery, FillCodesOutsideTheTablePaintClear)
 {
     // Damaged files can carry any byte; such shapes are drawn as outlines.
     ASSERT_EQ(ReadPoly(), NumPolys);
-    Struc* s = Make({{100, 100, PtCircle}, {300, 100}, {400, 100}}, {{1, 2, 123, 101, 200}});
+    Struc* s = Make({{100, 100, PtCircle}, {300, 100}, {400, 100}}, {{1, 2, BondSynthon1, Thick1, 200}});
     BYTE circle[CirclePayload];
     float r = 20;
     std::int16_t fill = 77;

@@ -125,17 +125,17 @@ TEST_F(Poly, ShippedTextLoadsNineClosedOutlines)
     EXPECT_FLOAT_EQ(Pt(0, 1).x, 0.8536f);             // orbital: tangent point of the lobe
     EXPECT_FLOAT_EQ(Pt(0, 1).y, -0.3535f);
     EXPECT_FLOAT_EQ(Pt(3, 3).x, 1.0f);                // synthon 1: head on the second atom
-    EXPECT_EQ(PolyIndex(120), 0);
-    EXPECT_EQ(PolyIndex(128), 8);
-    EXPECT_EQ(PolyIndex(119), -1);
-    EXPECT_EQ(PolyIndex(141), -1);
+    EXPECT_EQ(PolyIndex(BondOrbital), 0);
+    EXPECT_EQ(PolyIndex(BondLArrow2), 8);
+    EXPECT_EQ(PolyIndex(BondResonance), -1);
+    EXPECT_EQ(PolyIndex(BondShadedBox), -1);
 }
 
 TEST_F(Poly, PlacementScalesTurnsAndMovesTheUnitFrame)
 {
     std::string text = ShippedPolygons();
     ASSERT_EQ(ReadPolyText(text.data(), int(text.size())), NumPolys);
-    const int hook = PolyIndex(121);
+    const int hook = PolyIndex(BondRightHook);
     struct Row {
         const char* id;
         float x2y;
@@ -241,7 +241,7 @@ TEST_F(Poly, StyleDialogButtonsAndKeysGiveTheFillStyle)
     Bond* b = s->blist;
     b->a0 = s->alist;
     b->a1 = s->alist->alink;
-    SetStyle(b, StyleType, 123);
+    SetStyle(b, StyleType, BondSynthon1);
     for (const Row& r : rows) {
         r.act(h->ExpectDialog(280));
         EXPECT_EQ(ChoosePolyStyle(s, b), r.style) << r.id;

@@ -80,7 +80,7 @@ TEST_P(PenGallery, PlotIsReadByHp2xxAndBondEndsSitOnTheAtoms)
         if (!s->busy) continue;
         for (Bond* b = s->blist; b; b = b->blink) {
             int type = GetStyle(b, StyleType);
-            if (type >= 120 && type <= 128) continue;
+            if (IsFillBond(type)) continue;
             for (Atom* a : {b->a0, b->a1}) {
                 bool nearLabel = false;
                 for (Atom* o = s->alist; o; o = o->alink)

@@ -63,8 +63,8 @@ protected:
 TEST_F(Plot, GalleryFileIsReadByHp2xxAndBondsLandWhereTheScreenHasThem)
 {
     Make({{100, 100}, {150, 100}, {175, 143}, {100, 200}, {120, 200, PtPoint, "CH3"}},
-         {{0, 1}, {1, 2, 107, 102}, {3, 4, 107, 105}});
-    Make({{300, 100}, {340, 100}, {320, 140, PtCircle}}, {{0, 1, 123}});
+         {{0, 1}, {1, 2, BondSingle, Thick2}, {3, 4, BondSingle, ThickDotted}});
+    Make({{300, 100}, {340, 100}, {320, 140, PtCircle}}, {{0, 1, BondSynthon1}});
     Make({{400, 100}, {420, 120, PtCaption, "Caption"}, {420, 160, PtText, "Text 12"}}, {});
     std::string t = PlotFile();
     ASSERT_FALSE(t.empty());
@@ -123,7 +123,7 @@ TEST_F(Plot, ExpandToFillPageScalesTheLargerDimension)
 TEST_F(Plot, ArcsAreLedByTwoNewlinesAndThickBondsHaveParallelStrokes)
 {
     Atom* arc;
-    Struc* s = Make({{100, 100, PtArc}, {200, 100}, {260, 100}}, {{1, 2, 107, 104}});
+    Struc* s = Make({{100, 100, PtArc}, {200, 100}, {260, 100}}, {{1, 2, BondSingle, Thick4}});
     arc = AtomOf(s, 0);
     BYTE pay[ArcPayload] = {};
     float v[3] = {20, 0, 3.14159f};
@@ -219,8 +219,8 @@ TEST(PlotFonts, AMissingFontStopsThePlotBeforeAnythingIsWrittenAndClosesTheFile)
     s->alist->alink->X = 40;
     s->blist->a0 = s->alist;
     s->blist->a1 = s->alist->alink;
-    SetStyle(s->blist, StyleType, 107);
-    SetStyle(s->blist, StyleThick, 101);
+    SetStyle(s->blist, StyleType, BondSingle);
+    SetStyle(s->blist, StyleThick, Thick1);
     h.ExpectBox("CANT FIND FONT", "Simplex");
     EXPECT_EQ(PlotFileNamed("NOFONT.PLT"), 0);
     EXPECT_EQ(PlotFile, HFILE_ERROR) << "the target is closed";
