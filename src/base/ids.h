@@ -65,6 +65,7 @@ enum Command : int {
 // How a module below the shell asks it for work (sent or posted to hWndMain).
 constexpr unsigned WM_NEXTSLIDE = 0x401;    // a running slide show takes its next step (posted after a paint)
 constexpr unsigned WM_RESETEDITOR = 0x402;  // the store was emptied: the editor starts as after start-up (sent)
+constexpr unsigned WM_PAINTSTRUC = 0x403;   // paint the structure lParam (a Struc*) at once (sent)
 
 // WM_COMMAND notification of a command the program sends itself rather than
 // the user choosing it (no beginner's nag).

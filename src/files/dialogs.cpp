@@ -63,20 +63,12 @@ static bool IsFtrName(const char* name) {
     return dot >= 0 && std::strcmp(name + dot + 1, "FTR") == 0;
 }
 
-void ShowFileTitle(const char* name) {
-    char title[FileNameSize + 16];
-    if (name && name[0])
-        std::snprintf(title, sizeof title, "Korv 9000 (%s)", name);
-    else
-        std::snprintf(title, sizeof title, "Korv 9000");
-    SetWindowText(hWndMain, title);
-}
 
 // Reads `FileName` as .FTR or .NFT; the structures read are painted.
 static Struc* ReadAs(bool ftr) {
     if (ftr) {
         Struc* s = ReadStr();
-        if (s && PaintStrucHook) PaintStrucHook(s);
+        if (s) PaintAsRead(s);
         return s;
     }
     return NewReadStr(1);

@@ -3,11 +3,25 @@
 // the dialogs into programs without windows.
 #include "files/dialogs.h"
 
+#include <cstdio>
+
+#include "base/base.h"
+
 char DefPath[DefPathSize];
 win::BYTE ReadNFT = 1;
 win::BYTE WriteNFT = 1;
 char FileName[FileNameSize];
 char OpenName[FileNameSize];
+
+void ShowFileTitle(const char* name) {
+    if (!hWndMain) return;
+    char title[FileNameSize + 16];
+    if (name && name[0])
+        std::snprintf(title, sizeof title, "Korv 9000 (%s)", name);
+    else
+        std::snprintf(title, sizeof title, "Korv 9000");
+    SetWindowText(hWndMain, title);
+}
 
 void ResetFilesState() {
     DefPath[0] = 0;

@@ -6,6 +6,7 @@
 #include "files/dialogs.h"
 
 #include "base/base.h"
+#include "base/ids.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,8 +14,9 @@
 
 using namespace win;
 
-void (*FileTitleHook)(const char*) = nullptr;
-void (*PaintStrucHook)(Struc*) = nullptr;
+void PaintAsRead(Struc* s) {
+    if (hWndMain) SendMessage(hWndMain, WM_PAINTSTRUC, 0, reinterpret_cast<LPARAM>(s));
+}
 
 KFile FileOf(HFILE file) {
     KFile f;

@@ -78,6 +78,6 @@ void ShowNameTooLong(const char* caption, int most);
 // unchanged, so the dialog can stay open.
 bool GetDlgName(win::HWND dlg, int id, char* buffer, int size);
 
-// Set by the windowed program; null in korv-convert and the tests.
-extern void (*FileTitleHook)(const char* name);   // caption "Korv 9000 (name)" after an open
-extern void (*PaintStrucHook)(Struc* s);          // paint a structure as soon as it is read
+// Asks the main window, if there is one, to paint s at once (WM_PAINTSTRUC):
+// the readers show each structure as soon as it is read.
+void PaintAsRead(Struc* s);

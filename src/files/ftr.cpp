@@ -307,7 +307,7 @@ Struc* ReadStr() {
         ShowMessage(text, "ReadStr()");
         return nullptr;
     }
-    if (FileTitleHook) FileTitleHook(FileName);
+    ShowFileTitle(FileName);
     KFile f = FileOf(h);
     Struc* s = FtrRead(f);
     _lclose(h);

@@ -6,6 +6,7 @@
 
 #include "base/base.h"
 #include "files/dialogs.h"
+#include "files/files.h"
 #include "store/store.h"
 
 #include <cctype>
@@ -181,7 +182,7 @@ int NftRead(KFile& f, int paint, const char* name, Struc** last) {
             return 0;
         }
         s = &StrucTab[slot];
-        if (paint && PaintStrucHook) PaintStrucHook(s);
+        if (paint) PaintAsRead(s);
     }
     if (!s) return 1;
     int atoms = ListLength(s->alist), bonds = ListLength(s->blist);
@@ -206,7 +207,7 @@ int NewReadFile(int paint, Struc** last) {
         return 0;
     }
     for (char* p = FileName; *p; ++p) *p = char(std::toupper(static_cast<unsigned char>(*p)));
-    if (FileTitleHook) FileTitleHook(FileName);
+    ShowFileTitle(FileName);
     KFile f = FileOf(h);
     int ok = NftRead(f, paint, FileName, last);
     _lclose(h);

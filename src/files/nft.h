@@ -16,7 +16,7 @@
 constexpr win::BYTE NftVersion = 2;   // the version written
 
 // Reads `FileName` and adds its structures to the drawing, painting each
-// (PaintStrucHook) when paint is set. Returns the last structure read, or
+// (PaintAsRead) when paint is set. Returns the last structure read, or
 // null after a message or for a file of no structures.
 Struc* NewReadStr(int paint);
 // As NewReadStr, telling a failure (0, after its message) from a file that

@@ -221,8 +221,6 @@ int InitKorv(HINSTANCE inst, HINSTANCE prev, int) {
         std::snprintf(text, sizeof text, "Memory Initialization Error: %d", mem);
         return Fail(text, "Out of Memory (Oh Dear.)");
     }
-    FileTitleHook = ShowFileTitle;
-    PaintStrucHook = [](Struc* s) { PaintStruc(s, 1); };
     ReadPoly();
 
     LoadCursors();

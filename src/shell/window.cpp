@@ -474,6 +474,9 @@ LRESULT KORVWINDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDBLCLK:
         RouteMouse(hwnd, msg, wParam, lParam);
         return 0;
+    case WM_PAINTSTRUC:
+        PaintStruc(reinterpret_cast<Struc*>(lParam), 1);
+        return 0;
     case WM_RESETEDITOR:
         ResetEditor();
         return 0;

@@ -129,13 +129,11 @@ TEST_F(FilesTest, FtrMergesTheDrawing) {
 }
 
 TEST_F(FilesTest, FtrReadsAHandMadeFile) {
-    static std::string title;
-    FileTitleHook = [](const char* name) { title = name; };
+    StandInMainWindow();
     Place("ftr/two.ftr", "t.ftr");
     Struc* s = ReadStr();
-    FileTitleHook = nullptr;
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(title, "t.ftr");
+    EXPECT_EQ(WindowText(hWndMain), "Korv 9000 (t.ftr)");
     EXPECT_EQ(StrucReport(),
               "Struc#0: 7 Atoms, 6 Bonds [10,10]-[132,126], Z=1.00\n"
               "ATOM[0]: info=0, PtType=86X, [X,Y]=16.0,  0.0\n"

@@ -134,19 +134,13 @@ TEST_F(FilesTest, XIsStoredWithoutTheScreenAspect) {
 }
 
 TEST_F(FilesTest, ReadingPaintsAndNamesTheWindow) {
-    static int painted;
-    static std::string title;
-    painted = 0;
-    PaintStrucHook = [](Struc*) { ++painted; };
-    FileTitleHook = [](const char* name) { title = name; };
+    StandInMainWindow();
     Place("nft/ketone.nft", "k.nft");
     NewReadStr(1);
-    EXPECT_EQ(painted, 2);
-    EXPECT_EQ(title, "K.NFT");
+    EXPECT_EQ(MainLog.paints, 2);
+    EXPECT_EQ(WindowText(hWndMain), "Korv 9000 (K.NFT)");
     NewReadStr(0);
-    EXPECT_EQ(painted, 2);
-    PaintStrucHook = nullptr;
-    FileTitleHook = nullptr;
+    EXPECT_EQ(MainLog.paints, 2);
 }
 
 TEST_F(FilesTest, WritersNameAndRefuse) {

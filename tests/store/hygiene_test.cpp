@@ -2,8 +2,6 @@
 // positions and the structure report.
 #include "store/store_fixture.h"
 
-#include "base/ids.h"
-
 #include <cmath>
 
 TEST_F(StoreTest, CleanupDeletesBondsWhoseEndsCoincide) {
@@ -133,28 +131,14 @@ TEST_F(StoreTest, NormalizeCopesWithWildCoordinates) {
 
 // The report is the main window's work: the store asks for it with the
 // command the main window runs it by.
-static int reports;
-static win::LRESULT CountReports(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
-    if (msg == win::WM_COMMAND && win::LOWORD(wParam) == CmdReport) ++reports;
-    return win::DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
 TEST_F(StoreTest, NormalizeClearsForeignBaseAtoms) {
-    win::WNDCLASS wc = {};
-    wc.lpfnWndProc = CountReports;
-    wc.hInstance = win::GetInstance();
-    wc.lpszClassName = "ReportCounter";
-    ASSERT_TRUE(win::RegisterClass(&wc));
-    hWndMain = win::CreateWindow("ReportCounter", "", 0, 0, 0, 100, 100, nullptr, nullptr, win::GetInstance(), nullptr);
+    StandInMainWindow();
     Struc* other = Make(0, 0, {{0, 0}, {10, 0}}, {{0, 1}});
     Struc* s = Make(0, 0, {{0, 0}, {10, 0}, {20, 0}}, {{0, 1, BondExoDouble, Thick1, 0, 0, 1}, {1, 2, BondExoDouble, Thick1, 0, 0, 1}});
     s->blist->blink->ep1 = other->alist;
-    reports = 0;
     h->ExpectBox("Normalize()", "Bad ep0/ep1. Report() called.");
     Normalize(s, -1, -1);
-    win::DestroyWindow(hWndMain);
-    hWndMain = nullptr;
-    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(MainLog.reports, 1);
     EXPECT_EQ(s->blist->ep0, s->alist) << "a sound bond keeps its pair";
     EXPECT_EQ(s->blist->blink->ep0, nullptr);
     EXPECT_EQ(s->blist->blink->ep1, nullptr);

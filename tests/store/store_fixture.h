@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/base.h"
+#include "base/ids.h"
 #include "harness/harness.h"
 #include "store/store.h"
 
@@ -57,6 +58,36 @@ inline ::testing::AssertionResult StoreSound(bool collected = false) {
     return ::testing::AssertionSuccess();
 }
 
+// What the store and the files ask of the main window, which they reach
+// only by messages: a plain window in its place counts them.
+struct MainWindowLog {
+    int reports = 0;   // the diagnostic report (command CmdReport)
+    int paints = 0;    // structures to paint at once (WM_PAINTSTRUC)
+};
+inline MainWindowLog MainLog;
+inline win::LRESULT StandInProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
+    if (msg == win::WM_COMMAND && win::LOWORD(wParam) == CmdReport) ++MainLog.reports;
+    if (msg == WM_PAINTSTRUC) ++MainLog.paints;
+    return win::DefWindowProc(hwnd, msg, wParam, lParam);
+}
+inline std::string WindowText(win::HWND hwnd) {
+    char text[300] = {};
+    win::GetWindowText(hwnd, text, sizeof text);
+    return text;
+}
+// Makes a stand-in the main window (hWndMain) with an empty log.
+inline void StandInMainWindow() {
+    win::WNDCLASS wc = {};
+    if (!win::GetClassInfo(win::GetInstance(), "StandInMain", &wc)) {
+        wc.lpfnWndProc = StandInProc;
+        wc.hInstance = win::GetInstance();
+        wc.lpszClassName = "StandInMain";
+        win::RegisterClass(&wc);
+    }
+    hWndMain = win::CreateWindow("StandInMain", "", 0, 0, 0, 100, 100, nullptr, nullptr, win::GetInstance(), nullptr);
+    MainLog = {};
+}
+
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -67,6 +98,8 @@ protected:
     }
     void TearDown() override {
         CloseStore();
+        if (hWndMain) win::DestroyWindow(hWndMain);
+        hWndMain = nullptr;
         h.reset();
     }
 
