@@ -17,6 +17,7 @@
 #include "base/state.h"
 #include "edit/edit.h"
 #include "harness/harness.h"
+#include "harness/store_check.h"
 #include "platform/services/services_test.h"
 #include "render/render.h"
 #include "shell/shell.h"
@@ -159,6 +160,7 @@ private:
     void Key(const Line& l);
     void Modifiers(const Line& l, bool down);
     void ExpectDialog(const Line& l);
+    void ExpectBusy(const Line& l);
     void AddStep(harness::DialogScript& d, int id, const Step& s);
     void DoubleClickItem(HWND dlg, int id, const Step& s);
     void ExpectControl(HWND dlg, int id, const Step& s);
@@ -183,6 +185,7 @@ private:
     std::vector<ExpectedBox> boxes_;      // expected by box lines, not yet checked
     std::vector<ExpectedDialog> dialogs_; // expected by dialog lines, not yet checked
     std::vector<int> opened_;             // the dialog lines whose dialogs opened, in order
+    int busyLine_ = 0;                    // the busy line whose input is being fed, 0 none
     size_t boxesSeen_ = 0;                // records of the harness already written out
     size_t beepsSeen_ = 0;                // beeps counted by earlier beeps lines
 };
@@ -238,6 +241,9 @@ void Runner::RunLine(const Line& l) {
         h_->ExpectBox(l.caption, l.text, l.answer);
         return;
     case Op::Dialog: ExpectDialog(l); return;
+    case Op::Busy:
+        if (NeedProgram()) ExpectBusy(l);
+        return;
     case Op::Start: Start(); return;
     case Op::Clipboard: test::PutClipboardText(l.text); return;
     case Op::ExpectFile: case Op::ExpectNoFile: case Op::Compare: CheckFiles(l); return;
@@ -255,6 +261,9 @@ void Runner::RunLine(const Line& l) {
     case Op::Char: case Op::Type: h_->Type(l.text); return;
     case Op::Wait: h_->Advance(DWORD(l.nums[0])); return;
     case Op::Report: std::fputs(StrucReport().c_str(), out_); return;
+    case Op::CheckStore:
+        if (std::string fault = harness::StoreFault(); !fault.empty()) Record("the store is not sound: " + fault);
+        return;
     case Op::Screenshot:
         if (!h_->SavePng(hWndMain, l.text)) Record("cannot write the screenshot " + l.text);
         return;
@@ -390,6 +399,25 @@ void Runner::ExpectDialog(const Line& l) {
         current_ = line;
     });
     for (const Step& s : l.steps) AddStep(d, id, s);
+}
+
+// The busy steps in main-window pixels, through the view mapping as it is
+// now; the left button is held from a down to the next up.
+void Runner::ExpectBusy(const Line& l) {
+    HDC dc = GetDC(hWndMain);
+    SetViewMapping(hWndMain, dc);
+    std::vector<harness::Harness::BusyInput> input;
+    WPARAM held = held_;
+    for (const BusyStep& s : l.busy) {
+        POINT p{s.x, s.y};
+        LPtoDP(dc, &p, 1);
+        if (s.message == WM_LBUTTONDOWN) held = MK_LBUTTON;
+        if (s.message == WM_LBUTTONUP) held = 0;
+        input.push_back({hWndMain, UINT(s.message), int(p.x), int(p.y), held});
+    }
+    ReleaseDC(hWndMain, dc);
+    busyLine_ = l.line;
+    h_->FeedWhileBusy(std::move(input));
 }
 
 void Runner::AddStep(harness::DialogScript& d, int id, const Step& s) {
@@ -556,6 +584,11 @@ void Runner::CheckExpectations(const Line& l) {
         RecordAt(opened_[i], "the dialog of this line opened before the one of line " + std::to_string(seen[i].line));
         break;
     }
+    if (busyLine_ && h_->BusyLeft() > 0)
+        RecordAt(busyLine_, std::to_string(h_->BusyLeft()) + " busy input(s) of this line were not taken (by line " +
+                                std::to_string(l.line) + ")");
+    if (busyLine_) h_->StopFeeding();
+    busyLine_ = 0;
     boxes_.clear();
     dialogs_.clear();
     opened_.clear();

@@ -210,6 +210,13 @@ bool ParseStep(const Words& w, Step* s, std::string* why) {
     }
 }
 
+bool ParseBusyStep(const Words& w, BusyStep* s, std::string* why) {
+    const std::string& k = w[0].text;
+    s->message = k == "down" ? WM_LBUTTONDOWN : k == "up" ? WM_LBUTTONUP : k == "move" ? WM_MOUSEMOVE : 0;
+    if (!s->message) return Fail(why, "a busy step is down, up or move, not \"" + k + "\"");
+    return Int(w, 1, "X", &s->x, why) && Int(w, 2, "Y", &s->y, why) && NoMore(w, 3, why);
+}
+
 bool ParseMouse(const Words& w, Line* l, std::string* why) {
     size_t n = l->op == Op::Drag ? 4 : 2;
     static const char* const names[] = {"X", "Y", "X2", "Y2"};
@@ -222,7 +229,8 @@ bool ParseMouse(const Words& w, Line* l, std::string* why) {
 bool ParseLine(const Words& w, Line* l, std::string* why) {
     const std::string& k = w[0].text;
     static const struct { const char* word; Op op; } ops[] = {
-        {"dialog", Op::Dialog},          {"start", Op::Start},
+        {"dialog", Op::Dialog},          {"busy", Op::Busy},
+        {"start", Op::Start},
         {"end", Op::End},                {"click", Op::Click},
         {"rclick", Op::RClick},          {"dblclick", Op::DblClick},
         {"down", Op::Down},              {"up", Op::Up},
@@ -230,7 +238,8 @@ bool ParseLine(const Words& w, Line* l, std::string* why) {
         {"key", Op::Key},                {"char", Op::Char},
         {"type", Op::Type},              {"command", Op::Command},
         {"clipboard", Op::Clipboard},    {"wait", Op::Wait},
-        {"report", Op::Report},          {"expect-file", Op::ExpectFile},
+        {"report", Op::Report},          {"check-store", Op::CheckStore},
+        {"expect-file", Op::ExpectFile},
         {"expect-no-file", Op::ExpectNoFile}, {"compare", Op::Compare},
         {"screenshot", Op::Screenshot},  {"pointer", Op::Pointer},
         {"pen", Op::Pen},                {"beeps", Op::Beeps},
@@ -242,7 +251,7 @@ bool ParseLine(const Words& w, Line* l, std::string* why) {
     case Op::Dialog:
         l->nums.resize(1);
         return Int(w, 1, "a dialog template id", &l->nums[0], why) && NoMore(w, 2, why);
-    case Op::Start: case Op::End: case Op::Report: return NoMore(w, 1, why);
+    case Op::Busy: case Op::Start: case Op::End: case Op::Report: case Op::CheckStore: return NoMore(w, 1, why);
     case Op::Click: case Op::RClick: case Op::DblClick: case Op::Down: case Op::Up: case Op::Move:
     case Op::Drag:
         return ParseMouse(w, l, why);
@@ -290,7 +299,7 @@ bool CheckPlace(const Line& l, bool started, bool ended, std::string* why) {
     if (ended && l.op != Op::ExpectFile && l.op != Op::ExpectNoFile && l.op != Op::Compare)
         return Fail(why, "only files can be checked after end");
     bool needsProgram = RunsProgram(l.op) || l.op == Op::Report || l.op == Op::Screenshot || l.op == Op::Pointer ||
-                        l.op == Op::Pen || l.op == Op::Beeps;
+                        l.op == Op::Pen || l.op == Op::Beeps || l.op == Op::Busy || l.op == Op::CheckStore;
     if (needsProgram && l.op != Op::Start && !started) return Fail(why, "the program is not started yet (start)");
     return true;
 }
@@ -309,9 +318,16 @@ bool ParseOne(const std::string& raw, const std::string& body, int number, std::
     else if (!IsBoxLine(body) && !SplitWords(body, &words, why))
         return false;
     if (indented) {
-        if (lines->empty() || lines->back().op != Op::Dialog)
-            return Fail(why, "an indented line belongs under a dialog line");
+        if (lines->empty() || (lines->back().op != Op::Dialog && lines->back().op != Op::Busy))
+            return Fail(why, "an indented line belongs under a dialog or busy line");
         if (words.empty()) return Fail(why, "a box line is not indented");
+        if (lines->back().op == Op::Busy) {
+            BusyStep b;
+            b.line = number;
+            if (!ParseBusyStep(words, &b, why)) return false;
+            lines->back().busy.push_back(b);
+            return true;
+        }
         Step s;
         s.line = number;
         if (!ParseStep(words, &s, why)) return false;

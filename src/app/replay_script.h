@@ -11,10 +11,10 @@
 namespace replay {
 
 enum class Op {
-    Box, Dialog, Start, End,
+    Box, Dialog, Busy, Start, End,
     Click, RClick, DblClick, Down, Up, Move, Drag,
     Key, Char, Type, Command, Clipboard, Wait,
-    Report, ExpectFile, ExpectNoFile, Compare, Screenshot,
+    Report, CheckStore, ExpectFile, ExpectNoFile, Compare, Screenshot,
     Pointer, Pen, Beeps,
 };
 
@@ -31,6 +31,13 @@ struct Step {
     std::vector<std::string> texts;        // Set: the text; Expect: the text, or a list's items
 };
 
+// One indented line under a `busy` line: a single mouse message.
+struct BusyStep {
+    int line = 0;
+    int message = 0;                       // WM_MOUSEMOVE, WM_LBUTTONDOWN or WM_LBUTTONUP
+    int x = 0, y = 0;                      // drawing coordinates
+};
+
 struct Line {
     int line = 0;                          // 1-based line number in the script
     Op op = Op::Start;
@@ -41,6 +48,7 @@ struct Line {
     std::string text2;                     // Compare: the second file
     int answer = 0;                        // Box: IDOK, IDCANCEL, IDYES or IDNO
     std::vector<Step> steps;               // Dialog
+    std::vector<BusyStep> busy;            // Busy
 };
 
 // Lines that let the program run (and so can meet the boxes and dialogs

@@ -18,10 +18,7 @@ Bond* BondRingTab[BondRingSize];
 std::int16_t nBondRing;
 Bond* LastBond;
 
-// Working selections of the "Rectangle" dialog: corners 10 square / 11
-// round, fill 20 clear / 21 opaque, shadow 0 / 1.
-static int RectCorners = 11, RectFill = 21, RectShadow = 1;
-constexpr int RectCancelled = 999;
+int RectCorners = RectRound, RectFill = RectOpaque, RectShadow = 1;
 
 void RecordBond(Bond* b) {
     if (!LastBond) nBondRing = 0;

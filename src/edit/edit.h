@@ -96,7 +96,14 @@ void RecordBond(Bond* b);
 void BackToSingle();
 // Forgets the ring (entering a drawing mode, a store reset).
 void ClearLastBond();
-// Dialog 330 "Rectangle": ends with the box style bits, 999 for Cancel.
+// Dialog 330 "Rectangle": ends with the box style bits, RectCancelled for
+// Cancel. Its working selections last for the run; MakeBond and the box
+// style of bond editing preset them.
+enum RectButton : int { RectSquare = 10, RectRound = 11, RectClear = 20, RectOpaque = 21 };
+constexpr int RectCancelled = 999;
+extern int RectCorners;            // RectSquare or RectRound
+extern int RectFill;               // RectClear or RectOpaque
+extern int RectShadow;             // 0 or 1
 win::BOOL RECTPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
 // ---------------------------------------------------------------- turtle strings and templates (macro.cpp)
@@ -120,7 +127,8 @@ void PreviewTemplate(Struc* s, Atom* a1, Atom* a2, int id, win::HDC dc);
 // Draws the preview of the last request, or removes it (inverting drawing).
 void DrawMacro();
 void DMPROC(win::HWND hwnd, win::UINT msg, win::UINT id, win::DWORD time);
-// Dialog 200: ends with 1 OK, 2 Cancel or 3 Flip.
+// Dialog 200: ends with 1 OK, 2 Cancel or OrientFlip.
+constexpr int OrientFlip = 3;
 win::BOOL ORIENTBOXPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
 // ---------------------------------------------------------------- atom editing (atom.cpp)
@@ -145,16 +153,48 @@ void MoveAtomBack();
 void RepaintObject(Struc* s, win::HDC dc);
 
 // ---------------------------------------------------------------- bond editing (web.cpp)
-// Registers mode "Edit Bonds" (ModeEditBonds).
+// Registers mode "Edit Bonds" (ModeEditBonds) with the marks of the
+// selected bonds.
 void InstallBondEdit();
+// The bond of Dob within 5 units of (x, y) (drawing units) whose ends the
+// foot of the perpendicular lies between; the nearest, the earlier in the
+// list on a tie. Null when there is none.
+Bond* FindBond(int x, int y);
+// Adds b to the selection and draws its mark; "nSelBd too big" (caption
+// "web") beyond MaxSelBonds.
+void SelectBond(Bond* b, win::HDC dc);
+int IsBondSelected(const Bond* b);
 // Empties the bond selection (also on mode changes and arming the eraser);
 // OpMode1 back to idle, the take-back ring starts again.
 void ClearBondSelection();
-// Takes back the newest bond of the take-back ring ("u").
-void UnBond(win::HDC dc);
-// Unlinks b from s's bond list after wiping its line; "Bond not found"
-// (caption "EraseBond()") when it is not there.
+// The line between the bond's end atoms: red (on 1) or black (0). dc 0:
+// the window's own context.
+void DrawBondMark(win::HDC dc, Struc* s, Bond* b, int on);
+// Empties the selection, wipes the bond's line and unlinks it from s;
+// "Bond not found" (caption "EraseBond()") when it is not in the list. The
+// atoms stay.
 void EraseBond(Struc* s, Bond* b, win::HDC dc);
+// Takes back the newest bond of the take-back ring ("u"); "Nuttin' to
+// unbond." when there is none.
+void UnBond(win::HDC dc);
+// Rebuilds the selected bond or group as one bond of type BType between
+// the group's base atoms (or the bond's ends); a directed type is
+// confirmed first with the preview and dialog 200.
+void TransformBond(Bond* b, win::HDC dc);
+// Dialog 350 (thickness, hide), the fill-style dialog for fill bonds,
+// dialog 330 for shaded boxes.
+void ChangeBondStyle(Struc* s, Bond* b, win::HDC dc);
+void EditBoxStyle(Struc* s, Bond* b, win::HDC dc);
+// Cuts B where the crossing bond nearest to (x, y) passes over it: two
+// Single halves that stop 4 units short of the crossing; the window is
+// repainted. "No Crossing Bonds" or "BAD B" and nothing changed otherwise.
+void BreakBond(Struc* s, Bond* B, int x, int y);
+// The store operations of the break: a point at the head of s's atom list
+// ("Out of Atoms"), a plain bond at the head of its bond list ("Out of
+// bonds"), both null on failure; UnlinkBond removes b silently.
+Atom* AddAtom(Struc* s, float x, float y);
+Bond* AddBond(Struc* s, Atom* a0, Atom* a1, int type);
+void UnlinkBond(Struc* s, Bond* b);
 
 // ---------------------------------------------------------------- draw mode (draw.cpp)
 // "Draw and Letter": a click picks the atom under the pointer (or makes one)

@@ -6,4 +6,5 @@
 void InstallEditors() {
     InstallDraw();
     InstallGrid();
+    InstallBondEdit();
 }

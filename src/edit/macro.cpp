@@ -319,7 +319,7 @@ BOOL ORIENTBOXPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     if (msg == WM_INITDIALOG) return TRUE;
     if (msg == WM_COMMAND) {
         int id = LOWORD(wParam);
-        if (id == IDOK || id == IDCANCEL || id == 3) {
+        if (id == IDOK || id == IDCANCEL || id == OrientFlip) {
             EndDialog(dlg, id);
             return TRUE;
         }

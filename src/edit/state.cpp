@@ -44,11 +44,6 @@ void PushSelection(Struc* s) {
 // The marker goes with the pen.
 void LiftPen() { SetPenAtom(nullptr); }
 
-void ClearBondSelection() {
-    nSelBd = 0;
-    ClearLastBond();
-}
-
 static bool InUse(const Struc* s) { return s && s->busy; }
 
 // Every structure back in normal form before Arrange mode works on them.

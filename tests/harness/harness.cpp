@@ -403,6 +403,28 @@ void Harness::ClickWhileBusy(HWND hwnd, int x, int y, int afterPolls) {
     });
 }
 
+void Harness::FeedWhileBusy(std::vector<BusyInput> input) {
+    busy_ = std::move(input);
+    busyNext_ = 0;
+    headless::SetPollHook([this] {
+        if (depth_ == 0) return;          // Pump's own look at the queue: the program is idle
+        if (busyNext_ == busy_.size()) {
+            StopFeeding();
+            Fail("the program still reads the mouse after the last busy input");
+            PostQuitMessage(0);
+            return;
+        }
+        const BusyInput& in = busy_[busyNext_++];
+        PostMouse(in.hwnd, in.msg, in.x, in.y, in.keys);
+    });
+}
+
+void Harness::StopFeeding() {
+    headless::SetPollHook(nullptr);
+    busy_.clear();
+    busyNext_ = 0;
+}
+
 POINT Harness::LogicalToClient(HDC dc, int x, int y) const {
     POINT p{x, y};
     LPtoDP(dc, &p, 1);
@@ -483,7 +505,9 @@ void Harness::Pump() {
             return;
         }
         TranslateMessage(&m);
+        ++depth_;
         DispatchMessage(&m);
+        --depth_;
     }
     Fail("the program never became idle");
 }

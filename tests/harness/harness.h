@@ -125,6 +125,20 @@ public:
     // (PeekMessage finding nothing), after that many empty peeks; nothing is
     // pumped: the busy loop itself takes the messages.
     void ClickWhileBusy(HWND hwnd, int x, int y, int afterPolls = 0);
+    // Mouse messages that arrive while the program, inside a message it is
+    // handling, reads the queue itself (the shaping of circles, arcs and
+    // ovals): one is posted at each peek that finds the queue empty. A peek
+    // after the last one fails the test and posts WM_QUIT, which ends such
+    // loops: the input they wait for would never come.
+    struct BusyInput {
+        HWND hwnd;
+        UINT msg;                         // WM_MOUSEMOVE, WM_LBUTTONDOWN, ...
+        int x, y;                         // client coordinates
+        WPARAM keys;
+    };
+    void FeedWhileBusy(std::vector<BusyInput> input);
+    size_t BusyLeft() const { return busy_.size() - busyNext_; }   // not yet posted
+    void StopFeeding();
     // Drawing coordinates through the mapping of dc (as the program set it).
     POINT LogicalToClient(HDC dc, int x, int y) const;
     void ClickLogical(HWND hwnd, HDC dc, int x, int y, WPARAM keys = 0);
@@ -177,6 +191,9 @@ private:
     std::vector<std::unique_ptr<DialogScript>> dialogExpect_;
     std::vector<std::unique_ptr<DialogScript>> usedScripts_;
     std::vector<std::pair<HWND, DialogScript*>> running_;   // open dialogs and their scripts (0: forced)
+    int depth_ = 0;                       // messages of Pump being dispatched
+    std::vector<BusyInput> busy_;
+    size_t busyNext_ = 0;
     struct Watchdog;
     std::unique_ptr<Watchdog> watchdog_;
 };

@@ -8,54 +8,20 @@
 #include "base/base.h"
 #include "base/ids.h"
 #include "harness/harness.h"
+#include "harness/store_check.h"
 #include "store/store.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-// Every record is on at most one list, every list ends, the bonds of a
-// structure use its own atoms and the free bonds point nowhere. With
-// collected set, no record may be nowhere (after a collection or a reset).
+// See harness::StoreFault.
 inline ::testing::AssertionResult StoreSound(bool collected = false) {
-    std::set<const void*> seen;
-    auto visit = [&](const void* r, const char* where) -> std::string {
-        if (!seen.insert(r).second) return std::string("record twice, again in ") + where;
-        return "";
-    };
-    for (int i = 0; i < MaxStrucs; ++i) {
-        const Struc& s = StrucTab[i];
-        if (!s.busy) continue;
-        std::set<const Atom*> own;
-        for (const Atom* a = s.alist; a; a = a->alink) {
-            std::string e = visit(a, "a structure's atoms");
-            if (!e.empty()) return ::testing::AssertionFailure() << "slot " << i << ": " << e;
-            own.insert(a);
-        }
-        for (const Bond* b = s.blist; b; b = b->blink) {
-            std::string e = visit(b, "a structure's bonds");
-            if (!e.empty()) return ::testing::AssertionFailure() << "slot " << i << ": " << e;
-            if (!own.count(b->a0) || !own.count(b->a1))
-                return ::testing::AssertionFailure() << "slot " << i << ": bond end outside";
-        }
-    }
-    for (const Atom* a = AVAILAtoms; a; a = a->alink) {
-        std::string e = visit(a, "the free atoms");
-        if (!e.empty()) return ::testing::AssertionFailure() << e;
-        if (a->payload) return ::testing::AssertionFailure() << "free atom with a payload";
-    }
-    for (const Bond* b = AVAILBonds; b; b = b->blink) {
-        std::string e = visit(b, "the free bonds");
-        if (!e.empty()) return ::testing::AssertionFailure() << e;
-        if (b->a0 || b->a1 || b->ep0 || b->ep1)
-            return ::testing::AssertionFailure() << "free bond still points at atoms";
-    }
-    if (collected && seen.size() != size_t(MaxAtoms + MaxBonds))
-        return ::testing::AssertionFailure() << seen.size() << " records accounted for";
-    return ::testing::AssertionSuccess();
+    std::string fault = harness::StoreFault(collected);
+    if (fault.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << fault;
 }
 
 // What the store and the files ask of the main window, which they reach

@@ -1,0 +1,48 @@
+// store_check.h — whether the store's lists are sound: every record on at
+// most one list, every list ends, the bonds of a structure use its own
+// atoms (ends and base atoms), free records point nowhere. Shared by the
+// store tests and korv-replay's check-store line.
+#pragma once
+
+#include "store/store.h"
+
+#include <set>
+#include <string>
+
+namespace harness {
+
+// "" when sound, else what is wrong. With collected set, no record may be
+// nowhere (after a collection or a reset).
+inline std::string StoreFault(bool collected = false) {
+    std::set<const void*> seen;
+    auto twice = [&](const void* r) { return !seen.insert(r).second; };
+    for (int i = 0; i < MaxStrucs; ++i) {
+        const Struc& s = StrucTab[i];
+        if (!s.busy) continue;
+        std::string slot = "slot " + std::to_string(i) + ": ";
+        std::set<const Atom*> own;
+        for (const Atom* a = s.alist; a; a = a->alink) {
+            if (twice(a)) return slot + "record twice, again in a structure's atoms";
+            own.insert(a);
+        }
+        for (const Bond* b = s.blist; b; b = b->blink) {
+            if (twice(b)) return slot + "record twice, again in a structure's bonds";
+            if (!own.count(b->a0) || !own.count(b->a1)) return slot + "bond end outside";
+            if ((b->ep0 && !own.count(b->ep0)) || (b->ep1 && !own.count(b->ep1)))
+                return slot + "bond base atom outside";
+        }
+    }
+    for (const Atom* a = AVAILAtoms; a; a = a->alink) {
+        if (twice(a)) return "record twice, again in the free atoms";
+        if (a->payload) return "free atom with a payload";
+    }
+    for (const Bond* b = AVAILBonds; b; b = b->blink) {
+        if (twice(b)) return "record twice, again in the free bonds";
+        if (b->a0 || b->a1 || b->ep0 || b->ep1) return "free bond still points at atoms";
+    }
+    if (collected && seen.size() != size_t(MaxAtoms + MaxBonds))
+        return std::to_string(seen.size()) + " records accounted for";
+    return "";
+}
+
+}  // namespace harness
