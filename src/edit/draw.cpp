@@ -385,8 +385,7 @@ static void EraseNearestAtom(HWND hwnd, int x, int y) {
 // ---------------------------------------------------------------- the mode's handlers
 static void OpenAtomEditor(HDC dc, WPARAM keys) {
     // Shift: text entry; otherwise the atom editor for the pen atom.
-    (void)dc;
-    (void)keys;
+    if (!(keys & MK_SHIFT)) EditAtom(dc);
 }
 
 static void DrawModeMouse(HWND hwnd, HDC dc, UINT msg, WPARAM keys, int x, int y) {
@@ -452,7 +451,10 @@ static void DrawModeChar(HWND hwnd, HDC dc, int ch, int, int) {
         if (!LPt || !Dob) break;
         EraseAtom(Dob, LPt);
         LPt = nullptr;
-        InvalidateRect(hwnd, nullptr, TRUE);
+        if (PowerUser)
+            RepaintObject(Dob, dc);
+        else
+            InvalidateRect(hwnd, nullptr, TRUE);
         break;
     case '.': ClickAtPointer(hwnd, 0); break;
     case '>': ClickAtPointer(hwnd, MK_CONTROL); break;
@@ -461,6 +463,10 @@ static void DrawModeChar(HWND hwnd, HDC dc, int ch, int, int) {
         ClickAtPointer(hwnd, 0);
         break;
     case 'x': RightClickAtPointer(hwnd); break;
+    case 'u':
+        UnBond(dc);
+        SetPenAtom(nullptr);
+        break;
     case 'l':
     case 'L': {
         LButtonDown = 1;

@@ -15,7 +15,7 @@
 //
 // [SECTIONS] install · editing state · mode changes · selection and pen ·
 //            picking · bond making · turtle strings and templates ·
-//            atom editing · bond editing
+//            atom editing · bond editing · draw mode · grid and bond length
 #pragma once
 
 #include "platform/win.h"
