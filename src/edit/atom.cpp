@@ -121,12 +121,13 @@ POINT ArcEnd(const Shaping& sh, const Sweep& w, POINT m, double* a2) {
 // its position in drawing units. False when the program is quitting.
 bool NextMouse(const Shaping& sh, MSG* m, POINT* at) {
     for (;;) {
+        if (PeekMessage(m, hWndMain, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+            *at = POINT{GET_X_LPARAM(m->lParam), GET_Y_LPARAM(m->lParam)};
+            DPtoLP(sh.dc, at, 1);
+            return true;
+        }
         MSG quit;
         if (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) return false;
-        if (!PeekMessage(m, hWndMain, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) continue;
-        *at = POINT{GET_X_LPARAM(m->lParam), GET_Y_LPARAM(m->lParam)};
-        DPtoLP(sh.dc, at, 1);
-        return true;
     }
 }
 

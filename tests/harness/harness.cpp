@@ -407,7 +407,9 @@ void Harness::FeedWhileBusy(std::vector<BusyInput> input) {
     busy_ = std::move(input);
     busyNext_ = 0;
     headless::SetPollHook([this] {
-        if (depth_ == 0) return;          // Pump's own look at the queue: the program is idle
+        // Pump's own look at the queue (the program is idle) and a dialog's
+        // loop are not the busy loop the input is for.
+        if (depth_ == 0 || ActiveDialog()) return;
         if (busyNext_ == busy_.size()) {
             StopFeeding();
             Fail("the program still reads the mouse after the last busy input");
