@@ -4,6 +4,7 @@
 # make test-asan — the tests again, built with ASan and UBSan
 BUILD ?= build
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 30
 EDITOR := $(abspath $(BUILD)/src/app/korv9000)
 PROBE := $(abspath $(BUILD)/tests/probe/korv-probe)
 # The editor keeps its trash file and diagnostic dump in its working
@@ -41,9 +42,11 @@ bench: build
 	bench/startup.sh $(BUILD)
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
-# The drawing-file readers under libFuzzer (clang, ASan, UBSan), 30 s each.
+# Every fuzz target under libFuzzer (clang, ASan, UBSan), 30 s each: the two
+# drawing readers, the writers, the profile and the korv-replay scripts.
+# FUZZ_SECONDS=600 make fuzz for a longer run.
 fuzz: deps
-	fuzz/run.sh build-fuzz 30
+	fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
 # Installs under $(PREFIX) (staged under $(DESTDIR) when set); a real
 # install also tells the desktop about the new MIME types and entry.

@@ -1,18 +1,20 @@
-// fuzz_common.h — what the two reader targets share: the platform brought
-// up headless with every message box answered silently, a store, and the
-// check run on whatever a reader accepted.
+// fuzz_common.h — what the drawing targets share: the platform brought up
+// headless with every message box answered silently, a store (or the whole
+// editor, for the writers), and the check run on whatever a reader accepted.
 #pragma once
 
 #include "files/files.h"
 #include "files/ftr.h"
 #include "files/nft.h"
 #include "platform/headless/headless.h"
+#include "shell/shell.h"
 #include "store/store.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 inline void FuzzStart(int* argc, char*** argv) {
@@ -22,6 +24,25 @@ inline void FuzzStart(int* argc, char*** argv) {
     if (!win::Startup(*argc, *argv, win::FrontEnd::Headless)) std::abort();
     win::headless::SetBoxAnswerer([](const win::headless::BoxEvent& b) { return win::headless::SafeAnswer(b.flags); });
     if (InitStore() != 1) std::abort();
+}
+
+// The editor as the user starts it, in a fresh directory of its own on a
+// memory file system (saving syncs every file), with a PDF printer and the
+// PostScript fonts question settled; dialogs are cancelled.
+inline void FuzzBootEditor(int* argc, char*** argv) {
+    char dir[] = "/dev/shm/korv-fuzz-XXXXXX";
+    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+    std::string profile = std::string(dir) + "/korv.ini";
+    if (FILE* f = std::fopen(profile.c_str(), "w")) {
+        std::fputs("[windows]\ndevice=Korv PDF,PDF,PRINTER.PDF\n\n[Korv 9000]\nPS-Fonts=no\n", f);
+        std::fclose(f);
+    }
+    setenv("KORV_PROFILE", profile.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!win::Startup(*argc, *argv, win::FrontEnd::Headless)) std::abort();
+    win::headless::SetBoxAnswerer([](const win::headless::BoxEvent& b) { return win::headless::SafeAnswer(b.flags); });
+    win::headless::SetDialogDriver([](win::HWND dlg) { return win::EndDialog(dlg, win::IDCANCEL) != 0; });
+    if (InitKorv(win::GetInstance(), nullptr, win::SW_SHOWMAXIMIZED) != 1) std::abort();
 }
 
 // Whatever was read must report, write as .FTR and .NFT, and the .NFT it

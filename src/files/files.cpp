@@ -7,7 +7,9 @@
 
 #include "base/base.h"
 #include "base/ids.h"
+#include "store/store.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -193,6 +195,28 @@ void WriteFloat(KFile& f, float v) {
     std::memcpy(&u, &v, 4);
     BYTE b[4] = {BYTE(u), BYTE(u >> 8), BYTE(u >> 16), BYTE(u >> 24)};
     KWrite(f, b, 4);
+}
+
+// ---------------------------------------------------------------- drawing space
+
+static bool Within(double v, double limit) { return std::isfinite(v) && std::fabs(v) <= limit; }
+
+bool Placeable(const Struc* s) {
+    constexpr double Space = 32767, MaxZoom = 1000;
+    if (!std::isfinite(s->Z) || s->Z <= 0 || s->Z > MaxZoom) return false;
+    for (const Atom* a = s->alist; a; a = a->alink) {
+        if (!Within(s->x0 + double(a->X), Space) || !Within(s->y0 + double(a->Y), Space)) return false;
+        int floats = a->PtType == PtCircle ? 1 : a->PtType == PtArc ? 3 : a->PtType == PtOval ? 2 : 0;
+        if (!floats) continue;
+        char data[PayloadBufSize];
+        GetPayload(a, data);
+        for (int i = 0; i < floats; ++i) {
+            float v;
+            std::memcpy(&v, data + 4 * i, 4);
+            if (!Within(v, Space)) return false;
+        }
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- names

@@ -64,6 +64,13 @@ void WriteByte(KFile& f, win::BYTE v);
 void WriteWord(KFile& f, std::int16_t v);
 void WriteFloat(KFile& f, float v);
 
+// What a reader may add to the drawing: every point within the 16-bit
+// drawing space the window system can show (absolute coordinates and the
+// radii and sizes of circles, arcs and ovals), finite angles, and a zoom
+// above 0 and at most 1000. Larger numbers overflow the integer arithmetic
+// of the painters and exports; no drawing made on a screen holds them.
+bool Placeable(const Struc* s);
+
 // The writers' name rule: name cut at the first "." of its last part, then
 // ext appended ("RING.FTR" + ".NFT" gives "RING.NFT"). False when the result
 // does not fit size bytes (out then holds a cut name that must not be used).

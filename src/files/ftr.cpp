@@ -275,7 +275,13 @@ Struc* FtrRead(KFile& f) {
     Struc* s = GetStruc(natoms + 1, nbonds + 1);
     if (!s) return nullptr;
     std::uintptr_t cursor = SetNamedCursor("CatCursor");
-    if (!ReadLines(f, s, natoms + 1)) {
+    s->x0 = s->y0 = 0;   // the file's coordinates are absolute
+    bool read = ReadLines(f, s, natoms + 1);
+    if (read && !Placeable(s)) {
+        ShowMessage("A point lies outside the drawing space.", "ReadStr()");
+        read = false;
+    }
+    if (!read) {
         ReleaseStruc(s);
         RestoreCursor(cursor);
         return nullptr;

@@ -142,7 +142,7 @@ int FReadStruc(KFile& f, int version) {
         return -1;
     }
     s->Z = z;
-    if (!ReadAtoms(f, s)) {
+    if (!ReadAtoms(f, s) || !Placeable(s)) {
         ShowMessage("Bad FReadAtoms()", "FreadStruc");
         ReleaseStruc(s);
         return -1;

@@ -233,6 +233,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"bad-bond-index.nft", {{"FReadStruc", "Bad FReadBonds"}, {"NewReadStr()", CantRead1}}, 0},
         BadFile{"negative-bond-index.nft", {{"FReadStruc", "Bad FReadBonds"}, {"NewReadStr()", CantRead1}}, 0},
         BadFile{"eof-bonds.nft", {{"FReadStruc", "Bad FReadBonds"}, {"NewReadStr()", CantRead1}}, 0},
+        // Numbers the painters and exports cannot place.
+        BadFile{"far-point.nft", {{"FreadStruc", "Bad FReadAtoms()"}, {"NewReadStr()", "Can't read Str# 2 (F.NFT)"}},
+                1},
+        BadFile{"huge-circle.nft", {{"FreadStruc", "Bad FReadAtoms()"}, {"NewReadStr()", CantRead1}}, 0},
+        BadFile{"infinite-zoom.nft", {{"FreadStruc", "Bad FReadAtoms()"}, {"NewReadStr()", CantRead1}}, 0},
         BadFile{"too-many-atoms.nft",
                 {{"Garbage Collection", "50 Atoms, 50 Bonds Available."},
                  {"GetAtomList()", "Out of atoms!"},

@@ -141,6 +141,33 @@ static QRect BlockBounds(HDC hdc, POINT a, POINT b, int grow) {
     return ImageRect(hdc, QRect(r.x(), r.y(), r.width(), r.height()));
 }
 
+// Lines reaching beyond this many pixels from the origin are cut there
+// first (far outside any image), so a drawing with absurd coordinates is not
+// walked pixel by pixel for billions of steps. The cut is made on the
+// ordered segment, so both directions still cover the same pixels.
+static constexpr double FarPixels = 1 << 20;
+
+static bool CutFar(POINT& from, POINT& to) {
+    double x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y, t0 = 0, t1 = 1;
+    double d[2] = {x1 - x0, y1 - y0}, p[2] = {x0, y0};
+    for (int k = 0; k < 2; k++) {
+        for (double edge : {-FarPixels, FarPixels}) {
+            if (d[k] == 0) {
+                if ((edge < 0 && p[k] < edge) || (edge > 0 && p[k] > edge)) return false;
+                continue;
+            }
+            double t = (edge - p[k]) / d[k];
+            bool entering = (edge < 0) == (d[k] > 0);
+            if (entering) t0 = std::max(t0, t);
+            else t1 = std::min(t1, t);
+        }
+    }
+    if (t0 > t1) return false;
+    from = POINT{int(std::lround(x0 + t0 * d[0])), int(std::lround(y0 + t0 * d[1]))};
+    to = POINT{int(std::lround(x0 + t1 * d[0])), int(std::lround(y0 + t1 * d[1]))};
+    return true;
+}
+
 // A thin line from a towards b, Bresenham, b itself left out unless asked:
 // visit(x, y) for each window pixel drawn. The pixels are walked from the
 // same end whichever way the line is drawn, so a line wiped by drawing it
@@ -149,10 +176,13 @@ template <typename Visit>
 static void WalkThinLine(HDC hdc, POINT a, POINT b, bool withEnd, Visit visit) {
     bool reversed = b.x < a.x || (b.x == a.x && b.y < a.y);
     POINT from = reversed ? b : a, to = reversed ? a : b;
-    int dx = std::abs(to.x - from.x), dy = -std::abs(to.y - from.y);
+    auto far = [](const POINT& p) { return std::abs(double(p.x)) > FarPixels || std::abs(double(p.y)) > FarPixels; };
+    if ((far(from) || far(to)) && !CutFar(from, to)) return;
+    long long dx = std::llabs((long long)to.x - from.x), dy = -std::llabs((long long)to.y - from.y);
     int sx = from.x < to.x ? 1 : -1, sy = from.y < to.y ? 1 : -1;
-    int err = dx + dy, x = from.x, y = from.y;
-    long count = std::max(dx, -dy) + 1, i = 0;
+    long long err = dx + dy;
+    int x = from.x, y = from.y;
+    long count = long(std::max(dx, -dy) + 1), i = 0;
     while (true) {
         bool isEnd = x == b.x && y == b.y;
         // Dashes count from the start of the call.
@@ -160,7 +190,7 @@ static void WalkThinLine(HDC hdc, POINT a, POINT b, bool withEnd, Visit visit) {
         if ((withEnd || !isEnd) && PatternOn(hdc, step)) visit(x, y);
         if (x == to.x && y == to.y) break;
         i++;
-        int e2 = 2 * err;
+        long long e2 = 2 * err;
         if (e2 >= dy) { err += dy; x += sx; }
         if (e2 <= dx) { err += dx; y += sy; }
     }
