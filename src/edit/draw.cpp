@@ -310,7 +310,12 @@ static void DoDrawLClick(HDC dc, int x, int y, WPARAM keys) {
             return;
         }
         TraceY = 0;
-        if (!MakeBond(Dob, LPt, a, BType, dc)) {
+        // The marker comes off before the bond is drawn through it, or its
+        // removal afterwards would invert the bond's pixels under it.
+        Atom* from = LPt;
+        SetPenAtom(nullptr);
+        if (!MakeBond(Dob, from, a, BType, dc)) {
+            SetPenAtom(from);
             ShowMessage("No Bonds", "DoDrawLClick");
             return;
         }

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Real-window check of drawing: korv9000 under Xvfb (no window manager: the
+# maximised window sits at 0,0 without a frame). In "Draw and Letter" a
+# click starts a benzene ring, Shift+cursor keys walk the pointer round the
+# hexagon (the host pointer really jumps: xdotool sees it), "d" draws the
+# three double bonds, the bond panel's Single and "." the three single
+# ones, and "w" a wedge below the ring. Both views are shot and checked.
+#
+#   draw_window_check.sh <korv9000> <output dir for the screenshots>
+set -euo pipefail
+editor=$1
+out=$2
+
+. "$(dirname "$0")/../xvfb/lib.sh"
+run_under_xvfb "$@"
+
+export QT_QPA_PLATFORM=xcb
+editor_workspace
+# Bond length 50: a ring large enough to look at.
+printf 'StdBlen=50\n' >>"$KORV_PROFILE"
+
+"$editor" >"$out/editor.log" 2>&1 &
+pid=$!
+
+fail() {
+  echo "draw_window_check: $*" >&2
+  cat "$out/editor.log" >&2
+  kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+  exit 1
+}
+
+# Dark pixels (grey below 0.25) in a rectangle WxH+X+Y of a screenshot.
+dark() { convert "$out/$1" -crop "$2" +repage -colorspace gray -threshold 25% -negate -format "%[fx:int(mean*w*h+0.5)]" info:; }
+pointer() { xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/'; }
+expect_pointer() {   # x y what
+  sleep 0.3
+  [ "$(pointer)" = "$1 $2" ] || fail "$3: the pointer is at $(pointer), not $1 $2"
+}
+key() { xdotool key "$@"; sleep 0.15; }
+# The Draw menu from the keyboard: Alt, over File and Edit, open, item n.
+draw_item() {
+  xdotool key alt
+  sleep 0.3
+  xdotool key Right Right Down
+  for ((i = 1; i < $1; i++)); do xdotool key Down; done
+  xdotool key Return
+  sleep 0.3
+}
+
+main=$(wait_window "Korv 9000")
+xdotool mousemove 640 600
+key Tab
+shot draw-mode.png
+# The highlighted type of the bond panel is Single: remember where it is.
+read -r sx sy < <(convert "$out/draw-mode.png" -crop 200x500+1080+0 +repage -fill black +opaque "rgb(255,64,255)" \
+  -fill white -opaque "rgb(255,64,255)" -trim -format "%[fx:page.x+w/2+1080] %[fx:page.y+h/2]\n" info:)
+[ -n "$sx" ] || fail "no Single highlighted in the bond panel"
+
+# A, the bottom of the ring: the first click asks for an object.
+xdotool mousemove 500 500 click 1
+wait_window "No Object to Edit" >/dev/null
+sleep 0.3
+xdotool key Return
+sleep 0.3
+# Shift+Page Up steps one bond length up the hex grid: 30 degrees up and
+# to the right; the pointer goes there on the screen.
+key shift+Prior
+expect_pointer 543 475 "a Shift+Page Up step"
+key d                                  # A-B double
+key x shift+Up slash                   # lift the pen, up to C, put it down
+key shift+Home d                       # C-D double
+key x shift+End slash                  # to E
+key shift+Down d                       # E-F double
+expect_pointer 457 475 "the pointer on F"
+# Single from the bond panel, then the pointer back onto F by hand.
+xdotool mousemove "$sx" "$sy" click 1
+sleep 0.3
+xdotool mousemove 457 475
+key shift+Next period                  # F-A single: the ring is closed on A
+expect_pointer 500 500 "the pointer on A after closing the ring"
+key x shift+Prior slash shift+Up period        # B-C single
+key x shift+Home slash shift+End period        # D-E single
+key x shift+Down shift+Next slash shift+Down w # a wedge from A down
+expect_pointer 500 550 "the pointer at the wedge's end"
+xdotool mousemove 900 900
+shot benzene-normal.png
+
+# The double bonds are two lines beside the axis, the single ones one line
+# on it; the wedge is filled.
+[ "$(dark benzene-normal.png 5x5+519+485)" -eq 0 ] || fail "a double bond has a line on its axis"
+[ "$(dark benzene-normal.png 30x30+507+473)" -ge 20 ] || fail "no double bond A-B"
+[ "$(dark benzene-normal.png 5x30+541+435)" -ge 20 ] || fail "no single bond B-C"
+[ "$(dark benzene-normal.png 30x20+485+395)" -ge 20 ] || fail "no double bond C-D"
+[ "$(dark benzene-normal.png 7x7+497+536)" -ge 30 ] || fail "the wedge is not filled"
+# The pen marker left each atom before the next bond was drawn through it:
+# no inverted (cyan) bond pixels remain in the ring.
+[ "$(count benzene-normal.png 120x120+440+390 0,255,255)" -eq 0 ] || fail "marker traces on the ring"
+
+draw_item 2
+shot benzene-page.png
+[ "$(dark benzene-page.png 600x500+100+80)" -ge 20 ] || fail "nothing drawn in the full-page view"
+draw_item 1
+
+kill "$pid" 2>/dev/null || true
+rm -rf "$work"
+echo "draw_window_check: ok"
