@@ -1,59 +1,110 @@
-// edit_bench.cpp — drawing: a turtle bond (an exo double built from its
-// string, painted on the window) should stay under 0.1 ms; one step of
-// dragging a pen atom with 50 bonds (wiped, moved, redrawn, the marker
-// moved with it) under 0.2 ms.
+// edit_bench.cpp — drawing, in the whole editor booted headless. A turtle
+// bond (an exo double built from its string and painted on the window)
+// should stay under 0.1 ms; one step of dragging a pen atom with 50 bonds
+// (wiped, moved, redrawn, the marker moved with it) under 0.2 ms; a click
+// that places a 6-ring on an existing bond in Draw Templates (routing,
+// picking, the turtle and the painting of its bonds) under 0.5 ms of CPU.
 #include "base/base.h"
 #include "base/ids.h"
 #include "base/modes.h"
 #include "base/state.h"
 #include "edit/edit.h"
-#include "full_drawing.h"
+#include "platform/frontend.h"
 #include "render/render.h"
+#include "shell/shell.h"
+#include "store/store.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 using namespace win;
 
 namespace {
 
-bool Ready() {
-    static bool ready = [] {
-        if (BootBench("edit_bench").empty()) return false;
-        char text[200];
-        if (LoadString(hInst, BondExoDouble, text, sizeof text) == 0) {
-            std::fprintf(stderr, "bench: the turtle strings did not load; the figures would measure nothing\n");
-            std::exit(1);
-        }
-        return true;
-    }();
-    return ready;
+// A figure measured without the turtle strings measures nothing.
+void RequireStrings() {
+    char text[200];
+    if (LoadString(hInst, BondExoDouble, text, sizeof text) == 0 || LoadString(hInst, Tpl6Ring, text, sizeof text) == 0) {
+        std::fprintf(stderr, "bench: the turtle strings did not load; the figures would measure nothing\n");
+        std::exit(1);
+    }
 }
 
+// One bond of length 16 from (300, 300) to the right, in a structure of
+// its own: the store's records are handed back first.
+Struc* OneBond(Struc* old) {
+    if (old) ReleaseStruc(old);
+    Struc* s = GetStruc(2, 1);
+    s->x0 = s->y0 = 300;
+    s->x1 = s->y1 = 320;
+    Atom* a1 = s->alist;
+    a1->alink->X = 16;
+    Bond* b = s->blist;
+    b->a0 = a1;
+    b->a1 = a1->alink;
+    SetStyle(b, StyleHide, 0);
+    SetStyle(b, StyleThick, Thick1);
+    SetStyle(b, StyleType, BondSingle);
+    return s;
+}
+
+void Drain() {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+}
+
+bool BootEditor();
+
 void BM_TurtleBond(benchmark::State& state) {
-    if (!Ready()) {
-        state.SkipWithError("platform did not start");
+    if (!BootEditor()) {
+        state.SkipWithError("the editor did not start");
         return;
     }
+    RequireStrings();
     HDC dc = GetDC(hWndMain);
     SetViewMapping(hWndMain, dc);
+    Struc* s = nullptr;
     for (auto _ : state) {
         state.PauseTiming();
-        ResetStore();
-        Struc* s = GetStruc(2, 0);
-        s->x0 = s->y0 = 300;
-        Atom* a1 = s->alist;
-        Atom* a2 = a1->alink;
-        a2->X = 16;
+        s = OneBond(s);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(MakeBond(s, a1, a2, BondExoDouble, dc));
+        benchmark::DoNotOptimize(MakeBond(s, s->alist, s->alist->alink, BondExoDouble, dc));
     }
     ReleaseDC(hWndMain, dc);
+    ReleaseStruc(s);   // the next run (the library runs a figure several times) starts from a full store
 }
 BENCHMARK(BM_TurtleBond)->Unit(benchmark::kMicrosecond);
+
+// The whole editor, headless, as a power user (no orientation dialog).
+bool StartEditor() {
+    std::string dir = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "/tmp/") + "edit_bench.XXXXXX";
+    if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) return false;
+    std::ofstream(dir + "/korv.ini") << "[windows]\ndevice=Korv PDF,PDF,page.pdf\n\n[Korv 9000]\nPS-Fonts=no\nPowerUser=1\n";
+    setenv("KORV_PROFILE", (dir + "/korv.ini").c_str(), 1);
+    static char program[] = "bench";
+    static char* argv[] = {program, nullptr};
+    if (!Startup(1, argv, FrontEnd::Headless)) return false;
+    InstallModules();
+    if (InitKorv(GetInstance(), nullptr, SW_SHOWMAXIMIZED) != 1) return false;
+    Drain();
+    return true;
+}
+
+// Booted once for both figures.
+bool BootEditor() {
+    static bool up = StartEditor();
+    return up;
+}
 
 // A hub with 50 bonds: every atom of the pool, 49 spokes and a second bond
 // on the first one.
@@ -82,8 +133,8 @@ Atom* BuildStar() {
 }
 
 void BM_DragPenAtom(benchmark::State& state) {
-    if (!Ready()) {
-        state.SkipWithError("platform did not start");
+    if (!BootEditor()) {
+        state.SkipWithError("the editor did not start");
         return;
     }
     InstallDraw();
@@ -109,6 +160,45 @@ void BM_DragPenAtom(benchmark::State& state) {
     LPt = nullptr;
 }
 BENCHMARK(BM_DragPenAtom)->Unit(benchmark::kMicrosecond);
+
+void BM_RingClick(benchmark::State& state) {
+    if (!BootEditor()) {
+        state.SkipWithError("the editor did not start");
+        return;
+    }
+    RequireStrings();
+    ResetStore();
+    SendMessage(hWndMain, WM_COMMAND, ModeTemplates, 0);
+    SendMessage(hWndMain, WM_COMMAND, Tpl6Ring, 0);
+    Drain();
+    if (OpMode != ModeTemplates || TemplateSel != Tpl6Ring) {
+        state.SkipWithError("the editor is not in Draw Templates with the 6-ring");
+        return;
+    }
+    HDC dc = GetDC(hWndMain);
+    SetViewMapping(hWndMain, dc);
+    POINT at = {316, 300};
+    LPtoDP(dc, &at, 1);
+    ReleaseDC(hWndMain, dc);
+    Struc* s = nullptr;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetPenAtom(nullptr);
+        s = OneBond(s);
+        Dob = s;
+        SetPenAtom(s->alist);
+        CursorMoves = -1;   // the mouse, not the keyboard pen, brought the pointer there
+        state.ResumeTiming();
+        PostMouse(hWndMain, WM_LBUTTONDOWN, at.x, at.y, 0);
+        PostMouse(hWndMain, WM_LBUTTONUP, at.x, at.y, 0);
+        Drain();
+    }
+    if (ListLength(s->blist) != 6) state.SkipWithError("the click made no ring");
+    SetPenAtom(nullptr);
+    Dob = nullptr;
+    ReleaseStruc(s);
+}
+BENCHMARK(BM_RingClick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -283,6 +283,17 @@ static void GatherAttached(Atom* a) {
     }
 }
 
+Atom* PickAtPen(int x, int y, WPARAM keys) {
+    float px = float(x), py = float(y);
+    if (CursorMoves >= 0) PenDrawing(&px, &py);   // the pointer was last placed by the editor
+    Atom* a = FindOrAddAtom(Dob, px, py, keys);
+    if (!a) return nullptr;
+    PenToAtom(Dob, a);
+    CursorMoves = 1;
+    PointerToAtom(Dob, a);
+    return a;
+}
+
 static void DoDrawLClick(HDC dc, int x, int y, WPARAM keys) {
     if (!Dob && !PowerUser &&
         MessageBox(hWndMain, "Make new Object?", "No Object to Edit", MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
@@ -291,13 +302,8 @@ static void DoDrawLClick(HDC dc, int x, int y, WPARAM keys) {
         Dob = NewMol(x, y);
         if (!Dob) return;
     }
-    float px = float(x), py = float(y);
-    if (CursorMoves >= 0) PenDrawing(&px, &py);   // the pointer was last placed by the editor
-    Atom* a = FindOrAddAtom(Dob, px, py, keys);
+    Atom* a = PickAtPen(x, y, keys);
     if (!a) return;
-    PenToAtom(Dob, a);
-    CursorMoves = 1;
-    PointerToAtom(Dob, a);
     if (LPt) {
         if (a == LPt) {
             MessageBeep(0);

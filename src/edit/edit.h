@@ -127,6 +127,12 @@ void PreviewTemplate(Struc* s, Atom* a1, Atom* a2, int id, win::HDC dc);
 // Draws the preview of the last request, or removes it (inverting drawing).
 void DrawMacro();
 void DMPROC(win::HWND hwnd, win::UINT msg, win::UINT id, win::DWORD time);
+// The template placed in template mode (301..323), 0 when none is chosen;
+// set from the Rings and Alicyclics commands and the template panel.
+extern std::int16_t TemplateSel;
+void ChooseTemplate(int id);
+// Registers mode "Draw Templates" (ModeTemplates).
+void InstallTemplates();
 // Dialog 200: ends with 1 OK, 2 Cancel or OrientFlip.
 constexpr int OrientFlip = 3;
 win::BOOL ORIENTBOXPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
@@ -217,6 +223,10 @@ Struc* NewMol(int x, int y);
 // Unlinks a from s and every bond of s that names it (ends or base atoms);
 // frees its payload. The records wait for the garbage collection.
 void EraseAtom(Struc* s, Atom* a);
+// The atom a click of the drawing modes picks in Dob, at the keyboard pen
+// while the editor placed the pointer last, else at (x, y); found or made
+// as FindOrAddAtom does. The keyboard pen and the pointer go onto it.
+Atom* PickAtPen(int x, int y, win::WPARAM keys);
 // Moves the pen marker from LPt to a (null: lifts the pen).
 void SetPenAtom(Atom* a);
 // The pen marker (red circle, radius 3) around a, inverted: drawing it twice

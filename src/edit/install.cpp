@@ -7,4 +7,5 @@ void InstallEditors() {
     InstallDraw();
     InstallGrid();
     InstallBondEdit();
+    InstallTemplates();
 }

@@ -11,11 +11,13 @@
 // strings: DoMacro (bond types), DoTemplate (templates, sharing bonds that
 // exist) and DrawMacro (the blinking preview, which stores nothing).
 //
-// [SECTIONS] reading strings · interpreters · preview · orientation dialog
+// [SECTIONS] reading strings · interpreters · preview · orientation dialog ·
+//            template tool
 #include "edit/edit.h"
 
 #include "base/base.h"
 #include "base/ids.h"
+#include "base/modes.h"
 #include "base/state.h"
 #include "render/render.h"
 #include "store/store.h"
@@ -26,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 using namespace win;
 
@@ -117,26 +120,14 @@ bool Segment(Run& r, Atom* prev, Atom* cur) {
 }
 
 void CirclePoint(Run& r, Atom* a, float radius) {
-    BYTE p[CirclePayload] = {};
-    std::int16_t fill = 0;
-    std::memcpy(p, &radius, 4);
-    std::memcpy(p + 4, &fill, 2);
-    a->PtType = PtCircle;
-    SetPayload(a, p);
+    SetCircle(a, {radius, 0});
     DrawCircle(r.dc, AtomScreenX(r.s, a), AtomScreenY(r.s, a), a);
 }
 
 // An arc point: radius l, from the heading turned by a back to the heading
 // turned half round.
 void ArcPoint(Run& r, Atom* a, float h, float turn, float radius) {
-    BYTE p[ArcPayload] = {};
-    float start = h + turn * DegToRad, end = h - 3.14159f;
-    std::memcpy(p, &radius, 4);
-    std::memcpy(p + 4, &start, 4);
-    std::memcpy(p + 8, &end, 4);
-    p[12] = 14;
-    a->PtType = PtArc;
-    SetPayload(a, p);
+    SetArc(a, {radius, h + turn * DegToRad, h - 3.14159f, 14});
     DrawArc(r.dc, AtomScreenX(r.s, a), AtomScreenY(r.s, a), a);
 }
 
@@ -232,12 +223,13 @@ void DoTemplate(Struc* s, Atom* a1, Atom* a2, int id, HDC dc) {
 
 namespace {
 
+// The last preview request. DrawMacro takes a context of its own each
+// time: the timer calls it long after the request's context is gone.
 struct Preview {
     Struc* s;
     Atom* a1;
     Atom* a2;
     int id;
-    HDC dc;
     bool visible;
     bool running;
 };
@@ -295,9 +287,9 @@ void DrawMacro() {
 
 void DMPROC(HWND, UINT, UINT, DWORD) { DrawMacro(); }
 
-void PreviewTemplate(Struc* s, Atom* a1, Atom* a2, int id, HDC dc) {
+void PreviewTemplate(Struc* s, Atom* a1, Atom* a2, int id, HDC) {
     bool running = Shown.running, visible = Shown.visible;
-    Shown = {s, a1, a2, id, dc, visible, running};
+    Shown = {s, a1, a2, id, visible, running};
     if (IsFillBond(id)) {
         DrawMacro();
         return;
@@ -325,4 +317,103 @@ BOOL ORIENTBOXPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
         }
     }
     return FALSE;
+}
+
+// ---------------------------------------------------------------- template tool
+
+std::int16_t TemplateSel;
+
+void ChooseTemplate(int id) { TemplateSel = std::int16_t(id); }
+
+namespace {
+
+// The left-button release in template mode: the first click places the
+// pen, the second places the template on the bond from the pen to the atom
+// clicked, after the user has seen where it goes.
+void TemplateClick(HDC dc, WPARAM keys, int x, int y) {
+    if (!Dob) {
+        Dob = NewMol(x, y);
+        if (!Dob) return;
+    }
+    Atom* a = PickAtPen(x, y, keys);
+    if (!a) return;
+    if (!LPt) {
+        SetPenAtom(a);
+        return;
+    }
+    if (a == LPt) {
+        MessageBeep(0);
+        return;
+    }
+    if (!TemplateSel) {
+        ShowMessage("No Template selected.", "???");
+        return;
+    }
+    while (!PowerUser) {
+        PreviewTemplate(Dob, LPt, a, TemplateSel, dc);
+        int answer = RunDialog(ORIENTBOXPROC, 200);
+        PreviewTemplate(Dob, LPt, a, TemplateSel, dc);
+        if (answer == IDCANCEL) {
+            SetPenAtom(nullptr);
+            OpMode1 = SubIdle;
+            return;
+        }
+        if (answer != OrientFlip) break;
+        // The marker moves to a, which becomes the first atom.
+        MarkAtom(Dob, a, dc);
+        MarkAtom(Dob, LPt, dc);
+        std::swap(LPt, a);
+    }
+    DoTemplate(Dob, LPt, a, TemplateSel, dc);
+    SetPenAtom(nullptr);
+}
+
+void TemplateMouse(HWND, HDC dc, UINT msg, WPARAM keys, int x, int y) {
+    switch (msg) {
+    case WM_LBUTTONDOWN: LButtonDown = 1; break;
+    case WM_LBUTTONUP:
+        if (!LButtonDown) break;
+        LButtonDown = 0;
+        if (OpMode1 == SubIdle) TemplateClick(dc, keys, x, y);
+        break;
+    case WM_RBUTTONDOWN: RButtonDown = 1; break;
+    case WM_RBUTTONUP:
+        if (!RButtonDown) break;
+        RButtonDown = 0;
+        SetPenAtom(nullptr);
+        break;
+    }
+}
+
+void TemplateChar(HWND hwnd, HDC, int ch, int, int) {
+    switch (ch) {
+    case '.': ClickAtPointer(hwnd, 0); break;
+    case '>': ClickAtPointer(hwnd, MK_CONTROL); break;
+    case '/':
+        SetPenAtom(nullptr);
+        ClickAtPointer(hwnd, 0);
+        break;
+    case 'x': RightClickAtPointer(hwnd); break;
+    }
+}
+
+// A press left over from another mode must not count here.
+void TemplateEnter(int) { LButtonDown = RButtonDown = 0; }
+
+// The pen marker over a repaint.
+void TemplateMarks(HDC dc) {
+    if (Dob && LPt) MarkAtom(Dob, LPt, dc);
+}
+
+}  // namespace
+
+void InstallTemplates() {
+    TemplateSel = 0;
+    ModeRecord r{};
+    r.mouse = TemplateMouse;
+    r.chr = TemplateChar;
+    r.key = StepPointer;
+    r.enter = TemplateEnter;
+    r.marks = TemplateMarks;
+    RegisterMode(ModeTemplates, r);
 }

@@ -89,6 +89,6 @@ void TakeWork(int newMode) {
         Dob = InUse(HeldObject) ? HeldObject : nullptr;
         LPt = nullptr;
         // The take-back ring covers only the bonds made in this mode.
-        if (newMode != ModeText) ClearLastBond();
+        ClearLastBond();
     }
 }

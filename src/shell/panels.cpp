@@ -10,6 +10,7 @@
 #include "base/base.h"
 #include "base/ids.h"
 #include "base/state.h"
+#include "edit/edit.h"
 #include "render/render.h"
 #include "store/store.h"
 
@@ -189,6 +190,7 @@ void PaintTemplatePanel() {
 }
 
 void SelectTemplate(int id) {
+    ChooseTemplate(id);
     if (CurTemplate) CheckMenuItem(hMenu, UINT(CurTemplate->id), MF_UNCHECKED);
     if (id == 0) {
         CurTemplate = nullptr;

@@ -218,14 +218,9 @@ TEST(Turtle, CircleTemplatesMakeACentrePointAndNoBondToIt) {
     Atom* centre = b.s->alist;
     ASSERT_EQ(centre->PtType, PtCircle);
     EXPECT_TRUE(Near(centre, 20, 34.64f));
-    BYTE payload[PayloadBufSize] = {};
-    GetPayload(centre, payload);
-    float r;
-    std::int16_t fill;
-    std::memcpy(&r, payload, 4);
-    std::memcpy(&fill, payload + 4, 2);
-    EXPECT_NEAR(r, 24.0, 0.001);
-    EXPECT_EQ(fill, 0);
+    CircleParams circle = GetCircle(centre);
+    EXPECT_NEAR(circle.radius, 24.0, 0.001);
+    EXPECT_EQ(circle.fill, 0);
     for (Bond* bond : Bonds(b.s)) EXPECT_TRUE(bond->a0 != centre && bond->a1 != centre);
     // Phenyl: the base bond, then the ring hanging from a2.
     Base p = TwoAtoms(300, 500, 40, 0);
