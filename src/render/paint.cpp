@@ -236,8 +236,14 @@ bool SplotTriangle(const Bond* b)
     const Bond* c = b ? b->blink : nullptr;
     const Bond* d = c ? c->blink : nullptr;
     if (!d || !Chains(b, c) || !Chains(c, d) || d->a1 != b->a0) return false;
-    double lb = BondLength(b), lc = BondLength(c), ld = BondLength(d);
-    return std::fabs(lb - lc) <= 1 && lb / ld >= 3;
+    // The short side may come anywhere in the run: the turtle wedges run
+    // long, short, long. The long side after it is measured against it.
+    const double l[3] = {BondLength(b), BondLength(c), BondLength(d)};
+    for (int k = 0; k < 3; k++) {
+        double shortSide = l[k], first = l[(k + 1) % 3], second = l[(k + 2) % 3];
+        if (std::fabs(first - second) <= 1 && first / shortSide >= 3) return true;
+    }
+    return false;
 }
 
 int SplotQuad(const Bond* b)
@@ -245,12 +251,16 @@ int SplotQuad(const Bond* b)
     const Bond* c = b ? b->blink : nullptr;
     const Bond* d = c ? c->blink : nullptr;
     const Bond* e = d ? d->blink : nullptr;
-    if (!e || !Chains(b, c) || !Chains(c, d) || !Chains(d, e) || e->a1 != b->a0) return 0;
+    if (!e || !Chains(b, c) || !Chains(c, d) || !Chains(d, e) || e->a1 != b->a0) return SplotNone;
     double lb = BondLength(b), lc = BondLength(c), ld = BondLength(d), le = BondLength(e);
-    if (std::fabs(lb - ld) > 1 || std::fabs(lc - le) > 1) return 0;
+    bool oppositeEqual = std::fabs(lb - ld) <= 1 && std::fabs(lc - le) <= 1;
     double ratio = lb / lc;
-    if (ratio >= 5) return SplotFatBond;
-    return std::fabs(ratio - 2.5316) <= 0.1 ? SplotArrowHead : SplotNone;
+    if (oppositeEqual && ratio >= 5) return SplotFatBond;
+    // The arrow head's string runs long, short, short, long: equal sides
+    // adjacent.
+    bool adjacentEqual = std::fabs(lb - le) <= 1 && std::fabs(lc - ld) <= 1;
+    if ((oppositeEqual || adjacentEqual) && std::fabs(ratio - 2.5316) <= 0.1) return SplotArrowHead;
+    return SplotNone;
 }
 
 void FillSplots(HDC dc, Struc* s)

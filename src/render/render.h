@@ -101,11 +101,16 @@ void PaintPointMark(win::HDC dc, int x, int y);        // screen output only
 void TogglePointMarks(win::HDC dc, win::HPEN pen);
 // Fills thin closed triangles and quadrilaterals of the bond list black.
 void FillSplots(win::HDC dc, Struc* s);
-// The splot tests on the run of bonds starting at b. Triangle: b and the
-// next two close a triangle with two equal long sides and a base at most a
-// third as long. Quadrilateral: b and the next three close a four-sided
-// outline with equal opposite sides; SplotFatBond when L(b)/L(b.next) >= 5,
-// SplotArrowHead when it is within 0.1 of 2.5316, else 0.
+// The splot tests on the run of bonds starting at b, the one
+// implementation every output fills wedges, old thick bonds and arrow heads
+// by. Triangle: b and the next two chain head to tail and close a triangle
+// with two equal long sides (within 1 unit) and a short side at most a
+// third as long, wherever the short side comes in the run. Quadrilateral:
+// b and the next three chain and close a four-sided outline;
+// SplotFatBond when opposite sides are equal and L(b)/L(b.next) >= 5,
+// SplotArrowHead when L(b)/L(b.next) is within 0.1 of 2.5316 and the equal
+// sides are opposite or, as the arrow head's string makes them, adjacent;
+// else SplotNone.
 enum SplotQuadKind { SplotNone = 0, SplotFatBond = 1, SplotArrowHead = 2 };
 bool SplotTriangle(const Bond* b);
 int SplotQuad(const Bond* b);

@@ -4,9 +4,14 @@
 // screen is in front on paper too.
 #include "output_fixture.h"
 
+#include "files/dialogs.h"
+#include "files/nft.h"
+#include "platform/services/services_test.h"
 #include "sheets.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <regex>
 #include <sstream>
 
@@ -111,6 +116,107 @@ TEST_F(Output, InFrontRingBondIsDrawnLastEverywhere)
     Record();
     HardCopy();
     ExpectSame(screen, Ops(GdiLog(), double(PrX) / PrXpts), "paper");
+}
+
+}  // namespace
+
+namespace {
+
+// The closed runs of the turtle strings on a gallery sheet: each wedge's
+// three bonds (strings 110, 111: long, short, long) and each arrow head's
+// four (118, 119: long, short, short, long, after the shaft), as the first
+// points of their bonds in drawing units.
+std::vector<std::vector<POINT>> TurtleRuns()
+{
+    std::vector<std::vector<POINT>> runs;
+    for (int i = 0; i < MaxStrucs; i++) {
+        Struc* s = &StrucTab[i];
+        if (!s->busy || !s->blist) continue;
+        int type = GetStyle(s->blist, StyleType);
+        bool wedge = type == BondWedge || type == BondShortWedge;
+        if (!wedge && type != BondRxnArrow && type != BondResonance) continue;
+        std::vector<Bond*> bonds;
+        for (Bond* b = wedge ? s->blist : s->blist->blink; b; b = b->blink) bonds.push_back(b);
+        size_t n = wedge ? 3 : 4;
+        for (size_t k = 0; k + n <= bonds.size(); k += n) {
+            std::vector<POINT> run;
+            for (size_t j = k; j < k + n; j++) run.push_back({AtomScreenX(s, bonds[j]->a0), AtomScreenY(s, bonds[j]->a0)});
+            runs.push_back(run);
+        }
+    }
+    return runs;
+}
+
+std::string PolygonLine(const std::vector<POINT>& run)
+{
+    std::string line = "Polygon " + std::to_string(run.size()) + ":";
+    for (POINT p : run) line += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+    return line;
+}
+
+// Inside the run, off its outline: the middle of the first point and the
+// middle of the others (the arrow head's notch lies on the shaft, so its
+// centre is taken from the first three points).
+QPointF Inside(const std::vector<POINT>& run)
+{
+    double x = 0, y = 0;
+    for (size_t i = 0; i < 3; i++) x += run[i].x, y += run[i].y;
+    return {x / 3, y / 3};
+}
+
+bool HasLine(const std::vector<std::string>& log, const std::string& line)
+{
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+// A wedge and an arrow head drawn as their turtle strings draw them are
+// filled on a repaint, after the drawing was saved and read again, on the
+// printed page and in the clipboard picture.
+TEST_F(Output, TurtleWedgesAndArrowHeadsStayFilled)
+{
+    for (int sheet : {2, 3}) {   // GALLERY3: wedges 110, 111; GALLERY4: arrows 118, 119
+        SCOPED_TRACE(GallerySheetNames[sheet]);
+        ResetStore();
+        ASSERT_EQ(BuildGallerySheet(sheet), 1);
+        std::vector<std::vector<POINT>> runs = TurtleRuns();
+        ASSERT_EQ(runs.size(), sheet == 2 ? 2u : 3u);
+
+        Record();
+        QImage screen = Screen();
+        for (const auto& run : runs) {
+            EXPECT_TRUE(HasLine(GdiCalls(dc), PolygonLine(run))) << PolygonLine(run);
+            EXPECT_TRUE(Dark(screen, int(Inside(run).x()), int(Inside(run).y()))) << PolygonLine(run);
+        }
+
+        // Saved and read again.
+        ASSERT_EQ(NewWriteAllStr("RUNS"), 1);
+        ResetStore();
+        std::strcpy(FileName, "RUNS.NFT");
+        ASSERT_NE(NewReadStr(0), nullptr);
+        ASSERT_EQ(TurtleRuns().size(), runs.size());
+        Record();
+        Screen();
+        for (const auto& run : runs) EXPECT_TRUE(HasLine(GdiCalls(dc), PolygonLine(run))) << "reopened";
+
+        // The page's calls are the screen's (ScreenPaperAndPictureMakeTheSameCalls).
+        EXPECT_EQ(HardCopy(), 1);
+        QImage page = PrintedPage();
+        for (const auto& run : runs) EXPECT_TRUE(Dark(page, int(Inside(run).x()), int(Inside(run).y()))) << "paper";
+
+        int x0, y0, x1, y1;
+        CalcBB(x0, y0, x1, y1);
+        Record();
+        CopyToClipboard();
+        std::vector<BYTE> png = test::ClipboardPng();
+        QImage pict;
+        ASSERT_TRUE(pict.loadFromData(png.data(), int(png.size()), "PNG"));
+        double k = double(pict.width()) / (x1 - x0);
+        for (const auto& run : runs) {
+            EXPECT_TRUE(HasLine(GdiLog(), PolygonLine(run))) << "picture";
+            QPointF c = Inside(run);
+            EXPECT_TRUE(Dark(pict, int((c.x() - x0) * k), int((c.y() - y0) * k))) << "picture";
+        }
+    }
 }
 
 }  // namespace

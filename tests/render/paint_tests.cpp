@@ -253,6 +253,47 @@ TEST_F(Gallery, ThinTrianglesAreFilledAndEquilateralOnesAreNot)
     EXPECT_TRUE(White(350, 130));
 }
 
+// The splot tests on closed runs as the turtle strings lay them out: the
+// wedges run long, short, long; the arrow head long, short, short, long.
+TEST_F(Gallery, SplotTestsTakeTheRunsTheTurtleStringsMake)
+{
+    struct Row {
+        const char* id;
+        std::vector<GPoint> pts;
+        std::vector<GBond> bonds;
+        bool triangle;
+        int quad;
+    };
+    const float L = 100, W = 10;   // long side, short side of a wedge
+    const Row rows[] = {
+        {"wedge, short side last", {{L, -W / 2}, {0, 0}, {L, W / 2}}, {{0, 1}, {1, 2}, {2, 0}}, true, SplotNone},
+        {"wedge, short side in the middle (string 111)", {{0, 0}, {L, -W / 2}, {L, W / 2}},
+         {{0, 1}, {1, 2}, {2, 0}}, true, SplotNone},
+        {"wedge, short side first", {{L, -W / 2}, {L, W / 2}, {0, 0}}, {{0, 1}, {1, 2}, {2, 0}}, true, SplotNone},
+        {"base a half of the sides", {{0, 0}, {L, -L / 4}, {L, L / 4}}, {{0, 1}, {1, 2}, {2, 0}}, false, SplotNone},
+        {"sides unequal", {{0, 0}, {L, -W / 2}, {L + 5, W / 2}}, {{0, 1}, {1, 2}, {2, 0}}, false, SplotNone},
+        {"open run", {{0, 0}, {L, -W / 2}, {L, W / 2}, {1, 1}}, {{0, 1}, {1, 2}, {2, 3}}, false, SplotNone},
+        {"bonds not head to tail", {{0, 0}, {L, -W / 2}, {L, W / 2}}, {{1, 0}, {1, 2}, {2, 0}}, false, SplotNone},
+        {"old thick bond", {{0, 0}, {L, 0}, {L, W}, {0, W}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, false, SplotFatBond},
+        {"arrow head as string 118 makes it", {{0, 0}, {-37.59f, 13.68f}, {-29.69f, 0}, {-37.59f, -13.68f}},
+         {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, false, SplotArrowHead},
+        {"parallelogram of the arrow ratio", {{0, 0}, {25.316f, 0}, {25.316f, 10}, {0, 10}},
+         {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, false, SplotArrowHead},
+        {"adjacent equal sides of another ratio", {{0, 0}, {-40, 20}, {-20, 0}, {-40, -20}},
+         {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, false, SplotNone},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        std::vector<GPoint> pts = r.pts;
+        for (GPoint& p : pts) p = {p.x + 200, p.y + 200};
+        Struc* s = Make(pts, r.bonds);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(SplotTriangle(s->blist), r.triangle);
+        EXPECT_EQ(SplotQuad(s->blist), r.quad);
+        ReleaseStruc(s);
+    }
+}
+
 TEST_F(Gallery, SplotFillOffLeavesThinTrianglesOpenInPaintAll)
 {
     Make({{100, 100}, {200, 110}, {100, 120}}, {{0, 1}, {1, 2}, {2, 0}});

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -155,5 +156,70 @@ TEST_P(PenGallery, WpgIsReadByLibwpgWithAndWithoutPostScript)
 
 INSTANTIATE_TEST_SUITE_P(Sheets, PenGallery, ::testing::Range(0, GallerySheetCount),
                          [](const ::testing::TestParamInfo<int>& i) { return std::string(GallerySheetNames[i.param]); });
+
+}  // namespace
+
+namespace {
+
+// Polygon records (type 8) of a WPG file by their number of points.
+std::map<int, int> WpgPolygons(const std::string& w)
+{
+    std::map<int, int> byPoints;
+    for (size_t p = 16; p + 2 <= w.size();) {
+        int type = static_cast<unsigned char>(w[p]);
+        size_t len = static_cast<unsigned char>(w[p + 1]);
+        p += 2;
+        if (len == 0xFF) {
+            unsigned hi = static_cast<unsigned char>(w[p]) | static_cast<unsigned char>(w[p + 1]) << 8;
+            unsigned lo = static_cast<unsigned char>(w[p + 2]) | static_cast<unsigned char>(w[p + 3]) << 8;
+            len = (hi & 0x7FFF) << 16 | lo;
+            p += 4;
+        }
+        if (type == 0x08) byPoints[static_cast<unsigned char>(w[p]) | static_cast<unsigned char>(w[p + 1]) << 8]++;
+        if (type == 0x10) break;
+        p += len;
+    }
+    return byPoints;
+}
+
+class TurtleRuns : public Gallery {
+protected:
+    void SetUp() override
+    {
+        Gallery::SetUp();
+        ReadPoly();
+        WpgPostScript = 0;
+    }
+};
+
+// The wedges (strings 110, 111: long, short, long) and arrow heads (118,
+// 119: long, short, short, long) as the turtle strings build them are
+// filled in the EPS and WPG files as on the screen: the writers use the
+// painter's splot tests.
+TEST_F(TurtleRuns, WedgesAndArrowHeadsAreFilledInTheFiles)
+{
+    struct Row {
+        int sheet;
+        int triangles, quads;   // wedges; arrow heads (and the old thick bond)
+        const char* eps;        // the EPS group of each
+        int groups;
+    } rows[] = {
+        {2, 2, 1, "% WEDGE", 2},
+        {3, 0, 3, "% ARROW", 3},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(GallerySheetNames[r.sheet]);
+        ResetStore();
+        ASSERT_EQ(BuildGallerySheet(r.sheet), 1);
+        EpsFor = 0;
+        ASSERT_EQ(EpsFileNamed("RUNS.EPS"), 1);
+        std::string eps = ReadFile(h->Path("RUNS.EPS"));
+        EXPECT_EQ(Tags(eps, r.eps), r.groups);
+        ASSERT_EQ(WPGFileNamed("RUNS.WPG", 0), 1);
+        std::map<int, int> polys = WpgPolygons(ReadFile(h->Path("RUNS.WPG")));
+        EXPECT_EQ(polys[3], r.triangles);
+        EXPECT_EQ(polys[4], r.quads);
+    }
+}
 
 }  // namespace
