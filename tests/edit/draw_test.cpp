@@ -182,3 +182,50 @@ TEST_F(DrawTest, BlinkFlashesTheBoxOnItsOwnTimerAndLeavesTheScreenAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// One cursor-key step from a click, on a screen whose pixels are not
+// square: every grid but Plain Vanilla stretches x by the aspect factor.
+struct StepCase {
+    const char* id;
+    int grid;
+    int vk;
+    bool shift;
+    float dx, dy;
+};
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.id; }
+
+class StepTest : public DrawTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(StepTest, StepsAlongTheGrid) {
+    const StepCase& c = GetParam();
+    h->ExpectBox("No Object to Edit", "Make new Object?", IDOK);
+    Click(300, 300);
+    X2Y = 1.25f;
+    h->ExpectDialog(150).Check(c.grid).Press(IDOK);
+    ASSERT_TRUE(h->Command(hWndMain, CmdChangeGrid));
+    float x = PenX, y = PenY;
+    if (c.shift) h->KeyDown(VK_SHIFT);
+    h->Key(c.vk);
+    if (c.shift) h->KeyUp(VK_SHIFT);
+    EXPECT_NEAR(PenX - x, c.dx, 1e-3);
+    EXPECT_NEAR(PenY - y, c.dy, 1e-3);
+    POINT p;
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, nint(PenX));
+    EXPECT_EQ(p.y, nint(PenY));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, StepTest,
+    ::testing::Values(StepCase{"hex_page_up", GridHex, VK_PRIOR, true, 0.866f * 1.25f * 16, -8},
+                      StepCase{"hex_end_one_unit", GridHex, VK_END, false, -0.866f * 1.25f, 0.5f},
+                      StepCase{"square_home", GridSquare, VK_HOME, true, -0.7071f * 1.25f * 16, -0.7071f * 16},
+                      StepCase{"plain_page_down_no_aspect", GridPlain, VK_NEXT, true, 16, 16},
+                      StepCase{"plain_left_no_aspect", GridPlain, VK_LEFT, true, -16, 0},
+                      StepCase{"square_up", GridSquare, VK_UP, true, 0, -16},
+                      StepCase{"hex_right", GridHex, VK_RIGHT, true, 1.25f * 16, 0}),
+    [](const auto& info) { return std::string(info.param.id); });
+
+}  // namespace
