@@ -49,6 +49,10 @@ enum Command : int {
     CmdSetBondLength = 44,    // "Set Bond Length"
     CmdMakeWpg = 45,          // "Make .WPG file"
     CmdIconClickReport = 46,  // no menu item: report icon clicks
+    CmdZoomIn = 47,           // "Zoom In      Ctrl++": the display scale one step up
+    CmdZoomOut = 48,          // "Zoom Out     Ctrl+-"
+    CmdActualSize = 49,       // "Actual Size  Ctrl+0": the scale picked for this screen
+    CmdShowStatus = 50,       // "Show Status": the status line below the drawing
 
     // "Bonds": thicknesses 101..105 and bond types are the store's codes
     // (Thick1.., BondSingle..); these have no code of their own.

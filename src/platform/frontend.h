@@ -135,6 +135,13 @@ struct Window {
     DialogState* dialog = nullptr;        // kind Dialog
     ControlState* control = nullptr;      // kind Control
     void* feData = nullptr;               // the front end's own object for this window
+    std::string status[StatusParts];      // status line fields (top-level windows)
+    bool statusShown = false;
+    struct Tip {
+        RECT area;
+        std::string text;
+    };
+    std::vector<Tip> tips;                // tool tips by client rectangle
 };
 
 struct Cursor {
@@ -199,6 +206,10 @@ public:
     virtual void FocusChanged(HWND) {}
     virtual void Beep(UINT type) {}
     virtual void Flash(HWND) {}
+    virtual void StatusChanged(HWND) {}               // status text or shown state changed
+    // A display scale step (+1, -1, 0 the screen's own); false: none here.
+    virtual bool StepScale(int step) { return false; }
+    virtual double UserScale() { return 1.0; }
 
     // A message box: blocks until answered; returns IDOK, IDYES, ...
     virtual int MessageBox(HWND owner, const std::string& text, const std::string& caption,

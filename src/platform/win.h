@@ -256,6 +256,25 @@ HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL FlashWindow(HWND hwnd, BOOL invert);
+// The status line of a top-level window: a row below its client area and
+// scroll bars, outside the client area (the client size does not count it).
+// Its text is StatusParts fields shown side by side; the front end adds the
+// display scale. Hidden until shown.
+constexpr int StatusParts = 3;
+void SetStatusText(HWND hwnd, int part, const char* text);
+int GetStatusText(HWND hwnd, int part, char* buffer, int size);
+void ShowStatusLine(HWND hwnd, BOOL show);
+BOOL IsStatusLineShown(HWND hwnd);
+// Tool tips for areas of a window's client area (icons of a panel): a tip
+// replaces one over the same rectangle; an empty text removes it.
+void SetToolTip(HWND hwnd, const RECT& area, const char* text);
+// The tip over a client point, or "" when there is none.
+const char* ToolTipAt(HWND hwnd, int x, int y);
+// Display scale steps as Ctrl+Plus (+1), Ctrl+Minus (-1) and Ctrl+0 (0,
+// back to the scale picked for this screen) take them; the user's factor
+// as it is now (1 where the front end has none).
+void StepDisplayScale(int step);
+double UserDisplayScale();
 // Class words: the class cursor (GCW_HCURSOR) and icon (GCW_HICON) shared
 // by every window of the class. Returns the previous value.
 constexpr int GCW_HCURSOR = -12;
@@ -374,6 +393,8 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT id, const char* text);
 int CheckMenuItem(HMENU menu, UINT id, UINT flags);
 int EnableMenuItem(HMENU menu, UINT id, UINT flags);
 UINT GetMenuState(HMENU menu, UINT id, UINT flags);  // 0xFFFFFFFF when missing
+// The item's text as the menu holds it (key label included); 0 when missing.
+int GetMenuString(HMENU menu, UINT id, char* buffer, int size, UINT flags);
 void DrawMenuBar(HWND hwnd);
 // Chooses a menu command as the user would: posts WM_COMMAND to the owner
 // when the item exists and is enabled. Used by front ends and tests.
@@ -690,6 +711,11 @@ long long DiskFree(const char* name);                // bytes free on the file s
 // The drive letter of the current directory: the letter of the profile's
 // [drives] section whose directory holds it, else 'C'. Always 'A'..'E'.
 char CurrentDrive();
+// Files written and closed without error so far, and the host's full path of
+// the last of them (""  before the first): how a caller tells what a command
+// wrote.
+unsigned FilesWrittenCount();
+const char* LastFileWritten();
 
 // ---------------------------------------------------------------- serial ports (services)
 // "COM1".."COM3" map to the devices named in the profile ([ports] COM2=...,

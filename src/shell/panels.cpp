@@ -5,7 +5,9 @@
 // type, in-front flag, eraser and template are highlighted.
 #include "shell/shell.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "base/base.h"
 #include "base/ids.h"
@@ -278,4 +280,44 @@ void PanelClick(int panelId, int note) {
             PostCell(hWndMac, CellAt(MacIcons, p.x, p.y));
         break;
     }
+}
+
+// ---------------------------------------------------------------- tool tips
+// The tip of a cell: its command's menu text, with the key the text names
+// ("Erase Points e", "Open         F2") set apart.
+static void MenuTip(int id, char* tip, int size) {
+    char text[64] = "";
+    if (id == ModeText)
+        std::snprintf(text, sizeof text, "Text entry");
+    else
+        GetMenuString(hMenu, UINT(id), text, int(sizeof text), MF_BYCOMMAND);
+    int end = int(std::strlen(text));
+    while (end > 0 && text[end - 1] == ' ') --end;
+    text[end] = 0;
+    int key = end;
+    while (key > 0 && text[key - 1] != ' ') --key;
+    int gap = key;
+    while (gap > 0 && text[gap - 1] == ' ') --gap;
+    bool label = key > 0 && (key - gap >= 2 || (text[key] == 'F' && text[key + 1]) ||
+                             (end - key == 1 && std::islower(static_cast<unsigned char>(text[key]))));
+    if (label) {
+        text[gap] = 0;
+        std::snprintf(tip, size_t(size), "%s (%s)", text, text + key);
+    } else {
+        std::snprintf(tip, size_t(size), "%s", text);
+    }
+}
+
+template <size_t N> static void TipCells(HWND panel, NamedIcon (&table)[N]) {
+    for (NamedIcon& n : table) {
+        char tip[80];
+        MenuTip(n.e.id, tip, int(sizeof tip));
+        SetToolTip(panel, RECT{n.e.col, n.e.row, n.e.col + IconX, n.e.row + IconY}, tip);
+    }
+}
+
+void SetPanelTips() {
+    TipCells(hWndModes, ModeIcons);
+    TipCells(hWndBS, BSIcons);
+    TipCells(hWndMac, MacIcons);
 }

@@ -114,6 +114,8 @@ int NextThickness();
 void PanelClick(int panelId, int notification);
 // The super-user icons replace entries of the tables (start-up).
 void UseSuperUserIcons();
+// Tool tips on every icon of the three panels: the command's menu text and key.
+void SetPanelTips();
 // The Arrange row of the mode panel: "JokerIcon" in 900, "Joker1Icon" else.
 void SetArrangeIcon(int arranging);
 

@@ -208,6 +208,7 @@ static int CreateWindows() {
     hWndBS = MakePanel("DRAW BONDS", ClientX - BSWindWidth, BSWindTop, BSWindWidth, BSWindHeight, CmdBondPanel);
     hWndMac = MakePanel("Templates", ClientX - MWindWidth, MWindTop, MWindWidth, MWindHeight, CmdTemplatePanel);
     if (!hWndBS || !hWndMac) return 0;
+    SetPanelTips();
     return 1;
 }
 

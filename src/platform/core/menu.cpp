@@ -7,6 +7,10 @@
 // is gone.
 #include "platform/core/core.h"
 
+#include <cstring>
+
+#include <algorithm>
+
 #include <memory>
 #include <unordered_set>
 
@@ -135,6 +139,17 @@ int EnableMenuItem(HMENU menu, UINT id, UINT flags) {
 UINT GetMenuState(HMENU menu, UINT id, UINT) {
     MenuItem* it = FindItem(menu, id);
     return it ? it->flags : 0xFFFFFFFFu;
+}
+
+int GetMenuString(HMENU menu, UINT id, char* buffer, int size, UINT) {
+    if (!buffer || size <= 0) return 0;
+    buffer[0] = 0;
+    MenuItem* it = FindItem(menu, id);
+    if (!it) return 0;
+    int n = int(std::min<size_t>(it->text.size(), size_t(size - 1)));
+    std::memcpy(buffer, it->text.data(), size_t(n));
+    buffer[n] = 0;
+    return n;
 }
 
 void DrawMenuBar(HWND hwnd) {

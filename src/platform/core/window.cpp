@@ -542,6 +542,64 @@ BOOL FlashWindow(HWND hwnd, BOOL) {
     return TRUE;
 }
 
+// ---------------------------------------------------------------- status line and tips
+void SetStatusText(HWND hwnd, int part, const char* text) {
+    Window* w = core::Live(hwnd);
+    if (!w || part < 0 || part >= StatusParts) return;
+    std::string now = text ? text : "";
+    if (w->status[part] == now) return;
+    w->status[part] = std::move(now);
+    if (core::ui) core::ui->StatusChanged(w);
+}
+
+int GetStatusText(HWND hwnd, int part, char* buffer, int size) {
+    const Window* w = core::Live(hwnd);
+    if (!buffer || size <= 0) return 0;
+    buffer[0] = 0;
+    if (!w || part < 0 || part >= StatusParts) return 0;
+    int n = int(std::min<size_t>(w->status[part].size(), size_t(size - 1)));
+    std::memcpy(buffer, w->status[part].data(), size_t(n));
+    buffer[n] = 0;
+    return n;
+}
+
+void ShowStatusLine(HWND hwnd, BOOL show) {
+    Window* w = core::Live(hwnd);
+    if (!w || w->statusShown == bool(show)) return;
+    w->statusShown = show;
+    if (core::ui) core::ui->StatusChanged(w);
+}
+
+BOOL IsStatusLineShown(HWND hwnd) {
+    const Window* w = core::Live(hwnd);
+    return w && w->statusShown;
+}
+
+void SetToolTip(HWND hwnd, const RECT& area, const char* text) {
+    Window* w = core::Live(hwnd);
+    if (!w) return;
+    auto same = [&](const Window::Tip& t) {
+        return t.area.left == area.left && t.area.top == area.top && t.area.right == area.right &&
+               t.area.bottom == area.bottom;
+    };
+    std::erase_if(w->tips, same);
+    if (text && *text) w->tips.push_back(Window::Tip{area, text});
+}
+
+const char* ToolTipAt(HWND hwnd, int x, int y) {
+    const Window* w = core::Live(hwnd);
+    if (!w) return "";
+    for (const Window::Tip& t : w->tips)
+        if (x >= t.area.left && x < t.area.right && y >= t.area.top && y < t.area.bottom) return t.text.c_str();
+    return "";
+}
+
+void StepDisplayScale(int step) {
+    if (core::ui) core::ui->StepScale(step);
+}
+
+double UserDisplayScale() { return core::ui ? core::ui->UserScale() : 1.0; }
+
 std::uintptr_t SetClassWord(HWND hwnd, int index, std::uintptr_t value) {
     Window* w = core::Live(hwnd);
     if (!w || !w->cls) return 0;

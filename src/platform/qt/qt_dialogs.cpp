@@ -21,9 +21,11 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 
 namespace win::qtfe {
@@ -41,6 +43,66 @@ private:
 
 std::map<HWND, DialogView*> shown;        // open dialogs
 bool syncing = false;                     // widgets are being set from the model: no actions
+
+// ---------------------------------------------------------------- radio groups
+// The radios of one group in dialog order.
+std::vector<HWND> GroupOf(HWND radio) {
+    std::vector<HWND> group;
+    const Window* r = WindowOf(radio);
+    const Window* d = r ? WindowOf(r->parent) : nullptr;
+    if (!r || !r->control || !d || !d->dialog) return group;
+    for (HWND c : d->dialog->controls)
+        if (c->control && c->control->tmpl && c->control->tmpl->kind == ControlKind::Radio &&
+            c->control->radioGroup == r->control->radioGroup)
+            group.push_back(c);
+    return group;
+}
+
+// A group is one tab stop, as on the desktop: its checked radio, or its
+// first when none is checked; the others are reached by the arrow keys.
+void RadioTabStops(DialogView* view) {
+    for (auto& [c, widget] : view->widgets) {
+        if (!c->control || !c->control->tmpl || c->control->tmpl->kind != ControlKind::Radio) continue;
+        std::vector<HWND> group = GroupOf(c);
+        HWND stop = group.empty() ? c : group.front();
+        for (HWND g : group)
+            if (g->control->checked) stop = g;
+        widget->setFocusPolicy(c == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+// Up/Left and Down/Right move to the previous and next radio of the group
+// (round the ends) and pick it, as a click would.
+class RadioKeys final : public QObject {
+public:
+    RadioKeys(DialogView* view, HWND radio) : QObject(view), view_(view), radio_(radio) {}
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress) return false;
+        int key = static_cast<QKeyEvent*>(e)->key();
+        int step = (key == Qt::Key_Up || key == Qt::Key_Left) ? -1 : (key == Qt::Key_Down || key == Qt::Key_Right) ? 1 : 0;
+        if (!step) return false;
+        std::vector<HWND> group = GroupOf(radio_);
+        auto at = std::find(group.begin(), group.end(), radio_);
+        if (at == group.end() || group.size() < 2) return true;
+        int n = int(group.size());
+        int i = int(at - group.begin());
+        for (int k = 1; k < n; ++k) {
+            HWND next = group[size_t(((i + step * k) % n + n) % n)];
+            auto w = view_->widgets.find(next);
+            if (w == view_->widgets.end() || !w->second->isEnabled()) continue;
+            w->second->setFocus(Qt::TabFocusReason);
+            static_cast<QAbstractButton*>(w->second)->click();
+            break;
+        }
+        return true;
+    }
+
+private:
+    DialogView* view_;
+    HWND radio_;
+};
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 
@@ -62,6 +124,7 @@ QWidget* MakeControl(DialogView* view, HWND c, const ControlTemplate& t) {
         QAbstractButton* b = t.kind == ControlKind::Radio ? static_cast<QAbstractButton*>(new QRadioButton(Text(t.text)))
                                                           : new QCheckBox(Text(t.text));
         b->setAutoExclusive(false);       // the core keeps the radio groups
+        if (t.kind == ControlKind::Radio) b->installEventFilter(new RadioKeys(view, c));
         QObject::connect(b, &QAbstractButton::clicked, b, [dlg, id, c] {
             OnControl(dlg, id, ControlAction::Toggle);
             SyncDialog(dlg, c);           // Qt toggled it already; the model decides
@@ -243,6 +306,7 @@ void SyncDialog(HWND dlg, HWND control) {
         if (control && c != control) continue;
         if (const Window* w = WindowOf(c)) SyncControl(widget, *w);
     }
+    RadioTabStops(view);
     if (const Window* d = WindowOf(dlg); d && !control)
         view->setWindowTitle(Text(d->text.empty() ? d->dialog->tmpl->caption : d->text));
     syncing = was;

@@ -25,6 +25,7 @@ constexpr int kWheelPerLine = 40;         // one notch (120) scrolls three lines
 
 QPointer<View> pressed;                    // the view holding a press that began in its client area
 int wheelRest[2];                          // wheel travel not yet worth a line, per bar
+int scaleRest = 0;                         // Ctrl+wheel travel not yet worth a scale step
 QPoint warpEcho;                           // where a warp put the pointer (Qt global pixels)
 bool warpPending = false;
 
@@ -80,23 +81,33 @@ bool Mouse(QObject* target, QMouseEvent* e) {
     return true;
 }
 
-// The wheel scrolls like the arrows of the window's scroll bar: line steps,
-// then the end of scrolling (the program moves the drawing once per gesture).
+// The wheel scrolls in line steps of the window's scroll bars, then ends the
+// scroll (the program moves the drawing once per gesture).
 bool Wheel(QObject* target, QWheelEvent* e) {
     auto* v = dynamic_cast<View*>(target);
     if (!v) return false;
     QtWindow* top = FindByWidget(v->window());
     if (!top || !top->frame) return true;
     QPoint delta = e->angleDelta();
+    int travel = delta.y() != 0 ? delta.y() : delta.x();
+    if (e->modifiers() & Qt::ControlModifier) {
+        // Ctrl+wheel steps the display scale as Ctrl+Plus and Ctrl+Minus do.
+        scaleRest += travel;
+        int steps = scaleRest / 120;
+        scaleRest %= 120;
+        for (int i = 0; i < std::abs(steps); ++i) ChangeUserFactor(steps > 0 ? +1 : -1);
+        return true;
+    }
     bool horizontal = delta.y() == 0 || (e->modifiers() & Qt::ShiftModifier);
     int bar = horizontal ? SB_HORZ : SB_VERT;
-    int travel = delta.y() != 0 ? delta.y() : delta.x();
     if (!top->bars[bar] || top->bars[bar]->isHidden()) return true;
     wheelRest[bar] += travel;
     int lines = wheelRest[bar] / kWheelPerLine;
     wheelRest[bar] %= kWheelPerLine;
     if (!lines) return true;
-    WORD code = lines > 0 ? SB_LINEUP : SB_LINEDOWN;
+    // The program's bars move the drawing the way their arrows point; the
+    // wheel moves it as a document scrolls: towards you, the drawing goes up.
+    WORD code = lines > 0 ? SB_LINEDOWN : SB_LINEUP;
     for (int i = 0; i < std::abs(lines); ++i) PostScroll(top->hwnd, bar, code, 0);
     PostScroll(top->hwnd, bar, SB_ENDSCROLL, 0);
     NotePosted();
@@ -138,8 +149,17 @@ bool Key(QObject* target, QKeyEvent* e) {
             return true;
         }
     }
-    // Alt and Alt+key were system keys (menu mnemonics), never the program's.
-    if (e->key() == Qt::Key_Alt || (e->modifiers() & Qt::AltModifier)) return false;
+    // Alt+letter opens the menu of that letter and F10 the first, as on the
+    // desktop; Alt and Alt+key were system keys, never the program's.
+    bool alt = e->modifiers() & Qt::AltModifier;
+    bool menuKey = (alt && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) ||
+                   (e->key() == Qt::Key_F10 && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)));
+    if (menuKey && qw->frame) {
+        if (down && !OpenMenuByLetter(*qw, e->key() == Qt::Key_F10 ? 0 : 'A' + (e->key() - Qt::Key_A)))
+            return false;
+        return true;
+    }
+    if (e->key() == Qt::Key_Alt || alt) return false;
     if (!down && e->isAutoRepeat()) return true;   // a held key repeats its WM_KEYDOWN only
     int vk = VirtualKey(e->key(), e->text());
     char ch = down ? KeyCharacter(e) : 0;

@@ -15,6 +15,8 @@
 // screen's device-pixel ratio times `UserFactor`.
 #pragma once
 
+class QLabel;
+
 #include "platform/frontend.h"
 
 #include <QWidget>
@@ -37,6 +39,7 @@ struct QtWindow {
     QToolButton* systemButton = nullptr;  // opens the system menu, left of the menu bar
     QMenu* systemPopup = nullptr;
     QScrollBar* bars[2] = {};             // SB_HORZ, SB_VERT (top level only)
+    QLabel* status = nullptr;             // the status line below the scroll bars (top level)
     bool menuDirty = false;               // rebuild the menus on the next flush
     bool geometryDirty = false;           // Qt moved or resized it: report on the next flush
     bool presented = false;               // the core has shown an image in it
@@ -56,6 +59,7 @@ public:
     QPointF clientOrigin() const;
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; }   // Tab is a key for the program
 
@@ -69,7 +73,14 @@ private:
 QtWindow* Find(HWND hwnd);
 QtWindow* FindByWidget(const QObject* widget);   // frame, view or scroll bar of a window
 double UserFactor();
-void ChangeUserFactor(int step);          // +1 larger, -1 smaller, 0 back to 1
+void ChangeUserFactor(int step);          // +1 larger, -1 smaller, 0 back to the screen's own
+// The factor that makes a label about as tall in millimetres as on the
+// 60-pixels-per-inch screens the program was drawn for: the screen's
+// logical resolution / 64, in quarter steps, never below 1.
+double ScreenFactor(double logicalDpi);
+// Opens the menu of the menu bar whose title starts with letter (any case),
+// or the first menu for 0; false when there is none.
+bool OpenMenuByLetter(QtWindow& w, int letter);
 void NotePosted();                        // input went to the core: a wait may end
 void NoteGeometry(QtWindow& w);           // Qt resized or moved it: report later
 void NoteFirstFrame(QtWindow& w);         // a top-level view finished painting

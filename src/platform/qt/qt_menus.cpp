@@ -120,6 +120,18 @@ QString MenuText(const std::string& text) {
     return m.hasMatch() ? m.captured(1) + '\t' + m.captured(2) + m.captured(3) : t;
 }
 
+bool OpenMenuByLetter(QtWindow& qw, int letter) {
+    if (!qw.menuBar) return false;
+    for (QAction* a : qw.menuBar->actions()) {
+        if (!a->menu() || !a->isEnabled()) continue;
+        QString title = a->text().remove('&');
+        if (letter && (title.isEmpty() || title.at(0).toUpper() != QChar(letter).toUpper())) continue;
+        qw.menuBar->setActiveAction(a);   // opens its popup, which takes the keys
+        return true;
+    }
+    return false;
+}
+
 void SyncMenus(QtWindow& qw) {
     qw.menuDirty = false;
     const Window* w = WindowOf(qw.hwnd);

@@ -14,6 +14,9 @@
 #include "platform/qt/qt_menus.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QToolTip>
 #include <QCursor>
 #include <QMenuBar>
 #include <QPainter>
@@ -51,6 +54,7 @@ struct Realised {
 
 std::map<HWND, std::unique_ptr<Realised>> realised;
 double userFactor = 1.0;
+double screenFactor = 1.0;                // the factor Ctrl+0 goes back to (ScreenFactor)
 bool factorChanged = false;               // DisplayScaleChanged is due
 bool reporting = false;                   // inside SetClientGeometry: the core echoes WindowMoved
 bool rescaling = false;                   // inside DisplayScaleChanged: keep top-level sizes
@@ -95,8 +99,13 @@ void LayoutFrame(QtWindow& qw) {
     int extent = qw.frame->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, qw.frame);
     bool horz = qw.bars[SB_HORZ] && !qw.bars[SB_HORZ]->isHidden();
     bool vert = qw.bars[SB_VERT] && !qw.bars[SB_VERT]->isHidden();
+    int bottom = 0;                       // the status line, below everything
+    if (qw.status && !qw.status->isHidden()) {
+        bottom = qw.status->sizeHint().height();
+        qw.status->setGeometry(0, size.height() - bottom, size.width(), bottom);
+    }
     int cw = std::max(0, size.width() - (vert ? extent : 0));
-    int ch = std::max(0, size.height() - top - (horz ? extent : 0));
+    int ch = std::max(0, size.height() - top - bottom - (horz ? extent : 0));
     qw.view->setGeometry(0, top, cw, ch);
     if (qw.bars[SB_VERT]) qw.bars[SB_VERT]->setGeometry(cw, top, extent, ch);
     if (qw.bars[SB_HORZ]) qw.bars[SB_HORZ]->setGeometry(0, top + ch, cw, extent);
@@ -246,6 +255,11 @@ void RealiseTopLevel(Realised& r, const Window& w) {
     frame->installEventFilter(InputFilter());
     frame->setFocusProxy(qw.view);
     for (int bar : {SB_HORZ, SB_VERT}) qw.bars[bar] = MakeBar(qw, bar);
+    qw.status = new QLabel(frame);
+    qw.status->setFrameShape(QFrame::StyledPanel);
+    qw.status->setContentsMargins(6, 1, 6, 1);
+    qw.status->setTextInteractionFlags(Qt::NoTextInteraction);
+    qw.status->hide();
     if (w.menu || w.systemMenu) SyncMenus(qw);
     for (int bar : {SB_HORZ, SB_VERT}) SyncBar(qw, bar);
     if (w.maximized) frame->setGeometry(frame->screen()->availableGeometry());
@@ -276,6 +290,21 @@ void Forget(HWND hwnd) {
     else if (r->viewGuard) delete r->viewGuard.data();
 }
 
+// The status line: the program's fields side by side, then the display scale.
+void ShowStatus(QtWindow& qw) {
+    const Window* w = WindowOf(qw.hwnd);
+    if (!w || !qw.status) return;
+    QStringList fields;
+    for (const std::string& part : w->status)
+        if (!part.empty()) fields << QString::fromStdString(part);
+    fields << QStringLiteral("Scale %1").arg(userFactor);
+    qw.status->setText(fields.join(QStringLiteral("   \u2502   ")));
+    if (qw.status->isHidden() == w->statusShown) {
+        qw.status->setVisible(w->statusShown);
+        Relayout(qw);
+    }
+}
+
 // Hands the core what Qt changed since the last call: rebuilt menus, a new
 // display factor, windows the window system moved or resized.
 void Flush() {
@@ -293,6 +322,8 @@ void Flush() {
                 r->w.geometryDirty = true;
             }
         ApplyCursors();
+        for (auto& [hwnd, r] : realised)
+            if (Alive(*r) && r->w.frame) ShowStatus(r->w);
         ++posted;
     }
     std::vector<HWND> dirty;
@@ -488,6 +519,19 @@ public:
 
     void Beep(UINT) override { QApplication::beep(); }
 
+    void StatusChanged(HWND hwnd) override
+    {
+        if (QtWindow* qw = Find(hwnd); qw && qw->frame) ShowStatus(*qw);
+    }
+
+    bool StepScale(int step) override
+    {
+        ChangeUserFactor(step);
+        return true;
+    }
+
+    double UserScale() override { return userFactor; }
+
     // A blink of the caption bar: it draws attention and does not stay
     // inverted (the program never turns a flash back).
     void Flash(HWND hwnd) override
@@ -579,8 +623,13 @@ QtWindow* FindByWidget(const QObject* widget) {
 
 double UserFactor() { return userFactor; }
 
+double ScreenFactor(double logicalDpi) {
+    double f = std::round(logicalDpi / 64.0 * 4.0) / 4.0;
+    return std::clamp(f, 1.0, kFactors[std::size(kFactors) - 1]);
+}
+
 void ChangeUserFactor(int step) {
-    double next = 1.0;
+    double next = screenFactor;
     if (step > 0) {
         next = kFactors[std::size(kFactors) - 1];
         for (double f : kFactors)
@@ -631,6 +680,19 @@ QPointF View::clientOrigin() const {
     const Window* w = child_ ? WindowOf(hwnd_) : nullptr;
     if (!w) return {};
     return QPointF(w->clientOffset.x * userFactor, w->clientOffset.y * userFactor);
+}
+
+// Tool tips come from the areas the program gave the window.
+bool View::event(QEvent* e) {
+    if (e->type() != QEvent::ToolTip) return QWidget::event(e);
+    auto* help = static_cast<QHelpEvent*>(e);
+    double f = UserFactor();
+    QPointF o = clientOrigin();
+    const char* tip = ToolTipAt(hwnd_, int(std::floor((help->pos().x() - o.x()) / f)),
+                                int(std::floor((help->pos().y() - o.y()) / f)));
+    if (*tip) QToolTip::showText(help->globalPos(), QString::fromUtf8(tip), this);
+    else QToolTip::hideText();
+    return true;
 }
 
 void View::paintEvent(QPaintEvent* event) {
@@ -706,8 +768,15 @@ Ui* CreateQtUi(int& argc, char** argv) {
         app->setQuitOnLastWindowClosed(false);
     }
     else if (!qobject_cast<QApplication*>(QApplication::instance())) return nullptr;   // no widgets possible
+    // A first start picks the scale that makes the drawing readable on this
+    // screen and keeps it; later starts take what the user chose.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    qtfe::screenFactor = qtfe::ScreenFactor(screen ? screen->logicalDotsPerInch() : 96.0);
     char text[32] = "";
-    GetProfileString("windows", "DisplayScale", "1", text, int(sizeof text));
+    if (GetProfileString("windows", "DisplayScale", "", text, int(sizeof text)) == 0) {
+        std::snprintf(text, sizeof text, "%g", qtfe::screenFactor);
+        WriteProfileString("windows", "DisplayScale", text);
+    }
     double f = std::atof(text);
     qtfe::userFactor = (f >= 0.25 && f <= 8) ? f : 1.0;
     qtfe::factorChanged = false;

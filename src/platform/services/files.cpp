@@ -32,6 +32,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <string>
 #include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -49,12 +50,17 @@ struct OpenFile {
     pid_t spooler;            // the lp process a printer handle feeds; 0 for a file
     std::string target;       // safe file: the host path it replaces when committed
     std::string temp;         // safe file: its own (temporary) host path
+    std::string path;         // plain file: its host path
+    bool written = false;     // a write went through
 };
 
 std::map<int, OpenFile> openFiles;
 
 int writesBeforeFailure = -1;   // FailNextWrite
 long long diskSpace = -1;       // SetDiskSpace; -1: the real disk
+
+unsigned filesWritten = 0;      // files written and closed without error
+std::string lastWritten;        // the full host path of the last of them
 
 bool IsPrinterName(const char* name) {
     return strcasecmp(name, "PRN") == 0 || strcasecmp(name, "PRN:") == 0;
@@ -107,7 +113,7 @@ std::string Resolve(const std::string& path) {
 bool KnownFile(HFILE file) { return openFiles.count(file) != 0; }
 
 HFILE Register(int fd, pid_t spooler) {
-    openFiles[fd] = OpenFile{spooler, {}, {}};
+    openFiles[fd] = OpenFile{spooler, {}, {}, {}, false};
     return fd;
 }
 
@@ -168,7 +174,10 @@ int OpenRegular(const std::string& path, int flags, mode_t mode) {
 
 HFILE OpenHost(const std::string& path, int flags, mode_t mode) {
     int fd = OpenRegular(path, flags, mode);
-    return fd < 0 ? HFILE_ERROR : Register(fd, 0);
+    if (fd < 0) return HFILE_ERROR;
+    Register(fd, 0);
+    openFiles[fd].path = path;
+    return fd;
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -305,6 +314,7 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
         done += UINT(n);
     }
     if (onDisk && diskSpace >= 0) diskSpace -= done;
+    if (done) openFiles[file].written = true;
     return done;
 }
 
@@ -315,6 +325,14 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
     return LONG(at);
 }
 
+// A file is in place with what was written to it.
+void NoteWritten(const std::string& path) {
+    ++filesWritten;
+    char* full = realpath(path.c_str(), nullptr);
+    lastWritten = full ? full : path;
+    std::free(full);
+}
+
 HFILE _lclose(HFILE file) {
     auto it = openFiles.find(file);
     if (it == openFiles.end()) return HFILE_ERROR;
@@ -323,8 +341,10 @@ HFILE _lclose(HFILE file) {
         return HFILE_ERROR;
     }
     pid_t spooler = it->second.spooler;
+    OpenFile closing = std::move(it->second);
     openFiles.erase(it);
     bool ok = close(file) == 0;
+    if (ok && closing.written && !spooler) NoteWritten(closing.path);
     if (spooler) {
         int status = 0;
         while (waitpid(spooler, &status, 0) < 0 && errno == EINTR) {
@@ -380,6 +400,7 @@ BOOL CommitSafeFile(HFILE file) {
         return FALSE;
     }
     SyncDirectoryOf(f.target);   // the new file is in place; an unsynced entry costs nothing now
+    NoteWritten(f.target);
     return TRUE;
 }
 
