@@ -32,7 +32,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 export KORV_PROFILE=$work/korv.ini KORV_EXIT_AFTER_FIRST_FRAME=1
-printf '[windows]\ndevice=Korv PDF,PDF,page.pdf\n\n[Korv 9000]\nPS-Fonts=no\n' >"$KORV_PROFILE"
+printf '[windows]\ndevice=Korv PDF,PDF,page.pdf\nDisplayScale=1\n\n[Korv 9000]\nPS-Fonts=no\n' >"$KORV_PROFILE"
 
 # One run: microseconds from launch to the program's "first-frame" line.
 first_frame_us() {

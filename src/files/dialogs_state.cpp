@@ -16,11 +16,12 @@ char OpenName[FileNameSize];
 void ShowFileTitle(const char* name) {
     if (!hWndMain) return;
     char title[FileNameSize + 16];
-    if (name && name[0])
-        std::snprintf(title, sizeof title, "Korv 9000 (%s)", name);
-    else
-        std::snprintf(title, sizeof title, "Korv 9000");
+    bool named = name && name[0];
+    std::snprintf(title, sizeof title, named ? "Korv 9000 (%s)" : "Korv 9000", named ? name : "");
     SetWindowText(hWndMain, title);
+    // The status line's file field (its second) names the same file.
+    std::snprintf(title, sizeof title, named ? "File: %s" : "No file", named ? name : "");
+    SetStatusText(hWndMain, 1, title);
 }
 
 void ResetFilesState() {

@@ -207,6 +207,9 @@ public:
     virtual void Beep(UINT type) {}
     virtual void Flash(HWND) {}
     virtual void StatusChanged(HWND) {}               // status text or shown state changed
+    // Window pixels a shown status line takes below the client area; 0 where
+    // the front end draws none (headless: layouts stay as without it).
+    virtual int StatusLineHeight() { return 0; }
     // A display scale step (+1, -1, 0 the screen's own); false: none here.
     virtual bool StepScale(int step) { return false; }
     virtual double UserScale() { return 1.0; }

@@ -461,6 +461,10 @@ constexpr UINT MB_DEFBUTTON3 = 0x0200;
 constexpr UINT MB_APPLMODAL = 0x0000;
 constexpr UINT MB_SYSTEMMODAL = 0x1000;
 int MessageBox(HWND owner, const char* text, const char* caption, UINT flags);
+// Message boxes shown so far, and the text of the last ("" before the first):
+// how a caller tells whether a command it ran complained.
+unsigned MessageBoxCount();
+const char* LastMessageBoxText();
 
 // ---------------------------------------------------------------- resources (core)
 // Names are matched without regard to case. Types used: "POLY" (the
@@ -758,6 +762,9 @@ struct COMSTAT {
     UINT cbOutQue;                         // bytes waiting to be sent
 };
 int OpenComm(const char* name, UINT inQueue, UINT outQueue);   // id >= 0, or IE_ code
+// The host device a port name stands for ("COM2" -> the profile's [ports]
+// COM2=, else /dev/ttyS1); its length, 0 when the name is no port.
+int GetCommDevice(const char* name, char* buffer, int size);
 int SetCommState(const DCB* dcb);          // 0 on success
 int GetCommState(int id, DCB* dcb);        // 0 on success
 int BuildCommDCB(const char* mode, DCB* dcb);   // "COM2:9600,N,8,1,P"; 0 on success

@@ -77,5 +77,6 @@ void SetOpMode(int mode) {
     OpMode = std::int16_t(mode);
     OpMode1 = SubIdle;
     PaintModePanel();
+    ShowStatusMode();
     if (const ModeRecord* m = ModeFor(mode); m && m->enter) m->enter(old);
 }

@@ -298,7 +298,13 @@ static void MenuTip(int id, char* tip, int size) {
     while (key > 0 && text[key - 1] != ' ') --key;
     int gap = key;
     while (gap > 0 && text[gap - 1] == ' ') --gap;
-    bool label = key > 0 && (key - gap >= 2 || (text[key] == 'F' && text[key + 1]) ||
+    auto functionKey = [&] {
+        if (text[key] != 'F' || end - key < 2 || end - key > 3) return false;
+        for (int i = key + 1; i < end; ++i)
+            if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+        return true;
+    };
+    bool label = key > 0 && (key - gap >= 2 || functionKey() ||
                              (end - key == 1 && std::islower(static_cast<unsigned char>(text[key]))));
     if (label) {
         text[gap] = 0;
@@ -311,7 +317,11 @@ static void MenuTip(int id, char* tip, int size) {
 template <size_t N> static void TipCells(HWND panel, NamedIcon (&table)[N]) {
     for (NamedIcon& n : table) {
         char tip[80];
-        MenuTip(n.e.id, tip, int(sizeof tip));
+        // The five thicknesses share one cell, which steps through them.
+        if (n.e.kind == 1)
+            std::snprintf(tip, sizeof tip, "Bond thickness (Thick=1..4, Dotted)");
+        else
+            MenuTip(n.e.id, tip, int(sizeof tip));
         SetToolTip(panel, RECT{n.e.col, n.e.row, n.e.col + IconX, n.e.row + IconY}, tip);
     }
 }

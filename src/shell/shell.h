@@ -116,6 +116,17 @@ void PanelClick(int panelId, int notification);
 void UseSuperUserIcons();
 // Tool tips on every icon of the three panels: the command's menu text and key.
 void SetPanelTips();
+
+// ---------------------------------------------------------------- status line
+// The mode field follows OpMode; the file field is the file code's. Shown
+// or hidden as the profile's "ShowStatus" says (default shown).
+void ShowStatusMode();
+void LoadStatusLine();
+void ToggleStatusLine();          // "Show Status": also kept in the profile
+// Runs an output (run returns its success, 1 or 0) and says in the status
+// line the full path of what it wrote, or why it wrote nothing.
+enum OutputKind { OutputFile, OutputPrinter, OutputPlotter, OutputClipboard };
+void ReportOutput(OutputKind kind, int (*run)());
 // The Arrange row of the mode panel: "JokerIcon" in 900, "Joker1Icon" else.
 void SetArrangeIcon(int arranging);
 

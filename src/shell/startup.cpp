@@ -233,6 +233,8 @@ int InitKorv(HINSTANCE inst, HINSTANCE prev, int) {
 
     if (!prev && !RegisterClasses()) return 0;
     if (!CreateWindows()) return 0;
+    // The status line takes its row before the client area is measured.
+    LoadStatusLine();
 
     CheckMenuItem(hMenu, CmdNormalView, MF_CHECKED);
     CheckMenuItem(hMenu, CmdShowModes, MF_CHECKED);

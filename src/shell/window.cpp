@@ -296,7 +296,9 @@ static void CmdStartFreshFn(HWND, int, int, LPARAM) {
 static void CmdSetIoModeFn(HWND, int, int, LPARAM) { IoModeCommand(); }
 static void CmdOpenFn(HWND, int, int, LPARAM) { OpenCommand(); }
 static void CmdOpenDialogFn(HWND, int, int, LPARAM) { OpenDotCommand(); }
-static void CmdSaveAsFn(HWND, int, int, LPARAM) { SaveAs(SSt); }
+static void CmdSaveAsFn(HWND, int, int, LPARAM) {
+    ReportOutput(OutputFile, [] { return SaveAs(SSt); });
+}
 static void CmdMergeAllFn(HWND, int, int, LPARAM) { MergeAll(); }
 static void CmdHomeAllFn(HWND hwnd, int, int, LPARAM) { HomeAll(hwnd); }
 static void CmdCenterAllFn(HWND, int, int, LPARAM) { CenterAll(); }
@@ -345,11 +347,24 @@ static void CmdQuitFn(HWND, int, int, LPARAM) { QuitCommand(); }
 static void CmdSeeResourcesFn(HWND, int, int, LPARAM) { SeeResources(); }
 static void CmdIconClickReportFn(HWND, int, int, LPARAM) { IconClickReport = !IconClickReport; }
 static void CmdPanelFn(HWND, int id, int notification, LPARAM) { PanelClick(id, notification); }
-static void CmdHardCopyFn(HWND, int, int, LPARAM) { HardCopy(); }
-static void CmdMakeEpsFn(HWND, int, int, LPARAM) { DoEPS(0); }
-static void CmdToClipboardFn(HWND, int, int, LPARAM) { CopyToClipboard(); }
-static void CmdMakePltFn(HWND, int, int, LPARAM) { DoPlot(); }
-static void CmdMakeWpgFn(HWND, int, int, LPARAM) { DoWPG(); }
+// Every output says in the status line what it wrote, or why it did not.
+static void CmdHardCopyFn(HWND, int, int, LPARAM) { ReportOutput(OutputPrinter, HardCopy); }
+static void CmdMakeEpsFn(HWND, int, int, LPARAM) {
+    ReportOutput(OutputFile, [] { return DoEPS(0); });
+}
+static void CmdToClipboardFn(HWND, int, int, LPARAM) {
+    ReportOutput(OutputClipboard, [] { CopyToClipboard(); return 1; });
+}
+static void CmdMakePltFn(HWND, int, int, LPARAM) {
+    ReportOutput(OutputPlotter, [] { DoPlot(); return 1; });
+}
+static void CmdMakeWpgFn(HWND, int, int, LPARAM) {
+    ReportOutput(OutputFile, [] { DoWPG(); return 1; });
+}
+static void CmdShowStatusFn(HWND, int, int, LPARAM) { ToggleStatusLine(); }
+static void CmdZoomInFn(HWND, int, int, LPARAM) { StepDisplayScale(+1); }
+static void CmdZoomOutFn(HWND, int, int, LPARAM) { StepDisplayScale(-1); }
+static void CmdActualSizeFn(HWND, int, int, LPARAM) { StepDisplayScale(0); }
 static void CmdModeFn(HWND, int id, int, LPARAM) { SetOpMode(id); }
 
 // Commands that ran a dialog or a box give the focus back to the main window.
@@ -387,6 +402,10 @@ static const CommandRow ShellCommands[] = {
     {CmdIconClickReport, CmdIconClickReportFn, false},
     {CmdMakeWpg, CmdMakeWpgFn, true},
     {CmdF6, nullptr, false},   // F6 in Arrange mode: nothing happens
+    {CmdShowStatus, CmdShowStatusFn, false},
+    {CmdZoomIn, CmdZoomInFn, false},
+    {CmdZoomOut, CmdZoomOutFn, false},
+    {CmdActualSize, CmdActualSizeFn, false},
 };
 
 // The "Bonds" and "Fill-Bonds" items, in menu order.

@@ -150,7 +150,7 @@ awk -v s="$scale" 'BEGIN { exit !(s > 1.0 && s < 1.4) }' || fail "the page is sh
 expect lines-page.png "$(fx 445)" "$(fy 197)" 0,0,0 "shadow to the upper right, on the page"
 expect lines-page.png "$(fx 300)" "$(fy 225)" 255,255,255 "opaque box, on the page"
 expect lines-page.png "$ox" "$(ny 500)" 0,0,0 "left edge of the page"
-[ "$(dark lines-page.png "300x6+$(nx 100)+$(fy 788)")" -gt 600 ] || fail "no heavy line along the bottom of the page"
+[ "$(dark lines-page.png "300x8+$(nx 100)+$(fy 787)")" -gt 600 ] || fail "no heavy line along the bottom of the page"
 normal_view
 shot lines-back.png
 expect lines-back.png "$(nx 445)" "$(ny 197)" 0,0,0 "shadow again in the normal view"

@@ -59,8 +59,9 @@ std::ostream& operator<<(std::ostream& os, const Posted& p) {
 
 class QtFrontEnd : public ::testing::Test {
 protected:
-    // factor: the profile's [windows] DisplayScale; dblclks: the class style.
-    void Start(const char* factor = nullptr, bool dblclks = true) {
+    // factor: the profile's [windows] DisplayScale (tests keep 1; null: none,
+    // as at a first start); dblclks: the class style.
+    void Start(const char* factor = "1", bool dblclks = true) {
         ASSERT_TRUE(dir.isValid());
         std::string profile = dir.path().toStdString() + "/korv.ini";
         if (factor) std::ofstream(profile) << "[windows]\nDisplayScale=" << factor << "\n";
@@ -198,8 +199,8 @@ TEST_P(DoubleClick, ArrivesAsDownUpDoubleUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(QtFrontEnd, DoubleClick, ::testing::Values(
-    ClickRow{"plain", nullptr, true, QPoint(30, 40), POINT{30, 40}, WM_LBUTTONDBLCLK},
-    ClickRow{"no_CS_DBLCLKS", nullptr, false, QPoint(30, 40), POINT{30, 40}, WM_LBUTTONDOWN},
+    ClickRow{"plain", "1", true, QPoint(30, 40), POINT{30, 40}, WM_LBUTTONDBLCLK},
+    ClickRow{"no_CS_DBLCLKS", "1", false, QPoint(30, 40), POINT{30, 40}, WM_LBUTTONDOWN},
     ClickRow{"factor_2", "2", true, QPoint(61, 81), POINT{30, 40}, WM_LBUTTONDBLCLK}),
     [](const ::testing::TestParamInfo<ClickRow>& p) { return std::string(p.param.name); });
 
@@ -256,16 +257,32 @@ TEST_F(QtFrontEnd, ScrollBarStepsThenEndScrollAndTheProgramMovesTheThumb) {
     EXPECT_EQ(bar->value(), 50);
 }
 
-TEST_F(QtFrontEnd, WheelScrollsLikeTheBarArrows) {
+// The program's bars move the drawing the way their arrows point (a line
+// down moves it down); the wheel moves it as a document scrolls.
+TEST_F(QtFrontEnd, WheelMovesTheDrawingAsADocumentScrolls) {
     Start();
     SetScrollRange(main, SB_VERT, -10, 110, FALSE);
+    SetScrollRange(main, SB_HORZ, -10, 110, FALSE);
     View* v = ViewOf(main);
-    QWheelEvent down(QPointF(50, 50), v->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
-                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(v, &down);
-    std::vector<WORD> codes;
-    for (const Posted& p : Drain(WM_VSCROLL, WM_VSCROLL)) codes.push_back(LOWORD(p.wParam));
-    EXPECT_EQ(codes, (std::vector<WORD>{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL}));
+    auto turn = [&](QPoint delta, Qt::KeyboardModifiers mods, UINT msg) {
+        QWheelEvent e(QPointF(50, 50), v->mapToGlobal(QPointF(50, 50)), QPoint(), delta, Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(v, &e);
+        std::vector<WORD> codes;
+        for (const Posted& p : Drain(msg, msg)) codes.push_back(LOWORD(p.wParam));
+        return codes;
+    };
+    const std::vector<WORD> up{SB_LINEUP, SB_LINEUP, SB_LINEUP, SB_ENDSCROLL};
+    const std::vector<WORD> down{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL};
+    EXPECT_EQ(turn(QPoint(0, -120), Qt::NoModifier, WM_VSCROLL), up) << "towards you: the drawing goes up";
+    EXPECT_EQ(turn(QPoint(0, 120), Qt::NoModifier, WM_VSCROLL), down);
+    EXPECT_EQ(turn(QPoint(0, -120), Qt::ShiftModifier, WM_HSCROLL), up) << "Shift: sideways";
+    EXPECT_EQ(turn(QPoint(-120, 0), Qt::NoModifier, WM_HSCROLL), up) << "a horizontal wheel: sideways";
+    // Ctrl+wheel steps the display scale, as Ctrl+Plus and Ctrl+Minus do.
+    EXPECT_TRUE(turn(QPoint(0, 120), Qt::ControlModifier, WM_VSCROLL).empty());
+    EXPECT_DOUBLE_EQ(UserDisplayScale(), 1.25);
+    turn(QPoint(0, -240), Qt::ControlModifier, WM_VSCROLL);
+    EXPECT_DOUBLE_EQ(UserDisplayScale(), 0.75);
 }
 
 // ---------------------------------------------------------------- geometry
@@ -327,10 +344,52 @@ TEST_F(QtFrontEnd, CtrlPlusEnlargesWindowPixelsAndIsKept) {
     std::vector<Posted> got = Drain();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].x, 40);
+    // Ctrl+0 goes to the scale picked for this screen.
     Key(v, Qt::Key_0, "0", Qt::ControlModifier);
     Drain();
+    double picked = qtfe::ScreenFactor(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+    EXPECT_DOUBLE_EQ(UserDisplayScale(), picked);
     GetClientRect(main, &rc);
-    EXPECT_EQ(rc.right, qtWidth);
+    EXPECT_EQ(rc.right, int(qtWidth / picked));
+}
+
+// A first start (no DisplayScale in the profile) picks a scale from the
+// screen's resolution, so that labels are about as tall in millimetres as
+// on the 60-pixels-per-inch screens of old, and keeps it.
+TEST_F(QtFrontEnd, AFirstStartPicksAReadableScaleAndKeepsIt) {
+    struct Row { double dpi, factor; };
+    for (Row r : {Row{96, 1.5}, Row{72, 1.25}, Row{60, 1.0}, Row{48, 1.0}, Row{120, 2.0}, Row{144, 2.25},
+                  Row{192, 3.0}})
+        EXPECT_DOUBLE_EQ(qtfe::ScreenFactor(r.dpi), r.factor) << r.dpi << " dpi";
+    Start(nullptr);
+    double picked = qtfe::ScreenFactor(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+    EXPECT_DOUBLE_EQ(UserDisplayScale(), picked);
+    char kept[16];
+    GetProfileString("windows", "DisplayScale", "", kept, sizeof kept);
+    EXPECT_DOUBLE_EQ(std::atof(kept), picked);
+}
+
+// Alt plus a menu's first letter opens that menu, F10 the first; neither
+// reaches the program. The menu texts stay as they are.
+TEST_F(QtFrontEnd, AltLetterAndF10OpenTheMenus) {
+    Start();
+    View* v = ViewOf(main);
+    QMenuBar* bar = Find(main)->menuBar;
+    ASSERT_TRUE(bar);
+    // The test menu: "&File", "&View".
+    Key(v, Qt::Key_V, "v", Qt::AltModifier);
+    EXPECT_TRUE(Drain().empty());
+    ASSERT_TRUE(bar->activeAction());
+    EXPECT_EQ(bar->activeAction()->text(), "&View");
+    bar->activeAction()->menu()->close();
+    bar->setActiveAction(nullptr);
+    Key(v, Qt::Key_F10, "");
+    EXPECT_TRUE(Drain().empty());
+    ASSERT_TRUE(bar->activeAction());
+    EXPECT_EQ(bar->activeAction()->text(), "&File");
+    bar->activeAction()->menu()->close();
+    Key(v, Qt::Key_Q, "q", Qt::AltModifier);   // no menu starts with Q: Qt's, not the program's
+    EXPECT_TRUE(Drain().empty());
 }
 
 // ---------------------------------------------------------------- painting and cursors

@@ -203,7 +203,7 @@ TEST(MainMenuResource, EveryCommandOnceInItsMenu) {
         {"File", {1, 3, 4, 7, 2, 41, 35, 5, 37}},
         {"Edit", {900, 901, 902, 903, 8, 9, 10, 11, 38}},
         {"Draw", {12, 13, 15, 16, 19, 44, 18, 20, 36, 45}},
-        {"Prefs", {22, 23, 24, 26, 25, 39, 29, 30, 27, 28, 40}},
+        {"Prefs", {22, 23, 24, 26, 50, 47, 48, 49, 25, 39, 29, 30, 27, 28, 40}},
         {"Bonds", Range(101, 119)},
         {"Fill-Bonds", Range(120, 128)},
         {"Rings", Range(301, 316)},
@@ -233,9 +233,10 @@ TEST(MainMenuResource, CheckMarksStartOnTheInitialSettings) {
     for (auto& [id, it] : items)
         if (it.checked) checked.insert(id);
     // Normal view, the panels and scroll bars, Thick=1, Single, the trash
-    // can: the settings that are on when the program starts. The handlers
-    // only move these marks, so one on a wrong item would stay wrong.
-    EXPECT_EQ(checked, (std::set<int>{12, 22, 23, 24, 39, 101, 107}));
+    // can, the status line: the settings that are on when the program
+    // starts. The handlers only move these marks, so one on a wrong item
+    // would stay wrong.
+    EXPECT_EQ(checked, (std::set<int>{12, 22, 23, 24, 39, 50, 101, 107}));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ editor_workspace() {
   work=$(mktemp -d)
   cd "$work"
   export KORV_PROFILE=$work/korv.ini
-  printf '[windows]\ndevice=Korv PDF,PDF,page.pdf\n\n[Korv 9000]\nPS-Fonts=no\n' >"$KORV_PROFILE"
+  printf '[windows]\ndevice=Korv PDF,PDF,page.pdf\nDisplayScale=1\n\n[Korv 9000]\nPS-Fonts=no\n' >"$KORV_PROFILE"
 }
 
 # A screenshot of the whole screen into $out, once the program has drawn.

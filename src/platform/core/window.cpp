@@ -74,7 +74,8 @@ bool Layout(Window& w) {
     int top = border + (HasCaption(w) ? kCaption : 0) + (w.menu ? kMenuBar : 0);
     int width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;
     int cw = std::max(0, width - 2 * border - (w.bars[SB_VERT].shown ? kScrollBar : 0));
-    int ch = std::max(0, height - top - border - (w.bars[SB_HORZ].shown ? kScrollBar : 0));
+    int ch = std::max(0, height - top - border - (w.bars[SB_HORZ].shown ? kScrollBar : 0) -
+                             (w.statusShown && core::ui ? core::ui->StatusLineHeight() : 0));
     w.clientOffset = POINT{border, top};
     if (cw == w.clientW && ch == w.clientH) return false;
     w.clientW = cw;
@@ -567,7 +568,13 @@ void ShowStatusLine(HWND hwnd, BOOL show) {
     Window* w = core::Live(hwnd);
     if (!w || w->statusShown == bool(show)) return;
     w->statusShown = show;
-    if (core::ui) core::ui->StatusChanged(w);
+    // The row comes out of the window, not out of its client coordinates:
+    // the client area gets shorter, as it does for a scroll bar.
+    if (Layout(*w)) {
+        Invalidate(*w, nullptr, true);
+        SendSize(w);
+    }
+    if (core::ui && core::Live(w)) core::ui->StatusChanged(w);
 }
 
 BOOL IsStatusLineShown(HWND hwnd) {

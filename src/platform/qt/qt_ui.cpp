@@ -86,6 +86,23 @@ void PlaceChild(QtWindow& qw) {
     qw.placed = w->rect;
 }
 
+// The status line's look; its height is the same in every window.
+void StyleStatus(QLabel* label) {
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setContentsMargins(6, 1, 6, 1);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+}
+
+int StatusHeight() {
+    static int height = 0;
+    if (!height) {
+        QLabel probe(QStringLiteral("Xg"));
+        StyleStatus(&probe);
+        height = probe.sizeHint().height();
+    }
+    return height;
+}
+
 // Lays out a frame's menu bar, client view and scroll bars in its area.
 void LayoutFrame(QtWindow& qw) {
     QSize size = qw.frame->size();
@@ -101,7 +118,7 @@ void LayoutFrame(QtWindow& qw) {
     bool vert = qw.bars[SB_VERT] && !qw.bars[SB_VERT]->isHidden();
     int bottom = 0;                       // the status line, below everything
     if (qw.status && !qw.status->isHidden()) {
-        bottom = qw.status->sizeHint().height();
+        bottom = StatusHeight();
         qw.status->setGeometry(0, size.height() - bottom, size.width(), bottom);
     }
     int cw = std::max(0, size.width() - (vert ? extent : 0));
@@ -256,9 +273,7 @@ void RealiseTopLevel(Realised& r, const Window& w) {
     frame->setFocusProxy(qw.view);
     for (int bar : {SB_HORZ, SB_VERT}) qw.bars[bar] = MakeBar(qw, bar);
     qw.status = new QLabel(frame);
-    qw.status->setFrameShape(QFrame::StyledPanel);
-    qw.status->setContentsMargins(6, 1, 6, 1);
-    qw.status->setTextInteractionFlags(Qt::NoTextInteraction);
+    StyleStatus(qw.status);
     qw.status->hide();
     if (w.menu || w.systemMenu) SyncMenus(qw);
     for (int bar : {SB_HORZ, SB_VERT}) SyncBar(qw, bar);
@@ -531,6 +546,8 @@ public:
     }
 
     double UserScale() override { return userFactor; }
+
+    int StatusLineHeight() override { return int(std::ceil(StatusHeight() / userFactor)); }
 
     // A blink of the caption bar: it draws attention and does not stay
     // inverted (the program never turns a flash back).

@@ -202,6 +202,15 @@ std::string Field(const char*& s) {
 
 }  // namespace
 
+int GetCommDevice(const char* name, char* buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    std::string device = DeviceFor(name);
+    int n = int(std::min<size_t>(device.size(), size_t(size - 1)));
+    std::memcpy(buffer, device.data(), size_t(n));
+    buffer[n] = 0;
+    return n;
+}
+
 int OpenComm(const char* name, UINT inQueue, UINT outQueue) {
     std::string device = DeviceFor(name);
     if (device.empty()) return IE_BADID;
