@@ -318,7 +318,7 @@ template <size_t N> static void TipCells(HWND panel, NamedIcon (&table)[N]) {
     for (NamedIcon& n : table) {
         char tip[80];
         // The five thicknesses share one cell, which steps through them.
-        if (n.e.kind == 1)
+        if (n.e.kind == IconThick)
             std::snprintf(tip, sizeof tip, "Bond thickness (Thick=1..4, Dotted)");
         else
             MenuTip(n.e.id, tip, int(sizeof tip));

@@ -382,7 +382,7 @@ HFILE CreateSafeFile(const char* name, BOOL keepOld) {
         unlink(temp.c_str());
         return HFILE_ERROR;
     }
-    openFiles[fd] = OpenFile{0, target, temp};
+    openFiles[fd] = OpenFile{0, target, temp, {}, false};
     return fd;
 }
 
@@ -491,6 +491,10 @@ char CurrentDrive() {
     }
     return 'C';
 }
+
+unsigned FilesWrittenCount() { return filesWritten; }
+
+const char* LastFileWritten() { return lastWritten.c_str(); }
 
 void CloseAllFiles() {
     while (!openFiles.empty()) _lclose(openFiles.begin()->first);
