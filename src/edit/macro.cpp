@@ -385,7 +385,7 @@ void TemplateMouse(HWND, HDC dc, UINT msg, WPARAM keys, int x, int y) {
     }
 }
 
-void TemplateChar(HWND hwnd, HDC, int ch, int, int) {
+void TemplateChar(HWND hwnd, HDC dc, int ch, int, int) {
     switch (ch) {
     case '.': ClickAtPointer(hwnd, 0); break;
     case '>': ClickAtPointer(hwnd, MK_CONTROL); break;
@@ -394,6 +394,10 @@ void TemplateChar(HWND hwnd, HDC, int ch, int, int) {
         ClickAtPointer(hwnd, 0);
         break;
     case 'x': RightClickAtPointer(hwnd); break;
+    case 'u':
+        UnBond(dc);
+        SetPenAtom(nullptr);
+        break;
     }
 }
 
