@@ -1,11 +1,11 @@
 // replay.cpp — running a korv-replay script (see replay.h).
 //
 // The script is read whole first (replay_script.cpp); then the platform
-// comes up headless in the current directory and the test harness's
-// scripted user performs the lines one by one. Box and dialog lines queue
-// expectations that the next line letting the program run must meet, in
-// their order; after each such line the boxes shown are written to the
-// transcript and checked. The first failure ends the run.
+// comes up headless in the current directory and its scripted user
+// (platform/headless/scripted_user.h) performs the lines one by one. Box
+// and dialog lines queue expectations that the next line letting the
+// program run must meet, in their order; after each such line the boxes
+// shown are written to the transcript and checked. The first failure ends the run.
 //
 // Without $KORV_PROFILE the run gets a fresh profile of its own in a
 // temporary directory, so a replay never changes the user's settings and
@@ -16,11 +16,11 @@
 #include "base/base.h"
 #include "base/state.h"
 #include "edit/edit.h"
-#include "harness/harness.h"
-#include "harness/store_check.h"
+#include "platform/headless/scripted_user.h"
 #include "platform/services/services_test.h"
 #include "render/render.h"
 #include "shell/shell.h"
+#include "store/check.h"
 #include "store/store.h"
 
 #include <algorithm>
@@ -262,7 +262,7 @@ void Runner::RunLine(const Line& l) {
     case Op::Wait: h_->Advance(DWORD(l.nums[0])); return;
     case Op::Report: std::fputs(StrucReport().c_str(), out_); return;
     case Op::CheckStore:
-        if (std::string fault = harness::StoreFault(); !fault.empty()) Record("the store is not sound: " + fault);
+        if (std::string fault = StoreFault(); !fault.empty()) Record("the store is not sound: " + fault);
         return;
     case Op::Screenshot:
         if (!h_->SavePng(hWndMain, l.text)) Record("cannot write the screenshot " + l.text);

@@ -8,7 +8,7 @@
 #include "base/base.h"
 #include "base/ids.h"
 #include "harness/harness.h"
-#include "harness/store_check.h"
+#include "store/check.h"
 #include "store/store.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-// See harness::StoreFault.
+// See StoreFault.
 inline ::testing::AssertionResult StoreSound(bool collected = false) {
-    std::string fault = harness::StoreFault(collected);
+    std::string fault = StoreFault(collected);
     if (fault.empty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << fault;
 }

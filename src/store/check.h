@@ -1,4 +1,4 @@
-// store_check.h — whether the store's lists are sound: every record on at
+// check.h — whether the store's lists are sound: every record on at
 // most one list, every list ends, the bonds of a structure use its own
 // atoms (ends and base atoms), free records point nowhere. Shared by the
 // store tests and korv-replay's check-store line.
@@ -8,8 +8,6 @@
 
 #include <set>
 #include <string>
-
-namespace harness {
 
 // "" when sound, else what is wrong. With collected set, no record may be
 // nowhere (after a collection or a reset).
@@ -44,5 +42,3 @@ inline std::string StoreFault(bool collected = false) {
         return std::to_string(seen.size()) + " records accounted for";
     return "";
 }
-
-}  // namespace harness
