@@ -33,9 +33,12 @@ fail() {
 # Dark pixels (grey below 0.25) in a rectangle WxH+X+Y of a screenshot.
 dark() { convert "$out/$1" -crop "$2" +repage -colorspace gray -threshold 25% -negate -format "%[fx:int(mean*w*h+0.5)]" info:; }
 pointer() { xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/'; }
-expect_pointer() {   # x y what
-  sleep 0.3
-  [ "$(pointer)" = "$1 $2" ] || fail "$3: the pointer is at $(pointer), not $1 $2"
+expect_pointer() {   # x y what; the program may still be catching up on the keys
+  for _ in $(seq 1 30); do
+    [ "$(pointer)" = "$1 $2" ] && return 0
+    sleep 0.1
+  done
+  fail "$3: the pointer is at $(pointer), not $1 $2"
 }
 key() { xdotool key "$@"; sleep 0.15; }
 # The Draw menu from the keyboard: Alt, over File and Edit, open, item n.
