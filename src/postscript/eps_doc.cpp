@@ -12,7 +12,9 @@
 #include "files/dialogs.h"
 #include "render/output.h"
 #include "render/render.h"
+#include "shapes/shapes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
@@ -35,7 +37,9 @@ int zDX, zDY;
 PsFontEntry PsFont[4];
 
 static constexpr int PrinterOffset = 20;   // points, x and y, printer mode
+static constexpr int LandscapeShift = 612; // points: "90 rotate 0 -612 tr"
 static bool PsFontsRead = false;
+static bool NothingDrawn = false;          // the measured drawing had no points
 
 float EpsPenWidth(int pen)
 {
@@ -229,10 +233,25 @@ void WidenByPoint(ScreenBox& box, HDC dc, const Struc* s, const Atom* a)
     }
 }
 
+// A fill bond's outline reaches past its atoms (an orbital 1.38 bond
+// lengths from its first atom, the curved arrows sideways): the box holds
+// every point of it.
+void WidenByOutline(ScreenBox& box, const Struc* s, const Bond* b)
+{
+    int i = PolyIndex(GetStyle(b, StyleType));
+    if (i < 0 || !PolyTab[i].pts) return;   // not written either
+    PolyPt pts[MaxPolyPts];
+    LoadPoly(s, b->a0, b->a1, pts, i);
+    for (int k = 0; k < PolyTab[i].npoints; k++)
+        box.Widen(int(std::floor(pts[k].x)), int(std::floor(pts[k].y)), int(std::ceil(pts[k].x)),
+                  int(std::ceil(pts[k].y)));
+}
+
 // Shaded boxes reach out to their shadows: an eighth of the span.
-void WidenByBoxes(ScreenBox& box, const Struc* s)
+void WidenByBonds(ScreenBox& box, const Struc* s)
 {
     for (const Bond* b = s->blist; b; b = b->blink) {
+        if (IsFillBond(GetStyle(b, StyleType))) WidenByOutline(box, s, b);
         if (GetStyle(b, StyleType) != BondShadedBox) continue;
         int xa = AtomScreenX(s, b->a0), ya = AtomScreenY(s, b->a0);
         int xb = AtomScreenX(s, b->a1), yb = AtomScreenY(s, b->a1);
@@ -253,7 +272,7 @@ ScreenBox MeasureDrawing()
         const Struc* s = &StrucTab[i];
         if (!s->busy || !s->alist) continue;
         for (const Atom* a = s->alist; a; a = a->alink) WidenByPoint(box, dc, s, a);
-        WidenByBoxes(box, s);
+        WidenByBonds(box, s);
         int m = nint(10.0 * s->Z);
         box.x0 -= m;
         box.y0 -= m;
@@ -271,7 +290,8 @@ void PlaceDrawing()
 {
     zDX = zDY = 0;
     ScreenBox box = MeasureDrawing();
-    if (box.x0 == 9999) {
+    NothingDrawn = box.x0 == 9999;
+    if (NothingDrawn) {
         EpsX0 = EpsY0 = EpsX1 = EpsY1 = 0;
     } else {
         EpsX0 = int(box.x0 / X2Y);
@@ -335,6 +355,47 @@ const char* const Procedures[] = {
     "/Dot {gS newpath 0 360 arc 0 sg fill gR} bind def\n",
 };
 
+// Where a point of the body lands on the page: the body is shifted by
+// zDX, zDY, then the prolog turns a landscape page and moves a printer
+// page by the offset.
+void OnPage(int& x, int& y)
+{
+    if (EpsFor) {
+        x += PrinterOffset;
+        y += PrinterOffset;
+    }
+    if (Landscape) {
+        int turned = LandscapeShift - y;
+        y = x;
+        x = turned;
+    }
+}
+
+// The box of the drawing where the content lands: left, bottom, right, top.
+// A document that draws nothing keeps the box as measured.
+void DeclaredBox(int box[4])
+{
+    if (NothingDrawn) {
+        box[0] = EpsX0 + zDX;
+        box[1] = EpsY0 + zDY;
+        box[2] = EpsX1 + zDX;
+        box[3] = EpsY1 + zDY;
+        return;
+    }
+    const int xs[2] = {EpsX0 + zDX, EpsX1 + zDX}, ys[2] = {EpsY0 + zDY, EpsY1 + zDY};
+    box[0] = box[1] = 1 << 30;
+    box[2] = box[3] = -(1 << 30);
+    for (int x : xs)
+        for (int y : ys) {
+            int px = x, py = y;
+            OnPage(px, py);
+            box[0] = std::min(box[0], px);
+            box[1] = std::min(box[1], py);
+            box[2] = std::max(box[2], px);
+            box[3] = std::max(box[3], py);
+        }
+}
+
 void Lines(KFile& f, const char* const* lines, int n)
 {
     for (int i = 0; i < n; i++) KWrite(f, lines[i], unsigned(std::strlen(lines[i])));
@@ -345,7 +406,9 @@ void Prolog(KFile& f, int mode)
     Put(f, "%%!PS-Adobe-2.0 EPSF-1.2\n");
     Put(f, "%%%%Creator: KORV 9000\n");
     Put(f, "%%%%Title: %s\n", FileName);
-    Put(f, "%%%%BoundingBox: %d %d %d %d\n", EpsX0 + zDX, EpsY0 + zDY, EpsX1 + zDX, EpsY1 + zDY);
+    int box[4];
+    DeclaredBox(box);
+    Put(f, "%%%%BoundingBox: %d %d %d %d\n", box[0], box[1], box[2], box[3]);
     std::time_t now = std::time_t(GetWallSeconds());
     std::tm day;
     localtime_r(&now, &day);
@@ -363,7 +426,7 @@ void Prolog(KFile& f, int mode)
     }
     Put(f, "%.1f setlinewidth\n", double(EpsPenWidth(EpsPen)));
     Put(f, "1 setlinejoin\n");
-    if (Landscape) Put(f, "90 rotate 0 -612 tr\n");
+    if (Landscape) Put(f, "90 rotate 0 %d tr\n", -LandscapeShift);
     if (EpsFor) Put(f, "%d %d tr\n", PrinterOffset, PrinterOffset);
     Put(f, "1 setlinecap\n");
     if (mode == 1) {

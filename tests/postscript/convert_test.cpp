@@ -44,7 +44,8 @@ TEST_F(Convert, OptionsPickTheDialogsChoices)
 {
     ASSERT_EQ(Run("--eps-for wordproc --landscape --center hv --pen 0", "RING.EPS"), 0);
     std::string doc = ReadFile(dir + "/RING.EPS");
-    EXPECT_TRUE(std::regex_search(doc, std::regex("%%BoundingBox: 0 0 [0-9]+ [0-9]+\n")));
+    // The landscape turn puts the drawing against the right edge of the page.
+    EXPECT_TRUE(std::regex_search(doc, std::regex("%%BoundingBox: [0-9]+ 0 612 [0-9]+\n")));
     EXPECT_NE(doc.find("0.0 setlinewidth\n1 setlinejoin\n90 rotate 0 -612 tr\n1 setlinecap\n"), std::string::npos);
     EXPECT_EQ(doc.substr(doc.size() - 3), "\nR\n");
     EXPECT_TRUE(RunGs(dir + "/RING.EPS").ok);

@@ -94,7 +94,7 @@ TEST_F(Eps, PrologAndTrailerInPrinterMode)
     std::strcpy(FileName, "RING.NFT");
     Make({{100, 100}, {150, 100}}, {{0, 1}});
     std::string want = "%!PS-Adobe-2.0 EPSF-1.2\n%%Creator: KORV 9000\n%%Title: RING.NFT\n"
-                       "%%BoundingBox: 90 650 160 670\n%%CreationDate: " +
+                       "%%BoundingBox: 110 670 180 690\n%%CreationDate: " +
                        Today() + "\n% Width is 70, Height is 20 Points\n% zDX = 0, zDY = 0\n" + Procedures +
                        "20 20 tr\n1 setlinecap\n" + Body + "showpage\nR\n\x04";
     EXPECT_EQ(Export(), want);
@@ -128,12 +128,15 @@ TEST_F(Eps, PlacementTable)
         const char* lines;    // lines the prolog must hold, "|" between them
     };
     const Row rows[] = {
-        {"printer", 1, 0, 0, 0, 2, "%%BoundingBox: 90 650 160 670", "20 20 tr\n|0.9 setlinewidth\n"},
-        {"centred both", 1, 1, 1, 0, 2, "%%BoundingBox: 250 370 320 390", "% zDX = 160, zDY = -280\n"},
-        {"centred across", 1, 1, 0, 0, 2, "%%BoundingBox: 250 650 320 670", "% zDX = 160, zDY = 0\n"},
+        // On paper the box is where the printer offset and the landscape
+        // turn put the drawing.
+        {"printer", 1, 0, 0, 0, 2, "%%BoundingBox: 110 670 180 690", "20 20 tr\n|0.9 setlinewidth\n"},
+        {"centred both", 1, 1, 1, 0, 2, "%%BoundingBox: 270 390 340 410", "% zDX = 160, zDY = -280\n"},
+        {"centred across", 1, 1, 0, 0, 2, "%%BoundingBox: 270 670 340 690", "% zDX = 160, zDY = 0\n"},
         {"word processor ignores centring", 0, 1, 1, 0, 2, "%%BoundingBox: 0 0 70 20", "% zDX = -90, zDY = -650\n"},
-        {"landscape", 1, 0, 0, 1, 2, "%%BoundingBox: 90 460 160 480", "90 rotate 0 -612 tr\n20 20 tr\n"},
-        {"pen 0", 1, 0, 0, 0, 0, "%%BoundingBox: 90 650 160 670", "0.0 setlinewidth\n"},
+        {"landscape", 1, 0, 0, 1, 2, "%%BoundingBox: 112 110 132 180", "90 rotate 0 -612 tr\n20 20 tr\n"},
+        {"landscape word processor", 0, 0, 0, 1, 2, "%%BoundingBox: 592 0 612 70", "% zDX = -90, zDY = -460\n"},
+        {"pen 0", 1, 0, 0, 0, 0, "%%BoundingBox: 110 670 180 690", "0.0 setlinewidth\n"},
         {"pen 4", 0, 0, 0, 0, 4, "%%BoundingBox: 0 0 70 20", "2.5 setlinewidth\n"},
     };
     Make({{100, 100}, {150, 100}}, {{0, 1}});
@@ -173,18 +176,26 @@ TEST_F(Eps, EmptyDrawingGivesAnEmptyBoxOrAShiftedOne)
 TEST_F(Eps, BoxCoversLabelsShapesAndShadowsAsMeasured)
 {
     // A left label reaches out by 3/2 of its width, a dot by 3 + 3Z, a circle
-    // by its radius, a shaded box by an eighth of its span; then 10Z.
+    // by its radius, a shaded box by an eighth of its span, a fill bond by
+    // its outline; then 10Z.
     Struc* s = Make({{100, 100, PtLeftAlkyl, "CH3"}}, {});
     SelectPointFont(dc, 1.0f, KindLabels);
     int w = LabelWidth(dc, "CH3");
-    EpsFor = 1;
-    EXPECT_EQ(BoxLine(Export()), "%%BoundingBox: " + std::to_string(90 - 3 * w / 2) + " 650 110 670");
+    EpsFor = 0;
+    EXPECT_EQ(BoxLine(Export()), "%%BoundingBox: 0 0 " + std::to_string(20 + 3 * w / 2) + " 20");
+    EXPECT_NE(Export().find("% zDX = " + std::to_string(-(90 - 3 * w / 2)) + ", zDY = -650\n"), std::string::npos);
     ReleaseStruc(s);
-    Make({{200, 100, PtDot}}, {});
-    EXPECT_EQ(BoxLine(Export()), "%%BoundingBox: 184 644 216 676");
+    EpsFor = 1;
+    Struc* dot = Make({{200, 100, PtDot}}, {});
+    EXPECT_EQ(BoxLine(Export()), "%%BoundingBox: 204 664 236 696");
     Struc* box = Make({{100, 100}, {180, 140}}, {{0, 1, BondShadedBox, Thick1, 2}});
-    (void)box;
-    EXPECT_EQ(BoxLine(Export()), "%%BoundingBox: 80 605 226 686");
+    EXPECT_EQ(BoxLine(Export()), "%%BoundingBox: 100 625 246 706");
+    ReleaseStruc(dot);
+    ReleaseStruc(box);
+    // An orbital on a bond from (100, 100) to (200, 100) reaches x = 238.27
+    // and 38.23 above and below the axis.
+    Make({{100, 100}, {200, 100}}, {{0, 1, BondOrbital, Thick1, 2}});
+    EXPECT_EQ(BoxLine(Export()), "%%BoundingBox: 110 631 269 729");
 }
 
 TEST_F(Eps, DialogAppliesChoicesOnOkAndUpperCasesTheName)

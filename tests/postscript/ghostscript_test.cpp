@@ -126,9 +126,10 @@ TEST_F(GalleryEps, EverySettingRendersWithoutErrors)
         Export();
         GsResult gs = RunGs(h->Path("OUT.EPS"), true);
         EXPECT_TRUE(gs.ok) << gs.messages;
-        // The page is the bounding box.
-        EXPECT_EQ(gs.page.width(), EpsX1 - EpsX0);
-        EXPECT_EQ(gs.page.height(), EpsY1 - EpsY0);
+        // The page is the bounding box, turned on a landscape page.
+        int w = EpsX1 - EpsX0, h = EpsY1 - EpsY0;
+        EXPECT_EQ(gs.page.width(), r.landscape ? h : w);
+        EXPECT_EQ(gs.page.height(), r.landscape ? w : h);
     }
 }
 
