@@ -20,7 +20,7 @@ for type in application/x-korv-nft text/x-korv-ftr application/x-korv-k11; do
 done
 # The desktop's own tool reads the MIME types (where it is installed).
 if command -v update-mime-database >/dev/null; then
-  update-mime-database "$stage/usr/share/mime" 2>"$stage/mime.err" || { cat "$stage/mime.err" >&2; exit 1; }
+  XDG_DATA_DIRS=$stage/usr/share update-mime-database "$stage/usr/share/mime" 2>"$stage/mime.err" || { cat "$stage/mime.err" >&2; exit 1; }
   [ ! -s "$stage/mime.err" ] || { cat "$stage/mime.err" >&2; exit 1; }
   grep -q 'x-korv-nft' "$stage/usr/share/mime/globs2" || { echo "install_check: *.nft is not known" >&2; exit 1; }
 fi
