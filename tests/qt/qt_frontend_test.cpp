@@ -535,6 +535,66 @@ TEST_F(QtFrontEnd, DialogEnterPressesTheDefaultButtonEscapeCancels) {
     }
 }
 
+// A radio group is one tab stop: its checked radio (the first while none
+// is); the arrow keys move within the group and pick as they go.
+std::vector<std::string> radioSteps;
+
+void RADIODRIVEPROC(HWND dlg, UINT, UINT id, DWORD) {
+    KillTimer(dlg, id);
+    QWidget* w = qtfe::DialogWidget(dlg);
+    ASSERT_TRUE(w);
+    auto radios = w->findChildren<QRadioButton*>();
+    auto stops = [&] {
+        std::string s;
+        for (QRadioButton* r : radios)
+            if (r->focusPolicy() & Qt::TabFocus) s += r->text().toStdString() + ";";
+        return s;
+    };
+    auto named = [&](const char* text) {
+        for (QRadioButton* r : radios)
+            if (r->text() == text) return r;
+        return static_cast<QRadioButton*>(nullptr);
+    };
+    radioSteps.push_back(stops());
+    named("12 points")->click();
+    radioSteps.push_back(stops());
+    for (const char* from : {"12 points", "14 points"}) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(named(from), &down);
+        radioSteps.push_back(stops());
+    }
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w, &esc);
+}
+
+BOOL RADIODLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        SetTimer(dlg, 1, 10, RADIODRIVEPROC);
+        SetTimer(dlg, 2, 5000, nullptr);  // watchdog
+        return TRUE;
+    }
+    if (msg == WM_TIMER && wParam == 2) {
+        EndDialog(dlg, -99);
+        return TRUE;
+    }
+    if (msg == WM_COMMAND && LOWORD(wParam) >= 111 && LOWORD(wParam) <= 114) {
+        CheckRadioButton(dlg, 111, 114, LOWORD(wParam));
+        return TRUE;
+    }
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dlg, 100 + int(IsDlgButtonChecked(dlg, 114) ? 114 : IsDlgButtonChecked(dlg, 111) ? 111 : 0));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(QtFrontEnd, ARadioGroupIsOneTabStopAndTheArrowsMoveInIt) {
+    Start();
+    radioSteps.clear();
+    EXPECT_EQ(DialogBox(GetInstance(), 300, main, RADIODLGPROC), 211) << "Down twice from 12 wraps to 8 points";
+    EXPECT_EQ(radioSteps, (std::vector<std::string>{"8 points;", "12 points;", "14 points;", "8 points;"}));
+}
+
 // A list box double click and typing in an edit field, through the widgets.
 std::string typed;
 
