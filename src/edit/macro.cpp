@@ -20,8 +20,8 @@
 #include "base/modes.h"
 #include "base/state.h"
 #include "render/render.h"
-#include "store/store.h"
 #include "shapes/shapes.h"
+#include "store/store.h"
 
 #include <charconv>
 #include <cctype>
@@ -413,6 +413,7 @@ void TemplateMarks(HDC dc) {
 
 void InstallTemplates() {
     TemplateSel = 0;
+    Shown = {};
     ModeRecord r{};
     r.mouse = TemplateMouse;
     r.chr = TemplateChar;
