@@ -4,7 +4,8 @@
 # click starts a benzene ring, Shift+cursor keys walk the pointer round the
 # hexagon (the host pointer really jumps: xdotool sees it), "d" draws the
 # three double bonds, the bond panel's Single and "." the three single
-# ones, and "w" a wedge below the ring. Both views are shot and checked.
+# ones, and "w" a wedge below the ring; then "Draw Templates" places a chair
+# beside it on two clicks. Both views are shot and checked.
 #
 #   draw_window_check.sh <korv9000> <output dir for the screenshots>
 set -euo pipefail
@@ -41,13 +42,21 @@ expect_pointer() {   # x y what; the program may still be catching up on the key
   fail "$3: the pointer is at $(pointer), not $1 $2"
 }
 key() { xdotool key "$@"; sleep 0.15; }
-# The Draw menu from the keyboard: Alt, over File and Edit, open, item n.
-draw_item() {
+# Item n of the menu bar's popup p (2 Draw, 7 Alicyclics) from the keyboard.
+menu_item() {
   xdotool key alt
   sleep 0.3
-  xdotool key Right Right Down
-  for ((i = 1; i < $1; i++)); do xdotool key Down; done
+  for ((i = 0; i < $1; i++)); do xdotool key Right; done
+  xdotool key Down
+  for ((i = 1; i < $2; i++)); do xdotool key Down; done
   xdotool key Return
+  sleep 0.3
+}
+# A click as a hand makes it: the pointer travels there in steps.
+click_at() {
+  read -r x0 y0 < <(pointer)
+  for i in 1 2 3 4; do xdotool mousemove $((x0 + ($1 - x0) * i / 4)) $((y0 + ($2 - y0) * i / 4)); sleep 0.02; done
+  xdotool click 1
   sleep 0.3
 }
 
@@ -100,10 +109,23 @@ shot benzene-normal.png
 # no inverted (cyan) bond pixels remain in the ring.
 [ "$(count benzene-normal.png 120x120+440+390 0,255,255)" -eq 0 ] || fail "marker traces on the ring"
 
-draw_item 2
-shot benzene-page.png
-[ "$(dark benzene-page.png 600x500+100+80)" -ge 20 ] || fail "nothing drawn in the full-page view"
-draw_item 1
+# A chair beside the ring: Draw Templates, Boy Chair #1, two clicks, OK.
+key Tab Tab
+menu_item 7 1
+click_at 700 450
+click_at 760 450
+wait_window "Template" >/dev/null
+key Return
+sleep 0.3
+xdotool mousemove 900 900
+shot drawing-normal.png
+[ "$(dark drawing-normal.png 140x120+680+455)" -ge 60 ] || fail "no chair below its base bond"
+[ "$(dark drawing-normal.png 7x7+497+536)" -ge 30 ] || fail "the wedge went with the mode change"
+
+menu_item 2 2                          # Draw: Full Page view
+shot drawing-page.png
+[ "$(dark drawing-page.png 600x500+100+80)" -ge 60 ] || fail "nothing drawn in the full-page view"
+menu_item 2 1                          # Draw: Normal view
 
 kill "$pid" 2>/dev/null || true
 rm -rf "$work"
