@@ -14,6 +14,7 @@
 
 #include "app/replay_script.h"
 #include "base/base.h"
+#include "base/ids.h"
 #include "base/state.h"
 #include "edit/edit.h"
 #include "platform/headless/scripted_user.h"
@@ -288,7 +289,7 @@ void Runner::Start() {
 void Runner::End() {
     // Quit asks only when structures exist; the answer is Yes.
     h_->ExpectBox("QUIT ?", "", IDYES);
-    Command(37);
+    Command(CmdQuit);
     if (!h_->Quit()) Record("the program did not quit");
 }
 

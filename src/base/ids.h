@@ -49,6 +49,9 @@ enum Command : int {
     CmdSetBondLength = 44,    // "Set Bond Length"
     CmdMakeWpg = 45,          // "Make .WPG file"
     CmdIconClickReport = 46,  // no menu item: report icon clicks
+
+    // The item the shell adds to the main window's system menu.
+    SysAbout = 1,             // "About..." (WM_SYSCOMMAND)
     CmdZoomIn = 47,           // "Zoom In      Ctrl++": the display scale one step up
     CmdZoomOut = 48,          // "Zoom Out     Ctrl+-"
     CmdActualSize = 49,       // "Actual Size  Ctrl+0": the scale picked for this screen

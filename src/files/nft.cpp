@@ -15,6 +15,11 @@
 
 using namespace win;
 
+// Version 0 packs the thickness as its offset from this code (Thick1 is 1).
+constexpr int PackedThickBase = Thick1 - 1;
+// A type outside the codes of the bond style commands is read as single.
+constexpr int FirstStyleCode = 100;
+constexpr int LastStyleCode = 143;
 constexpr int Version1Block = 256;   // header block of version 1 files, ignored
 
 // ---------------------------------------------------------------- reading
@@ -101,13 +106,13 @@ static bool ReadBond(KFile& f, int version, Atom** table, int n, Bond* b) {
     if (version == 0) {
         BYTE packed;
         if (!ReadByte(f, &packed)) return false;
-        thick = BYTE((packed >> 3) + 100);
+        thick = BYTE((packed >> 3) + PackedThickBase);
         hide = packed & 1;
     } else if (!ReadByte(f, &thick) || !ReadByte(f, &hide)) {
         return false;
     }
     if (!ReadByte(f, &type)) return false;
-    if (type < 100 || type >= 144) type = BondSingle;
+    if (type < FirstStyleCode || type > LastStyleCode) type = BondSingle;
     b->a0 = table[i0];
     b->a1 = table[i1];
     b->ep0 = e0 >= 0 && e0 < n ? table[e0] : nullptr;

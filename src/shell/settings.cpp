@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/base.h"
+#include "base/ids.h"
 #include "base/state.h"
 #include "collections/collections.h"
 #include "edit/edit.h"
@@ -48,7 +49,7 @@ void LoadParams() {
     ReadNFT = BYTE(GetProfileInt(Section, "ReadFormat", ReadNFT));
     WriteNFT = BYTE(GetProfileInt(Section, "WriteFormat", WriteNFT));
     PowerUser = BYTE(GetProfileInt(Section, "PowerUser", PowerUser));
-    CheckMenuItem(hMenu, 25, PowerUser ? MF_CHECKED : MF_UNCHECKED);
+    CheckMenuItem(hMenu, CmdPowerUser, PowerUser ? MF_CHECKED : MF_UNCHECKED);
     ReadString("DefPath", DefPath, 80);
     ReadString("LibPath", LibPath, LibPathSize);
     ReadString("LibDirPath", LibDirPath, LibPathSize);

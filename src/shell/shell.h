@@ -33,10 +33,12 @@ void CloseKorv();
 // can start again in the same process.
 void ResetShellState();
 
-extern win::HWND hWndMouse;        // mouse-position window, child id 1
-extern win::HWND hWndModes;        // mode panel "M", 731
-extern win::HWND hWndBS;           // bond-style panel, 732
-extern win::HWND hWndMac;          // template panel, 733
+constexpr int MouseWindowId = 1;   // child window ids of the main window
+constexpr int TrashWindowId = 2;
+extern win::HWND hWndMouse;        // mouse-position window, child MouseWindowId
+extern win::HWND hWndModes;        // mode panel "M", child CmdModePanel
+extern win::HWND hWndBS;           // bond-style panel, child CmdBondPanel
+extern win::HWND hWndMac;          // template panel, child CmdTemplatePanel
 extern win::HMENU hMenu;           // the main window's menu
 
 extern std::int16_t ViewOrgX;      // 2 * IconX: where logical x = 0 lies
@@ -61,7 +63,7 @@ void Relayout(win::HWND hwnd);
 // ---------------------------------------------------------------- main window
 win::LRESULT KORVWINDPROC(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 win::LRESULT MOUSEPROC(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
-// notification: the panels' BN_ code for 731..733, else 0.
+// notification: the panels' BN_ code for CmdModePanel..CmdTemplatePanel, else 0.
 void DoCommand(win::HWND hwnd, int id, int notification, win::LPARAM lParam);
 void SetOpMode(int mode);
 void LeaveOpMode(int newMode);

@@ -191,16 +191,16 @@ static int CreateWindows() {
 
     LayoutIcons();
 
-    hWndTrash = CreateWindow("KTrash", nullptr, WS_CHILD, 0, TrashY, IconX, IconY, hWndMain, ChildId(2),
+    hWndTrash = CreateWindow("KTrash", nullptr, WS_CHILD, 0, TrashY, IconX, IconY, hWndMain, ChildId(TrashWindowId),
                              hInst, nullptr);
     hWndMouse = CreateWindow("KMouse", nullptr, WS_CHILD | WS_BORDER, 0, 0, 8 * CharX, CharY + 2, hWndMain,
-                             ChildId(1), hInst, nullptr);
+                             ChildId(MouseWindowId), hInst, nullptr);
     hWndModes = MakePanel("M", 0, IconWindTop, IconX, IconWindHeight, CmdModePanel);
     if (!hWndTrash || !hWndMouse || !hWndModes) return 0;
 
     HMENU sys = GetSystemMenu(hWndMain, FALSE);
     AppendMenu(sys, MF_SEPARATOR, 0, nullptr);
-    AppendMenu(sys, MF_STRING, 1, "About...");
+    AppendMenu(sys, MF_STRING, SysAbout, "About...");
     hMenu = GetMenu(hWndMain);
     ShowWindow(hWndModes, SW_SHOW);
     ReadClientSize(hWndMain);

@@ -6,6 +6,7 @@
 #include "shell/shell.h"
 
 #include "base/base.h"
+#include "base/ids.h"
 #include "base/state.h"
 #include "render/render.h"
 #include "store/store.h"
@@ -19,11 +20,12 @@ struct ScrollSteps {
 static ScrollSteps HSteps, VSteps;
 
 void SetView(HWND hwnd, int id) {
-    int want = id == 13 ? 1 : 0;
+    int want = id == CmdFullPageView ? 1 : 0;
     if (ViewMode == want) return;
-    CheckMenuItem(hMenu, 12, want ? MF_UNCHECKED : MF_CHECKED);
-    CheckMenuItem(hMenu, 13, want ? MF_CHECKED : MF_UNCHECKED);
-    EnableMenuItem(hMenu, 18, want ? MF_GRAYED | MF_DISABLED : MF_ENABLED);
+    CheckMenuItem(hMenu, CmdNormalView, want ? MF_UNCHECKED : MF_CHECKED);
+    CheckMenuItem(hMenu, CmdFullPageView, want ? MF_CHECKED : MF_UNCHECKED);
+    // The full-page view is no page to print.
+    EnableMenuItem(hMenu, CmdHardCopy, want ? MF_GRAYED | MF_DISABLED : MF_ENABLED);
     ViewMode = std::int16_t(want);
     InvalidateRect(hwnd, nullptr, TRUE);
 }

@@ -467,7 +467,7 @@ LRESULT KORVWINDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         DoCommand(hwnd, LOWORD(wParam), HIWORD(wParam), lParam);
         return 0;
     case WM_SYSCOMMAND:
-        if (wParam == 1) {
+        if (wParam == SysAbout) {
             RunDialog(ABOUTPROC, 100);
             return 0;
         }

@@ -52,7 +52,7 @@ TEST_F(FilesTest, EveryPointKindHasItsText) {
     };
     std::vector<AtomSpec> atoms;
     for (size_t i = 0; i < std::size(rows); ++i) atoms.push_back({float(i * 10), 0, rows[i].type, ""});
-    Struc* s = Make(0, 0, atoms, {{4, 5, 111, ThickDotted}});
+    Struc* s = Make(0, 0, atoms, {{4, 5, BondWedge, ThickDotted}});
     Atom* a = s->alist;
     for (const Row& r : rows) {
         if (r.label) SetPayload(a, r.label);
@@ -278,7 +278,7 @@ TEST_F(FilesTest, ConfirmOverwrite) {
 }
 
 TEST(FtrCodes, TypeCodesBothWays) {
-    int written[] = {12, 11, 14, 10, 17, 16, 134, 134, 134, 134};
+    int written[] = {12, 11, 14, 10, 17, 16, PtPoint, PtPoint, PtPoint, PtPoint};
     for (int t = PtCaption; t <= PtCenteredAlkyl; ++t) {
         EXPECT_EQ(FtrTypeCode(t, FtrWriting), written[t - PtCaption]) << t;
         if (t <= PtPoint) {

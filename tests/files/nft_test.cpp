@@ -73,7 +73,7 @@ TEST_F(FilesTest, EveryKindOfPointReadsBack) {
     EXPECT_EQ(Label(ketone.alist), "CH3");
     EXPECT_EQ(Label(ndx2LPA(6, ketone.alist)), "Fig. \"1\"");
     Bond* dbl = ketone.blist->blink->blink;
-    EXPECT_EQ(dbl->type, 108);
+    EXPECT_EQ(dbl->type, BondExoDouble);
     EXPECT_EQ(dbl->ep0, ndx2LPA(1, ketone.alist));
     EXPECT_EQ(dbl->ep1, ndx2LPA(3, ketone.alist));
     EXPECT_EQ(dbl->blink->hide, 1);

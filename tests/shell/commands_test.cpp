@@ -16,24 +16,24 @@ static const char StyleNag[] =
 TEST(Commands, StartFreshAsksOnlyWhenThereIsADrawing) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
-    h.Command(hWndMain, 1);   // empty: no dialog
+    h.Command(hWndMain, CmdStartFresh);   // empty: no dialog
     MakeBondStruc(100, 50, 30, 0);
     std::strcpy(FileName, "RING.NFT");
     h.ExpectDialog(130).Press(2);
     h.Key(VK_F1);
     EXPECT_EQ(CountStrucs(), 1);
     h.ExpectDialog(130).Press(1);
-    h.Command(hWndMain, 1);
+    h.Command(hWndMain, CmdStartFresh);
     EXPECT_EQ(CountStrucs(), 0);
     EXPECT_STREQ(FileName, "**Untitled**");
-    EXPECT_EQ(OpMode, 900);
+    EXPECT_EQ(OpMode, ModeArrange);
 }
 
 TEST(Commands, StartFreshForAPowerUserAsksNothing) {
     harness::Harness h(Booting("PowerUser=1\n"));
     ASSERT_TRUE(h.Booted());
     MakeBondStruc(100, 50, 30, 0);
-    h.Command(hWndMain, 1);   // the dialog ends as it opens
+    h.Command(hWndMain, CmdStartFresh);   // the dialog ends as it opens
     EXPECT_EQ(CountStrucs(), 0);
 }
 
@@ -42,7 +42,7 @@ TEST(Commands, MergeAllJoinsEveryStructureIntoTheFirstInPlace) {
     ASSERT_TRUE(h.Booted());
     Struc* a = MakeBondStruc(100, 50, 30, 0);
     Struc* b = MakeBondStruc(300, 150, 0, 40);
-    h.Command(hWndMain, 9);
+    h.Command(hWndMain, CmdMergeAll);
     EXPECT_EQ(CountStrucs(), 1);
     EXPECT_FALSE(b->busy);
     EXPECT_EQ(SSt, a);
@@ -61,7 +61,7 @@ TEST(Commands, MergeAllWithOneStructureSelectsIt) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
     Struc* a = MakeBondStruc(100, 50, 30, 0);
-    h.Command(hWndMain, 9);
+    h.Command(hWndMain, CmdMergeAll);
     EXPECT_EQ(SSt, a);
     EXPECT_EQ(ListLength(a->alist), 2);
 }
@@ -70,58 +70,58 @@ TEST(Commands, TheEraserOutsideTheDrawingModesOnlyNags) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
     h.ExpectBox("A KORV NAG !", StyleNag);
-    h.Command(hWndMain, 140);
-    EXPECT_EQ(BType, 107);
-    EXPECT_EQ(OpMode1, 0);
+    h.Command(hWndMain, CmdEraser);
+    EXPECT_EQ(BType, BondSingle);
+    EXPECT_EQ(OpMode1, SubIdle);
     h.ExpectBox("A KORV NAG !", StyleNag);
-    h.Command(hWndMain, 109);   // other styles are set after the nag
-    EXPECT_EQ(BType, 109);
-    EXPECT_TRUE(Checked(109));
-    EXPECT_FALSE(Checked(107));
+    h.Command(hWndMain, BondTriple);   // other styles are set after the nag
+    EXPECT_EQ(BType, BondTriple);
+    EXPECT_TRUE(Checked(BondTriple));
+    EXPECT_FALSE(Checked(BondSingle));
 }
 
 TEST(Commands, StylesInDrawModeAndTheEraserWarningsTwicePerMode) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
-    h.Command(hWndMain, 901);
-    h.Command(hWndMain, 103);
-    EXPECT_EQ(BThick, 103);
-    EXPECT_TRUE(Checked(103));
-    h.Command(hWndMain, 106);
+    h.Command(hWndMain, ModeDraw);
+    h.Command(hWndMain, Thick3);
+    EXPECT_EQ(BThick, Thick3);
+    EXPECT_TRUE(Checked(Thick3));
+    h.Command(hWndMain, CmdInFront);
     EXPECT_EQ(HideFlg, 1);
-    EXPECT_TRUE(Checked(106));
+    EXPECT_TRUE(Checked(CmdInFront));
     for (int i = 0; i < 3; ++i) {
         if (i < 2) h.ExpectBox("A KORV NAG !", "In this mode the eraser does a job on Points. Clicking on a point "
                                                "erases it *AND* any textual info.");
-        h.Command(hWndMain, 140);
-        EXPECT_EQ(OpMode1, 8);
+        h.Command(hWndMain, CmdEraser);
+        EXPECT_EQ(OpMode1, SubEraser);
         EXPECT_EQ(GetClassWord(hWndMain, GCW_HCURSOR), reinterpret_cast<std::uintptr_t>(Cursors[CurErase]));
-        h.Command(hWndMain, 140);
-        EXPECT_EQ(OpMode1, 0);
+        h.Command(hWndMain, CmdEraser);
+        EXPECT_EQ(OpMode1, SubIdle);
     }
-    h.Command(hWndMain, 902);
+    h.Command(hWndMain, ModeEditBonds);
     h.ExpectBox("A KORV NAG !", "In this mode the eraser does a job on Bonds. Clicking on a bond erases it. The "
                                 "screen is then redrawn.");
-    h.Command(hWndMain, 140);
+    h.Command(hWndMain, CmdEraser);
     EXPECT_EQ(GetClassWord(hWndMain, GCW_HCURSOR), reinterpret_cast<std::uintptr_t>(Cursors[CurBErase]));
-    h.Command(hWndMain, 900);   // leaving disarms
-    EXPECT_EQ(OpMode1, 0);
+    h.Command(hWndMain, ModeArrange);   // leaving disarms
+    EXPECT_EQ(OpMode1, SubIdle);
 }
 
 TEST(Commands, TemplatesOutsideTemplateModeNagThenSelect) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
     h.ExpectBox("A KORV NAG !", "Templates are normally set in TEMPLATE mode, where rings etc are drawn.");
-    h.Command(hWndMain, 305);
+    h.Command(hWndMain, Tpl6Ring);
     ASSERT_NE(CurTemplate, nullptr);
-    EXPECT_EQ(CurTemplate->id, 305);
-    EXPECT_TRUE(Checked(305));
-    h.Command(hWndMain, 903);
-    h.Command(hWndMain, 311);
-    EXPECT_EQ(CurTemplate->id, 311);
-    EXPECT_FALSE(Checked(305));
+    EXPECT_EQ(CurTemplate->id, Tpl6Ring);
+    EXPECT_TRUE(Checked(Tpl6Ring));
+    h.Command(hWndMain, ModeTemplates);
+    h.Command(hWndMain, TplC6H6Circle);
+    EXPECT_EQ(CurTemplate->id, TplC6H6Circle);
+    EXPECT_FALSE(Checked(Tpl6Ring));
     EXPECT_TRUE(IsWindowVisible(hWndMac));
-    h.Command(hWndMain, 900);
+    h.Command(hWndMain, ModeArrange);
     EXPECT_EQ(CurTemplate, nullptr);
     EXPECT_FALSE(IsWindowVisible(hWndMac));
 }
@@ -131,22 +131,22 @@ TEST(Commands, TheSelectedStructureTravelsAcrossModeChanges) {
     ASSERT_TRUE(h.Booted());
     Struc* s = MakeBondStruc(100, 50, 30, 0);
     SSt = s;
-    h.Command(hWndMain, 901);
-    EXPECT_EQ(OpMode, 901);
+    h.Command(hWndMain, ModeDraw);
+    EXPECT_EQ(OpMode, ModeDraw);
     EXPECT_EQ(Dob, s);
     EXPECT_EQ(SSt, nullptr);
     EXPECT_TRUE(IsWindowVisible(hWndBS));
-    EXPECT_TRUE(Grayed(7));
-    EXPECT_FALSE(h.Command(hWndMain, 7));   // file commands wait for Arrange mode
-    h.Command(hWndMain, 902);
+    EXPECT_TRUE(Grayed(CmdSaveAs));
+    EXPECT_FALSE(h.Command(hWndMain, CmdSaveAs));   // file commands wait for Arrange mode
+    h.Command(hWndMain, ModeEditBonds);
     EXPECT_EQ(Dob, s);
     char title[32];
     GetWindowText(hWndBS, title, sizeof title);
     EXPECT_STREQ(title, "EDIT BONDS");
-    h.Command(hWndMain, 900);
+    h.Command(hWndMain, ModeArrange);
     EXPECT_EQ(SSt, s);
     EXPECT_EQ(Dob, nullptr);
-    EXPECT_FALSE(Grayed(7));
+    EXPECT_FALSE(Grayed(CmdSaveAs));
     EXPECT_FALSE(IsWindowVisible(hWndBS));
 }
 
@@ -154,29 +154,29 @@ TEST(Commands, TabCyclesTheModes) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
     h.Key(VK_TAB);
-    EXPECT_EQ(OpMode, 901);
+    EXPECT_EQ(OpMode, ModeDraw);
     h.Key(VK_TAB);
     h.Key(VK_TAB);
-    EXPECT_EQ(OpMode, 903);
+    EXPECT_EQ(OpMode, ModeTemplates);
     h.Key(VK_TAB);
-    EXPECT_EQ(OpMode, 900);
+    EXPECT_EQ(OpMode, ModeArrange);
 }
 
 TEST(Commands, ShowModesAndShowBondsStayInStep) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
-    h.Command(hWndMain, 901);
-    h.Command(hWndMain, 22);
+    h.Command(hWndMain, ModeDraw);
+    h.Command(hWndMain, CmdShowModes);
     EXPECT_EQ(ShowModes, 0);
     EXPECT_EQ(ShowBonds, 0);
     EXPECT_FALSE(IsWindowVisible(hWndModes));
     EXPECT_FALSE(IsWindowVisible(hWndBS));
-    EXPECT_FALSE(Checked(23));
-    h.Command(hWndMain, 22);
+    EXPECT_FALSE(Checked(CmdShowBonds));
+    h.Command(hWndMain, CmdShowModes);
     EXPECT_EQ(ShowBonds, 1);
     EXPECT_TRUE(IsWindowVisible(hWndModes));
     EXPECT_TRUE(IsWindowVisible(hWndBS));
-    h.Command(hWndMain, 23);   // bonds alone may go
+    h.Command(hWndMain, CmdShowBonds);   // bonds alone may go
     EXPECT_EQ(ShowModes, 1);
     EXPECT_FALSE(IsWindowVisible(hWndBS));
 }
@@ -184,11 +184,11 @@ TEST(Commands, ShowModesAndShowBondsStayInStep) {
 TEST(Commands, TheMouseWindowToggleMovesTheModePanel) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
-    h.Command(hWndMain, 26);
+    h.Command(hWndMain, CmdShowMouse);
     EXPECT_FALSE(IsWindowVisible(hWndMouse));
     EXPECT_EQ(IconWindTop, 0);
-    EXPECT_FALSE(Checked(26));
-    h.Command(hWndMain, 26);
+    EXPECT_FALSE(Checked(CmdShowMouse));
+    h.Command(hWndMain, CmdShowMouse);
     EXPECT_EQ(IconWindTop, CharY + 2);
     h.Click(hWndMouse, 3, 3);   // a click puts it away
     EXPECT_FALSE(IsWindowVisible(hWndMouse));
@@ -214,15 +214,15 @@ TEST(Commands, TheBoxDialogEndsWithTheChosenOperation) {
 TEST(Commands, PowerUserAndSplotsToggleTheirChecks) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
-    h.Command(hWndMain, 25);
+    h.Command(hWndMain, CmdPowerUser);
     EXPECT_EQ(PowerUser, 1);
-    EXPECT_TRUE(Checked(25));
-    h.Command(hWndMain, 16);
+    EXPECT_TRUE(Checked(CmdPowerUser));
+    h.Command(hWndMain, CmdSeeSplots);
     EXPECT_EQ(ShowSplots, 1);
-    EXPECT_TRUE(Checked(16));
-    h.Command(hWndMain, 19);
+    EXPECT_TRUE(Checked(CmdSeeSplots));
+    h.Command(hWndMain, CmdShowBounds);
     EXPECT_EQ(ShowBounds, 1);
-    SendMessage(hWndMain, WM_COMMAND, 17, 0);
+    SendMessage(hWndMain, WM_COMMAND, CmdSplotFill, 0);
     EXPECT_EQ(SplotFill, 0);
 }
 
@@ -230,31 +230,31 @@ TEST(Commands, PowerUserAndSplotsToggleTheirChecks) {
 TEST(Panels, TheThicknessCellCyclesThroughAllFiveAndBack) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
-    h.Command(hWndMain, 901);
+    h.Command(hWndMain, ModeDraw);
     int seen[6];
     for (int i = 0; i < 6; ++i) {
         seen[i] = BThick;
         h.Click(hWndBS, IconX / 2, IconY / 2);
     }
-    EXPECT_EQ(seen[0], 101);
-    EXPECT_EQ(seen[1], 102);
-    EXPECT_EQ(seen[4], 105);
-    EXPECT_EQ(seen[5], 101);
+    EXPECT_EQ(seen[0], Thick1);
+    EXPECT_EQ(seen[1], Thick2);
+    EXPECT_EQ(seen[4], ThickDotted);
+    EXPECT_EQ(seen[5], Thick1);
 }
 
 TEST(Panels, ATypeCellSetsTheBondType) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
-    h.Command(hWndMain, 901);
+    h.Command(hWndMain, ModeDraw);
     h.Click(hWndBS, IconX + IconX / 2, 2 * IconY + IconY / 2);   // row 2, column 1: Wedge
-    EXPECT_EQ(BType, 111);
-    EXPECT_TRUE(Checked(111));
+    EXPECT_EQ(BType, BondWedge);
+    EXPECT_TRUE(Checked(BondWedge));
 }
 
 TEST(Panels, TheEmptyTemplateCellBeepsAndComplains) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
-    h.Command(hWndMain, 903);
+    h.Command(hWndMain, ModeTemplates);
     size_t beeps = headless::Beeps().size();
     h.ExpectBox("Yo!", "Don't Click there!");
     h.Click(hWndMac, 2 * IconX + IconX / 2, 7 * IconY + IconY / 2);
@@ -262,58 +262,58 @@ TEST(Panels, TheEmptyTemplateCellBeepsAndComplains) {
     EXPECT_EQ(CurTemplate, nullptr);
     h.Click(hWndMac, IconX / 2, 2 * IconY + IconY / 2);   // row 2, column 0: 6-ring
     ASSERT_NE(CurTemplate, nullptr);
-    EXPECT_EQ(CurTemplate->id, 305);
+    EXPECT_EQ(CurTemplate->id, Tpl6Ring);
 }
 
 TEST(Panels, TheModePanelChangesModeOnlyForAnotherRow) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
     h.Click(hWndModes, IconX / 2, IconY / 2);   // the current mode: only repainted
-    EXPECT_EQ(OpMode, 900);
+    EXPECT_EQ(OpMode, ModeArrange);
     h.Click(hWndModes, IconX / 2, 3 * IconY + IconY / 2);
-    EXPECT_EQ(OpMode, 903);
+    EXPECT_EQ(OpMode, ModeTemplates);
 }
 
 TEST(Panels, NextThicknessWrapsAndComplainsAboutAnUnknownOne) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
-    BThick = 105;
-    EXPECT_EQ(NextThickness(), 101);
+    BThick = ThickDotted;
+    EXPECT_EQ(NextThickness(), Thick1);
     BThick = 99;
     h.ExpectBox("NextThickness", "PLPP");
     EXPECT_EQ(NextThickness(), 99);
-    BThick = 101;
+    BThick = Thick1;
 }
 
 TEST(Panels, TheIconClickReportNamesTheNotification) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
-    SendMessage(hWndMain, WM_COMMAND, 46, 0);
+    SendMessage(hWndMain, WM_COMMAND, CmdIconClickReport, 0);
     h.ExpectBox("YO BUDDEY !", "BN_PAINT on MAC");
-    PanelClick(733, BN_PAINT);
+    PanelClick(CmdTemplatePanel, BN_PAINT);
 }
 
 TEST(Commands, StartFreshAlsoResetsTheStyleOfNewBonds) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
-    h.Command(hWndMain, 901);
-    h.Command(hWndMain, 103);
-    h.Command(hWndMain, 109);
-    h.Command(hWndMain, 106);
+    h.Command(hWndMain, ModeDraw);
+    h.Command(hWndMain, Thick3);
+    h.Command(hWndMain, BondTriple);
+    h.Command(hWndMain, CmdInFront);
     MakeBondStruc(100, 50, 30, 0);
-    h.Command(hWndMain, 13);
+    h.Command(hWndMain, CmdFullPageView);
     h.ExpectDialog(130).Press(1);
     h.Key(VK_F1);
-    EXPECT_EQ(OpMode, 900);
-    EXPECT_EQ(BThick, 101);
-    EXPECT_EQ(BType, 107);
+    EXPECT_EQ(OpMode, ModeArrange);
+    EXPECT_EQ(BThick, Thick1);
+    EXPECT_EQ(BType, BondSingle);
     EXPECT_EQ(HideFlg, 0);
     EXPECT_EQ(ViewMode, 0);
-    EXPECT_TRUE(Checked(101));
-    EXPECT_FALSE(Checked(103));
-    EXPECT_TRUE(Checked(107));
-    EXPECT_FALSE(Checked(109));
-    EXPECT_FALSE(Checked(106));
+    EXPECT_TRUE(Checked(Thick1));
+    EXPECT_FALSE(Checked(Thick3));
+    EXPECT_TRUE(Checked(BondSingle));
+    EXPECT_FALSE(Checked(BondTriple));
+    EXPECT_FALSE(Checked(CmdInFront));
 }
 
 // The keys of the file commands work in Arrange mode only; the letters
@@ -333,7 +333,7 @@ TEST(Commands, FunctionKeysAndLettersReachTheFileCommands) {
     h.Type("F");
     h.ExpectBox("No Structure Exists !", "");
     h.Type("s");
-    h.Command(hWndMain, 901);
+    h.Command(hWndMain, ModeDraw);
     h.Key(VK_F2);   // outside Arrange mode: nothing
     h.Key(VK_F4);
     EXPECT_EQ(h.Boxes().size(), 2u);
@@ -376,21 +376,21 @@ TEST(Panels, HighlightsFollowTheModeTheStyleAndTheEraser) {
                    mode = RGB(255, 192, 0), eraser = RGB(0, 128, 0);
     EXPECT_EQ(h.Pixel(hWndModes, 1, 1), mode);
     EXPECT_EQ(h.Pixel(hWndModes, 1, IconY + 1), white);
-    h.Command(hWndMain, 901);
+    h.Command(hWndMain, ModeDraw);
     EXPECT_EQ(h.Pixel(hWndModes, 1, 1), white);
     EXPECT_EQ(h.Pixel(hWndModes, 1, IconY + 1), mode);
     EXPECT_EQ(h.Pixel(hWndBS, 2 * IconX + 1, 1), type);         // Single
-    h.Command(hWndMain, 109);
+    h.Command(hWndMain, BondTriple);
     EXPECT_EQ(h.Pixel(hWndBS, 2 * IconX + 1, 1), white);
     EXPECT_EQ(h.Pixel(hWndBS, 2 * IconX + 1, IconY + 1), type);  // Triple
-    h.Command(hWndMain, 106);
+    h.Command(hWndMain, CmdInFront);
     EXPECT_EQ(h.Pixel(hWndBS, IconX + 1, 1), hide);
     h.ExpectBox("A KORV NAG !", "");
-    h.Command(hWndMain, 140);
+    h.Command(hWndMain, CmdEraser);
     EXPECT_EQ(h.Pixel(hWndBS, 2 * IconX + 1, 8 * IconY + 1), eraser);
-    h.Command(hWndMain, 140);
+    h.Command(hWndMain, CmdEraser);
     EXPECT_EQ(h.Pixel(hWndBS, 2 * IconX + 1, 8 * IconY + 1), white);
-    h.Command(hWndMain, 106);
+    h.Command(hWndMain, CmdInFront);
     EXPECT_EQ(h.Pixel(hWndBS, IconX + 1, 1), white);
     // A repaint of the whole panel shows the same.
     ShowBSIcons();
@@ -401,10 +401,10 @@ TEST(Panels, HighlightsFollowTheModeTheStyleAndTheEraser) {
 TEST(Panels, TheTemplatePanelHighlightsTheCurrentTemplate) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
-    h.Command(hWndMain, 903);
-    h.Command(hWndMain, 305);
+    h.Command(hWndMain, ModeTemplates);
+    h.Command(hWndMain, Tpl6Ring);
     EXPECT_EQ(h.Pixel(hWndMac, 1, 2 * IconY + 1), RGB(255, 64, 255));
-    h.Command(hWndMain, 306);
+    h.Command(hWndMain, Tpl7Ring);
     EXPECT_EQ(h.Pixel(hWndMac, 1, 2 * IconY + 1), RGB(255, 255, 255));
     EXPECT_EQ(h.Pixel(hWndMac, IconX + 1, 2 * IconY + 1), RGB(255, 64, 255));
     PaintTemplatePanel();
@@ -415,7 +415,7 @@ TEST(Commands, HardCopyPrintsOnThePrinterOfTheProfile) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
     MakeBondStruc(100, 50, 300, 200);
-    h.Command(hWndMain, 18);
+    h.Command(hWndMain, CmdHardCopy);
     EXPECT_EQ(ReadFile(h.Path("page.pdf")).rfind("%PDF", 0), 0u);
 }
 
@@ -423,7 +423,7 @@ TEST(Commands, ToClipboardPutsThePictureThere) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
     MakeBondStruc(100, 50, 300, 200);
-    h.Command(hWndMain, 35);
+    h.Command(hWndMain, CmdToClipboard);
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_METAFILEPICT));
 }
 
@@ -432,7 +432,7 @@ TEST(Commands, MakeEpsWritesTheDocumentNamedInItsDialog) {
     ASSERT_TRUE(h.Booted());
     MakeBondStruc(100, 50, 300, 200);
     h.ExpectDialog(270).SetText(40, "ring.eps").Press(1);
-    h.Command(hWndMain, 20);
+    h.Command(hWndMain, CmdMakeEps);
     std::string eps = ReadFile(h.Path("RING.EPS"));
     EXPECT_EQ(eps.rfind("%!PS-Adobe", 0), 0u);
     EXPECT_NE(eps.find("%%BoundingBox"), std::string::npos);
@@ -445,11 +445,11 @@ TEST(Commands, AFontChangeReachesTheNextEpsExport) {
     Struc* s = MakeBondStruc(100, 50, 300, 200);
     SetPayload(s->alist, "CH3");
     h.ExpectDialog(270).SetText(40, "one.eps").Press(1);
-    h.Command(hWndMain, 20);
+    h.Command(hWndMain, CmdMakeEps);
     h.ExpectDialog(220).Check(9).Press(1);   // labels italic
-    h.Command(hWndMain, 29);
+    h.Command(hWndMain, CmdSelectFonts);
     h.ExpectDialog(270).SetText(40, "two.eps").Press(1);
-    h.Command(hWndMain, 20);
+    h.Command(hWndMain, CmdMakeEps);
     std::string one = ReadFile(h.Path("ONE.EPS")), two = ReadFile(h.Path("TWO.EPS"));
     EXPECT_EQ(one.find("Helvetica-Oblique"), std::string::npos);
     EXPECT_NE(two.find("Helvetica-Oblique"), std::string::npos);

@@ -45,7 +45,7 @@ TEST(FileDialogs, OpenReadsTheTypedNameWithTheAssumedFormat) {
     WriteTwo(h, "ring");
     for (const char* typed : {"ring", "ring.txt"}) {
         h.ExpectDialog(120).SetText(3, typed).Check(11).Press(1);
-        h.Command(hWndMain, 3);
+        h.Command(hWndMain, CmdOpen);
         EXPECT_STREQ(FileName, "RING.NFT") << typed;
         EXPECT_EQ(CountStrucs(), 2) << typed;
         ResetStore();
@@ -63,7 +63,7 @@ TEST(FileDialogs, ADotFtrNameReadsTheOldFormatWhateverTheDefault) {
     ResetStore();
     ASSERT_EQ(ReadNFT, 1);
     h.ExpectDialog(120).SetText(3, "ring.ftr").Press(1);
-    h.Command(hWndMain, 3);
+    h.Command(hWndMain, CmdOpen);
     EXPECT_STREQ(FileName, "RING.FTR");
     EXPECT_EQ(CountStrucs(), 1);
     EXPECT_EQ(ReadNFT, 1);
@@ -85,7 +85,7 @@ TEST(FileDialogs, TheOpenDialogStartsWithTheNameCutAtItsDot) {
         })
         .Check(10)
         .Press(2);
-    h.Command(hWndMain, 3);
+    h.Command(hWndMain, CmdOpen);
     EXPECT_STREQ(FileName, "RING");
     EXPECT_EQ(ReadNFT, 1);   // the pending format goes only with OK
 }
@@ -95,7 +95,7 @@ TEST(FileDialogs, SavingWithoutExtensionInTheOldFormatWritesALowerCaseFtr) {
     ASSERT_TRUE(h.Booted());
     MakeBondStruc(100, 50, 30, 0);
     h.ExpectDialog(140).SetText(12, "ring").Check(10).Press(1);
-    h.Command(hWndMain, 7);
+    h.Command(hWndMain, CmdSaveAs);
     EXPECT_EQ(WriteNFT, 0);
     EXPECT_TRUE(fs::exists(h.Path("RING.ftr")));
 }
@@ -106,7 +106,7 @@ TEST(FileDialogs, TwoStructuresWithoutSelectionAreSavedWithoutAsking) {
     MakeBondStruc(100, 50, 30, 0);
     MakeBondStruc(200, 80, 0, 40);
     h.ExpectDialog(140).SetText(12, "both").Press(1);
-    h.Command(hWndMain, 7);
+    h.Command(hWndMain, CmdSaveAs);
     ResetStore();
     std::strcpy(FileName, "BOTH.NFT");
     ASSERT_NE(NewReadStr(0), nullptr);
@@ -121,9 +121,9 @@ TEST(FileDialogs, WithASelectionTheUserChoosesAllOrOne) {
     SSt = two;
     h.ExpectDialog(290).Press(4);
     h.ExpectDialog(140).SetText(12, "one").Press(1);
-    h.Command(hWndMain, 7);
+    h.Command(hWndMain, CmdSaveAs);
     h.ExpectDialog(290).Press(2);   // Cancel: no save dialog follows
-    h.Command(hWndMain, 7);
+    h.Command(hWndMain, CmdSaveAs);
     SSt = nullptr;
     ResetStore();
     std::strcpy(FileName, "ONE.NFT");
@@ -139,7 +139,7 @@ TEST(FileDialogs, CancellingTheSaveDialogKeepsTheNameCut) {
     MakeBondStruc(100, 50, 30, 0);
     std::strcpy(FileName, "RING.NFT");
     h.ExpectDialog(140).Press(2);
-    h.Command(hWndMain, 7);
+    h.Command(hWndMain, CmdSaveAs);
     EXPECT_STREQ(FileName, "RING");
     EXPECT_FALSE(fs::exists(h.Path("RING.NFT")));
 }
@@ -148,7 +148,7 @@ TEST(FileDialogs, SaveAsWithNothingToSaveSaysSo) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
     h.ExpectBox("No Structure Exists !", "");
-    h.Command(hWndMain, 7);
+    h.Command(hWndMain, CmdSaveAs);
 }
 
 TEST(FileDialogs, SavingOverAFileAsksFirst) {
@@ -158,7 +158,7 @@ TEST(FileDialogs, SavingOverAFileAsksFirst) {
     std::ofstream(h.Path("RING.NFT")) << "old";
     h.ExpectDialog(140).SetText(12, "ring").Press(1);
     h.ExpectBox("FILE EXISTS", "", IDNO);
-    h.Command(hWndMain, 7);
+    h.Command(hWndMain, CmdSaveAs);
     EXPECT_EQ(ReadFile(h.Path("RING.NFT")), "old");
 }
 
@@ -177,7 +177,7 @@ TEST(FileDialogs, TheBrowserFollowsATypedDirectoryThenOpensThePickedFile) {
         })
         .Select(3, 0)
         .Press(1);
-    h.Command(hWndMain, 4);
+    h.Command(hWndMain, CmdOpenDialog);
     EXPECT_STREQ(DefPath, "SUB\\");
     EXPECT_EQ(CountStrucs(), 2);
 }
@@ -191,7 +191,7 @@ TEST(FileDialogs, TheBrowserDeletesWithoutAskingAndTogglesTheFormat) {
         .Do([](HWND dlg) { EXPECT_EQ(SendDlgItemMessage(dlg, 3, LB_GETCOUNT, 0, 0), 0); })
         .Press(6);
     h.ExpectDialog(110).Press(2);
-    h.Command(hWndMain, 4);
+    h.Command(hWndMain, CmdOpenDialog);
     EXPECT_FALSE(fs::exists(h.Path("gone.NFT")));
     EXPECT_EQ(ReadNFT, 0);
 }
@@ -200,11 +200,11 @@ TEST(FileDialogs, SetIoModeSetsTheDirectoryAndBothFormats) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
     h.ExpectDialog(210).SetText(7, "C:\\KORV").Check(3).Check(5).Press(2);
-    h.Command(hWndMain, 2);
+    h.Command(hWndMain, CmdSetIoMode);
     EXPECT_EQ(ReadNFT, 1);
     EXPECT_STREQ(DefPath, "");
     h.ExpectDialog(210).SetText(7, "C:\\KORV").Check(3).Check(5).Press(1);
-    h.Command(hWndMain, 2);
+    h.Command(hWndMain, CmdSetIoMode);
     EXPECT_STREQ(DefPath, "C:\\KORV\\");
     EXPECT_EQ(ReadNFT, 0);
     EXPECT_EQ(WriteNFT, 0);
@@ -218,12 +218,12 @@ TEST(FileDialogs, ADrawingSurvivesOpenSaveAndReopen) {
     Struc* made = MakeBondStruc(120, 60, 48, 16);
     made->alist->PtType = PtCaption;
     SetPayload(made->alist, "NH2");
-    SetStyle(made->blist, StyleType, 109);
+    SetStyle(made->blist, StyleType, BondTriple);
     ASSERT_EQ(NewWriteAllStr("first"), 1);
     ResetStore();
 
     h.ExpectDialog(120).SetText(3, "first").Press(1);
-    h.Command(hWndMain, 3);
+    h.Command(hWndMain, CmdOpen);
     ASSERT_EQ(CountStrucs(), 1);
     h.ExpectDialog(140)
         .Do([](HWND dlg) {
@@ -233,10 +233,10 @@ TEST(FileDialogs, ADrawingSurvivesOpenSaveAndReopen) {
         })
         .SetText(12, "second")
         .Press(1);
-    h.Command(hWndMain, 7);
+    h.Command(hWndMain, CmdSaveAs);
     ResetStore();
     h.ExpectDialog(120).SetText(3, "second").Press(1);
-    h.Command(hWndMain, 3);
+    h.Command(hWndMain, CmdOpen);
 
     ASSERT_EQ(CountStrucs(), 1);
     Struc* s = &StrucTab[0];
@@ -244,7 +244,7 @@ TEST(FileDialogs, ADrawingSurvivesOpenSaveAndReopen) {
     EXPECT_EQ(s->y0, 60);
     EXPECT_EQ(ListLength(s->alist), 2);
     ASSERT_EQ(ListLength(s->blist), 1);
-    EXPECT_EQ(GetStyle(s->blist, StyleType), 109);
+    EXPECT_EQ(GetStyle(s->blist, StyleType), BondTriple);
     char text[PayloadBufSize] = {};
     bool labelled = false;
     for (Atom* a = s->alist; a; a = a->alink) {
@@ -267,6 +267,6 @@ TEST(FileDialogs, AnAbsoluteDirectoryTypedInTheBrowserStillFindsItsFiles) {
         .Do([](HWND dlg) { EXPECT_EQ(SendDlgItemMessage(dlg, 3, LB_GETCOUNT, 0, 0), 1); })
         .Select(3, 0)
         .Press(1);
-    h.Command(hWndMain, 4);
+    h.Command(hWndMain, CmdOpenDialog);
     EXPECT_EQ(CountStrucs(), 2);
 }

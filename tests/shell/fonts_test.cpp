@@ -93,6 +93,6 @@ TEST(Fonts, SelectFontsRepaintsOnlyAfterAChange) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
     h.ExpectDialog(220).Check(9).Press(1);
-    h.Command(hWndMain, 29);
+    h.Command(hWndMain, CmdSelectFonts);
     EXPECT_EQ(Font0[0].italic, 1);
 }

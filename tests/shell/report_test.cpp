@@ -20,7 +20,7 @@ TEST(Report, TheFirstReportHasTheHeaderAndLaterOnesAreAppended) {
     Struc* s = MakeBondStruc(100, 50, 30, 0);
     s->alist->PtType = PtPoint;
     SetPayload(s->alist, "CH3");
-    SendMessage(hWndMain, WM_COMMAND, 21, 0);   // no menu item
+    SendMessage(hWndMain, WM_COMMAND, CmdReport, 0);   // no menu item
     std::string first = ReadFile(h.Path("db"));
     EXPECT_EQ(first.rfind("\n******************  FONTS ********************\nPrinter Fonts\n", 0), 0u);
     EXPECT_NE(first.find("PrX=2550\nPrY=3300\n"), std::string::npos);
@@ -56,7 +56,7 @@ TEST(Report, SeeResourcesAfterStartUpCountsAnEmptyStore) {
     ASSERT_TRUE(h.Booted());
     h.ExpectBox("KORV 9000 Resource Usage", std::string(FreshCounts) + "\n\nWould you like me to collect garbage?",
                 IDNO);
-    h.Command(hWndMain, 40);
+    h.Command(hWndMain, CmdSeeResources);
 }
 
 TEST(Report, CollectingGarbageShowsTheCountsAgain) {
@@ -79,11 +79,11 @@ TEST(Report, QuitAsksWhileStructuresExist) {
     MakeBondStruc(300, 50, 30, 0);
     std::ofstream(h.Path("GARBAGE.KRV")) << "x";
     h.ExpectBox("QUIT ?", "2 structures exist,\nOh Great Korvster.\nQuit anyway ?", IDNO);
-    h.Command(hWndMain, 37);
+    h.Command(hWndMain, CmdQuit);
     EXPECT_FALSE(h.Quit());
     EXPECT_TRUE(std::filesystem::exists(h.Path("GARBAGE.KRV")));
     h.ExpectBox("QUIT ?", "", IDYES);
-    h.Command(hWndMain, 37);
+    h.Command(hWndMain, CmdQuit);
     EXPECT_TRUE(h.Quit());
     EXPECT_FALSE(std::filesystem::exists(h.Path("GARBAGE.KRV")));
 }

@@ -182,18 +182,18 @@ TEST(SavingFiles, ANameThatDoesNotFitWritesNothing) {
     // open; one that fits the field but not with its extension is refused.
     h.ExpectBox("Say What?", "That name is too long.\nAt most 255 characters fit.");
     h.ExpectDialog(140).SetText(12, longName).Press(1).Press(2);
-    h.Command(hWndMain, 7);
+    h.Command(hWndMain, CmdSaveAs);
     h.ExpectBox("SaveAs()", "That name is too long.\nAt most 251 characters fit.");
     h.ExpectDialog(140).SetText(12, std::string(252, 'B')).Press(1);
-    h.Command(hWndMain, 7);
+    h.Command(hWndMain, CmdSaveAs);
     // Open: the typed name does not fit its field.
     h.ExpectBox("Say What?", "That name is too long.\nAt most 255 characters fit.");
     h.ExpectDialog(120).SetText(3, longName).Press(1).Press(2);
-    h.Command(hWndMain, 3);
+    h.Command(hWndMain, CmdOpen);
     // The EPS dialog's name field holds 40 characters.
     h.ExpectBox("Say What?", "That name is too long.\nAt most 40 characters fit.");
     h.ExpectDialog(270).SetText(40, std::string(41, 'E') + ".EPS").Press(50).Press(2);
-    h.Command(hWndMain, 20);
+    h.Command(hWndMain, CmdMakeEps);
     EXPECT_EQ(ToPRN, 0) << "a refused name does not leave the printer port chosen";
     h.Pump();
     for (const auto& e : fs::directory_iterator(h.Dir()))

@@ -41,7 +41,7 @@ TEST(Settings, SaveThenLoadGivesBackEveryValue) {
     EXPECT_EQ(ReadNFT, 0);
     EXPECT_EQ(WriteNFT, 0);
     EXPECT_EQ(PowerUser, 1);
-    EXPECT_TRUE(Checked(25));
+    EXPECT_TRUE(Checked(CmdPowerUser));
     EXPECT_STREQ(DefPath, "C:\\KORV\\");
     EXPECT_STREQ(LibPath, "C:\\KORV\\RINGS.K11");
     EXPECT_STREQ(LibDirPath, "C:\\LIBS\\");

@@ -12,7 +12,7 @@ using namespace win;
 TEST(Startup, EntersArrangeModeWithItsWindowsAndMeasures) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
-    EXPECT_EQ(OpMode, 900);
+    EXPECT_EQ(OpMode, ModeArrange);
     EXPECT_STREQ(FileName, "**Untitled**");
     EXPECT_STREQ(PflDev, "Korv PDF");
     EXPECT_STREQ(PflDrv, "PDF");
@@ -31,10 +31,10 @@ TEST(Startup, EntersArrangeModeWithItsWindowsAndMeasures) {
     EXPECT_TRUE(IsWindowVisible(hWndModes));
     EXPECT_FALSE(IsWindowVisible(hWndBS));
     EXPECT_FALSE(IsWindowVisible(hWndMac));
-    EXPECT_TRUE(Checked(12));
-    EXPECT_TRUE(Checked(22));
-    EXPECT_TRUE(Checked(26));
-    EXPECT_TRUE(Checked(900));
+    EXPECT_TRUE(Checked(CmdNormalView));
+    EXPECT_TRUE(Checked(CmdShowModes));
+    EXPECT_TRUE(Checked(CmdShowMouse));
+    EXPECT_TRUE(Checked(ModeArrange));
     int lo = 0, hi = 0;
     GetScrollRange(hWndMain, SB_HORZ, &lo, &hi);
     EXPECT_EQ(lo, -10);

@@ -59,16 +59,16 @@ TEST(Views, TheThumbMovesTwiceItsShareOfTheExtent) {
 TEST(Views, FullPageGraysHardCopyAndNormalGivesItBack) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
-    ASSERT_FALSE(Grayed(18));
-    h.Command(hWndMain, 13);
+    ASSERT_FALSE(Grayed(CmdHardCopy));
+    h.Command(hWndMain, CmdFullPageView);
     EXPECT_EQ(ViewMode, 1);
-    EXPECT_TRUE(Grayed(18));
-    EXPECT_TRUE(Checked(13));
-    EXPECT_FALSE(Checked(12));
-    h.Command(hWndMain, 12);
+    EXPECT_TRUE(Grayed(CmdHardCopy));
+    EXPECT_TRUE(Checked(CmdFullPageView));
+    EXPECT_FALSE(Checked(CmdNormalView));
+    h.Command(hWndMain, CmdNormalView);
     EXPECT_EQ(ViewMode, 0);
-    EXPECT_FALSE(Grayed(18));
-    EXPECT_TRUE(Checked(12));
+    EXPECT_FALSE(Grayed(CmdHardCopy));
+    EXPECT_TRUE(Checked(CmdNormalView));
 }
 
 TEST(Views, HomeAllBringsTheTopLeftCornerToFiveFive) {
@@ -77,7 +77,7 @@ TEST(Views, HomeAllBringsTheTopLeftCornerToFiveFive) {
     Struc* a = MakeBondStruc(300, 200, 40, 0);
     Struc* b = MakeBondStruc(120, 400, 40, 0);
     SetScrollPos(hWndMain, SB_HORZ, 40, TRUE);
-    h.Command(hWndMain, 10);
+    h.Command(hWndMain, CmdHomeAll);
     EXPECT_EQ(b->x0, 5);
     EXPECT_EQ(a->y0, 5);
     EXPECT_EQ(a->x0, 185);
@@ -88,7 +88,7 @@ TEST(Views, HomeAllOnAnEmptyDrawingOnlyResetsTheThumbs) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
     SetScrollPos(hWndMain, SB_VERT, 30, TRUE);
-    h.Command(hWndMain, 10);
+    h.Command(hWndMain, CmdHomeAll);
     EXPECT_EQ(GetScrollPos(hWndMain, SB_VERT), 0);
     EXPECT_EQ(CountStrucs(), 0);
     EXPECT_EQ(DrawExtent.xmin, 9999);
@@ -98,7 +98,7 @@ TEST(Views, CenterAllCentresTheDrawingOnThePage) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
     MakeBondStruc(30, 40, 100, 60);
-    h.Command(hWndMain, 11);
+    h.Command(hWndMain, CmdCenterAll);
     int x0, y0, x1, y1;
     CalcBB(x0, y0, x1, y1);
     EXPECT_LE(std::abs((x0 + x1) - nint(PrXpts * double(X2Y))), 1);

@@ -51,7 +51,7 @@ TEST_F(StoreTest, TrimAtomsKeepsWhatIsUsedOrLabelled) {
     for (int keep : {1, 0}) {
         Struc* s = Make(0, 0,
                         {{0, 0, PtPoint, "naked"}, {0, 0}, {10, 0}, {20, 0}, {30, 0, PtCaption, "Fig"}, {40, 0}},
-                        {{1, 2, 108, Thick1, 0, 3, -1}});
+                        {{1, 2, BondExoDouble, Thick1, 0, 3, -1}});
         Atom* labelled = s->alist;
         Atom* caption = ndx2LPA(4, s->alist);
         EXPECT_EQ(TrimAtoms(s, keep), keep ? 1 : 3) << keep;

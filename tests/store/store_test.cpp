@@ -55,10 +55,10 @@ TEST_F(StoreTest, TakenRecordsComeFreshInFreeListOrder) {
     EXPECT_EQ(a->info, 0);
     EXPECT_EQ(a->PtType, PtPoint);
     EXPECT_EQ(AVAILAtoms, &AtomPool[3]);
-    BondPool[0].type = 111;
+    BondPool[0].type = BondWedge;
     Bond* b = GetBondList(2);
     ASSERT_EQ(b, &BondPool[0]);
-    EXPECT_EQ(b->type, 111) << "style slots keep what they held";
+    EXPECT_EQ(b->type, BondWedge) << "style slots keep what they held";
     EXPECT_EQ(BondPool[1].blink, nullptr);
     EXPECT_EQ(ListLength(AVAILBonds), PoolRecords - 2);
 }
@@ -231,13 +231,13 @@ TEST_F(StoreTest, LabelsKeepTwoHundredCharacters) {
 TEST_F(StoreTest, StyleSlots) {
     Bond* b = GetBondList(1);
     SetStyle(b, StyleHide, 3);
-    SetStyle(b, StyleThick, 104);
-    SetStyle(b, StyleType, 141);
+    SetStyle(b, StyleThick, Thick4);
+    SetStyle(b, StyleType, BondShadedBox);
     SetStyle(b, 3, 99);
     EXPECT_EQ(b->hide, 3);
-    EXPECT_EQ(b->Thick, 104);
-    EXPECT_EQ(b->type, 141);
-    EXPECT_EQ(GetStyle(b, StyleThick), 104);
+    EXPECT_EQ(b->Thick, Thick4);
+    EXPECT_EQ(b->type, BondShadedBox);
+    EXPECT_EQ(GetStyle(b, StyleThick), Thick4);
     h->ExpectBox("GetStyle", "Invalid flg");
     EXPECT_EQ(GetStyle(b, 3), 0);
 }
