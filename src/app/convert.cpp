@@ -1,11 +1,13 @@
 // convert.cpp — korv-convert, the program without windows, for people with
-// archives of drawings: it prints the structure report of drawings and
-// converts them between .NFT and .FTR.
+// archives of drawings: it prints the structure report of drawings,
+// converts them between .NFT and .FTR (and out to EPS, HP-GL and WPG),
+// lists libraries, takes drawings out of them and builds them.
 //
 // It runs the program's own readers and writers on the console front end:
 // message boxes go to standard error as "caption: text" and questions take
 // their safe answer, so nothing is overwritten without --force.
 #include "base/base.h"
+#include "collections/collections.h"
 #include "files/dialogs.h"
 #include "files/ftr.h"
 #include "files/nft.h"
@@ -29,6 +31,8 @@ static const char Usage[] =
     "usage: korv-convert [--x2y F] --report FILE...\n"
     "       korv-convert [--x2y F] [--force] [--wpg-eps] [EPS options] IN OUT\n"
     "       korv-convert [--x2y F] [--force] --to nft|ftr IN... DIR\n"
+    "       korv-convert [--x2y F] --to k11 IN... LIB.K11\n"
+    "       korv-convert --list LIB.K11...\n"
     "\n"
     "  --report    print the structures, atoms and bonds of each drawing\n"
     "  IN OUT      convert one drawing; OUT's extension (.NFT, .FTR, .PLT, .WPG, .EPS) picks the format\n"
@@ -38,14 +42,19 @@ static const char Usage[] =
     "  --landscape                  rotate the page\n"
     "  --center h|v|hv              centre on the page (printer placement)\n"
     "  --pen 0..4                   line width 0.0, 0.4, 0.9, 1.5 or 2.5 points\n"
-    "  --to FMT    convert every IN into directory DIR, keeping its name\n"
+    "  --to FMT    convert every IN into directory DIR, keeping its name; a whole\n"
+    "              library gives one file per entry, named from the entry's name\n"
+    "  --to k11    add every IN as an entry (named from the file) to LIB.K11,\n"
+    "              which is made when it does not exist\n"
+    "  --list      print the number and name of each entry of a library\n"
+    "  --entry N   read entry N (from 0) of a library IN; LIB.K11#N does the same\n"
     "  --x2y F     screen aspect factor the drawings were made with, 0.1 to 10 (default 1.0)\n"
     "  --force     write over existing files\n"
     "\n"
-    "A name without .NFT or .FTR is read as .NFT. Exit status: 0 success,\n"
+    "A name without .NFT, .FTR or .K11 is read as .NFT. Exit status: 0 success,\n"
     "1 when a drawing could not be read or written, 2 bad usage.\n";
 
-enum class Format { None, Nft, Ftr, Plt, Wpg, Eps };
+enum class Format { None, Nft, Ftr, Plt, Wpg, Eps, K11 };
 
 // The aspect factors --x2y accepts: screens lie well inside.
 static constexpr double MinX2Y = 0.1, MaxX2Y = 10;
@@ -54,6 +63,8 @@ struct Options {
     bool report = false;
     bool force = false;
     bool wpgEps = false;
+    bool list = false;               // --list
+    int entry = -1;                  // --entry, -1 for none
     Format to = Format::None;        // --to
     std::vector<std::string> names;  // the other arguments
 };
@@ -73,6 +84,7 @@ static Format FormatOf(const char* name) {
     if (SameText(name + dot, ".PLT")) return Format::Plt;
     if (SameText(name + dot, ".WPG")) return Format::Wpg;
     if (SameText(name + dot, ".EPS")) return Format::Eps;
+    if (SameText(name + dot, ".K11")) return Format::K11;
     return Format::None;
 }
 
@@ -94,6 +106,14 @@ static int ParseArgs(int argc, char** argv, Options* o) {
             o->force = true;
         } else if (a == "--wpg-eps") {
             o->wpgEps = true;
+        } else if (a == "--list") {
+            o->list = true;
+        } else if (a == "--entry") {
+            if (++i == argc) return BadUsage("missing value after --entry");
+            char* end;
+            long v = std::strtol(argv[i], &end, 10);
+            if (!*argv[i] || *end || v < 0 || v > 32767) return BadUsage("--entry takes an entry number from 0");
+            o->entry = int(v);
         } else if (a == "--landscape") {
             Landscape = 1;
             std::swap(EpsPageHeight, EpsPageWidth);
@@ -116,7 +136,8 @@ static int ParseArgs(int argc, char** argv, Options* o) {
             if (a == "--to") {
                 std::string ext = std::string(".") + argv[i];
                 o->to = FormatOf(ext.c_str());
-                if (o->to != Format::Nft && o->to != Format::Ftr) return BadUsage("--to takes nft or ftr");
+                if (o->to != Format::Nft && o->to != Format::Ftr && o->to != Format::K11)
+                    return BadUsage("--to takes nft, ftr or k11");
                 continue;
             }
             // Far outside what a screen has, coordinates overflow the exports' integers.
@@ -130,9 +151,19 @@ static int ParseArgs(int argc, char** argv, Options* o) {
             o->names.push_back(a);
         }
     }
+    if (o->list) {
+        if (o->report || o->to != Format::None) return BadUsage("--list does not convert");
+        if (o->names.empty()) return BadUsage("no library to list");
+        return 0;
+    }
     if (o->report) {
         if (o->to != Format::None) return BadUsage("--report does not convert");
         if (o->names.empty()) return BadUsage("no drawing to report");
+        return 0;
+    }
+    if (o->to == Format::K11) {
+        if (o->names.size() < 2) return BadUsage("--to k11 needs IN... LIB.K11");
+        if (FormatOf(o->names.back().c_str()) != Format::K11) return BadUsage("--to k11 writes a .K11 library");
         return 0;
     }
     if (o->to != Format::None) return o->names.size() < 2 ? BadUsage("--to needs IN... DIR") : 0;
@@ -185,14 +216,73 @@ static bool WriteDrawing(const std::string& out, Format format, bool force, bool
     return format == Format::Nft ? NewWriteAllStr(out.c_str()) == 1 : WriteStr(out.c_str()) == 1;
 }
 
-static int Report(const Options& o) {
-    int status = 0;
-    for (const std::string& name : o.names) {
-        if (o.names.size() > 1) std::printf("==> %s <==\n", name.c_str());
-        if (!ReadDrawing(name)) status = 1;
-        std::fputs(StrucReport().c_str(), stdout);
+// ---------------------------------------------------------------- library entries
+
+// One drawing to read: a drawing file, or an entry of a library.
+struct Input {
+    std::string file;
+    int entry = -1;           // library entry, -1 for a drawing file
+    std::string entryName;    // the entry's name, once read
+};
+
+// "LIB.K11#3" names entry 3 of LIB.K11.
+static bool SplitEntry(const std::string& name, Input* in) {
+    size_t hash = name.rfind('#');
+    if (hash == std::string::npos || hash + 1 == name.size() || name.size() - hash > 6) return false;
+    for (size_t i = hash + 1; i < name.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+    if (FormatOf(name.substr(0, hash).c_str()) != Format::K11) return false;
+    in->file = name.substr(0, hash);
+    in->entry = std::atoi(name.c_str() + hash + 1);
+    return true;
+}
+
+// The drawings an argument stands for; a library without an entry number
+// stands for all its entries when `whole` (false after the message).
+static bool Inputs(const std::string& name, const Options& o, bool whole, std::vector<Input>* out) {
+    Input in;
+    if (SplitEntry(name, &in)) {
+        out->push_back(in);
+        return true;
     }
-    return status;
+    in.file = name;
+    if (FormatOf(name.c_str()) != Format::K11) {
+        out->push_back(in);
+        return true;
+    }
+    if (o.entry >= 0) {
+        in.entry = o.entry;
+        out->push_back(in);
+        return true;
+    }
+    if (!whole) {
+        std::fprintf(stderr, "korv-convert: %s is a library: name an entry (%s#N or --entry N)\n", name.c_str(),
+                     name.c_str());
+        return false;
+    }
+    LibFile lib;
+    if (!NameFits(name, FileNameSize) || !ReadLibFile(name.c_str(), &lib)) return false;
+    for (size_t i = 0; i < lib.entries.size(); ++i) out->push_back({name, int(i), lib.entries[i].name});
+    return lib.scan == LibIntact;
+}
+
+// Reads an input into an empty store. False after the reader's message.
+static bool ReadInput(Input& in) {
+    if (in.entry < 0) return ReadDrawing(in.file);
+    ResetStore();
+    LibFile lib;
+    if (!NameFits(in.file, FileNameSize) || !ReadLibFile(in.file.c_str(), &lib)) return false;
+    if (size_t(in.entry) >= lib.entries.size()) {
+        ShowMessage("At End of Lib", "ReadLibObj");
+        return false;
+    }
+    const LibEntry& e = lib.entries[size_t(in.entry)];
+    in.entryName = e.name;
+    if (ReadLibEntry(lib.bytes.data(), lib.bytes.size(), e) == -2) {
+        ShowMessage("BAD READ", "");
+        return false;
+    }
+    return true;
 }
 
 static std::string BaseName(const std::string& path) {
@@ -200,17 +290,116 @@ static std::string BaseName(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+// A file name from an entry name that every host takes: letters, digits,
+// "-" and "_" kept, anything else "_"; one that is taken already or empty
+// gets the entry number.
+static std::string EntryFileName(const Input& in, std::vector<std::string>* used) {
+    std::string name;
+    for (char c : in.entryName)
+        name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
+    auto taken = [&](const std::string& n) {
+        for (const std::string& u : *used)
+            if (SameText(u.c_str(), n.c_str())) return true;
+        return false;
+    };
+    if (name.empty() || taken(name)) name += (name.empty() ? "ENTRY" : "-") + std::to_string(in.entry);
+    used->push_back(name);
+    return name;
+}
+
+static int Report(const Options& o) {
+    int status = 0;
+    std::vector<Input> inputs;
+    for (const std::string& name : o.names)
+        if (!Inputs(name, o, true, &inputs)) status = 1;
+    for (Input& in : inputs) {
+        if (inputs.size() > 1 || o.names.size() > 1) {
+            if (in.entry < 0)
+                std::printf("==> %s <==\n", in.file.c_str());
+            else
+                std::printf("==> %s#%d <==\n", in.file.c_str(), in.entry);
+        }
+        if (!ReadInput(in)) status = 1;
+        std::fputs(StrucReport().c_str(), stdout);
+    }
+    return status;
+}
+
+static int List(const Options& o) {
+    int status = 0;
+    for (const std::string& name : o.names) {
+        if (o.names.size() > 1) std::printf("==> %s <==\n", name.c_str());
+        LibFile lib;
+        if (!NameFits(name, FileNameSize) || !ReadLibFile(name.c_str(), &lib) || lib.scan != LibIntact) status = 1;
+        char line[LibNameSize + 16];
+        for (size_t i = 0; i < lib.entries.size(); ++i) {
+            LibLine(line, sizeof line, int(i), lib.entries[i].name);
+            std::printf("%s\n", line);
+        }
+    }
+    return status;
+}
+
+// --to k11: every input an entry of the library, which keeps what it held.
+static int BuildLibrary(const Options& o) {
+    const std::string& out = o.names.back();
+    if (!NameFits(out, FileNameSize)) return 1;
+    LibFile lib;
+    if (FileExists(out.c_str())) {
+        if (!ReadLibFile(out.c_str(), &lib)) return 1;
+        if (lib.scan != LibIntact) {
+            ShowLibDamaged(out.c_str(), lib.entries.size(), true);
+            return 1;
+        }
+    } else {
+        lib.bytes = NewLibBytes();
+    }
+    int status = 0;
+    std::vector<Input> inputs;
+    for (size_t i = 0; i + 1 < o.names.size(); ++i)
+        if (!Inputs(o.names[i], o, true, &inputs)) status = 1;
+    for (Input& in : inputs) {
+        if (!ReadInput(in)) {
+            status = 1;
+            continue;
+        }
+        std::string name = in.entry >= 0 ? in.entryName : BaseName(in.file);
+        if (in.entry < 0) {
+            int dot = ExtensionDot(name.c_str());
+            if (dot >= 0) name.resize(size_t(dot));
+        }
+        name.resize(std::min<size_t>(name.size(), LibNameBytes - 1));
+        AppendLibEntry(lib.bytes, name.c_str(), nullptr);
+    }
+    if (!ReplaceFile(out.c_str(), lib.bytes)) {
+        std::fprintf(stderr, "korv-convert: %s: cannot be written\n", out.c_str());
+        return 1;
+    }
+    return status;
+}
+
 static int Convert(const Options& o) {
+    if (o.to == Format::K11) return BuildLibrary(o);
     if (o.to == Format::None) {
+        std::vector<Input> inputs;
+        if (!Inputs(o.names[0], o, false, &inputs)) return 2;
         Format format = FormatOf(o.names[1].c_str());
-        return ReadDrawing(o.names[0]) && WriteDrawing(o.names[1], format, o.force, o.wpgEps) ? 0 : 1;
+        return ReadInput(inputs[0]) && WriteDrawing(o.names[1], format, o.force, o.wpgEps) ? 0 : 1;
     }
     std::string dir = o.names.back();
     if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
     int status = 0;
-    for (size_t i = 0; i + 1 < o.names.size(); ++i) {
-        const std::string& in = o.names[i];
-        if (!ReadDrawing(in) || !WriteDrawing(dir + BaseName(in), o.to, o.force)) status = 1;
+    std::vector<Input> inputs;
+    for (size_t i = 0; i + 1 < o.names.size(); ++i)
+        if (!Inputs(o.names[i], o, true, &inputs)) status = 1;
+    std::vector<std::string> used;
+    for (Input& in : inputs) {
+        if (!ReadInput(in)) {
+            status = 1;
+            continue;
+        }
+        std::string out = in.entry < 0 ? BaseName(in.file) : EntryFileName(in, &used);
+        if (!WriteDrawing(dir + out, o.to, o.force)) status = 1;
     }
     return status;
 }
@@ -232,7 +421,7 @@ int main(int argc, char** argv) {
     // screen, and the PostScript names of the faces, as the editor has them.
     HDC screen = GetDC(nullptr);
     SetupFonts(screen);
-    int status = o.report ? Report(o) : Convert(o);
+    int status = o.list ? List(o) : o.report ? Report(o) : Convert(o);
     FreePolys();
     FreeFonts();
     ReleaseDC(nullptr, screen);

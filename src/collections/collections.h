@@ -72,6 +72,20 @@ void AppendLibEntry(std::vector<win::BYTE>& lib, const char* name, Struc* s);
 // The 32-byte name field of an entry: name cut to 32 bytes, zero-filled (a
 // name of all 32 characters fills it without a terminator).
 void PutLibName(win::BYTE* field, const char* name);
+// A library file read whole, with its chain.
+struct LibFile {
+    std::vector<win::BYTE> bytes;
+    std::vector<LibEntry> entries;
+    long endMark = 0;
+    LibScan scan = LibNotLibrary;
+};
+// Reads and walks the library `name`. False after "Can't open NAME" or
+// "\"NAME\" not a library!" (caption "Open Library"); a damaged chain is
+// reported (ShowLibDamaged) and the entries before the damage are kept.
+bool ReadLibFile(const char* name, LibFile* lib);
+// "\"NAME\" is damaged after entry N." (caption "Open Library"), with
+// "I won't write to it." when writing was asked for.
+void ShowLibDamaged(const char* name, std::size_t entries, bool writing);
 // Adds the structures of entry e (of the library data) to the drawing.
 // Returns the slot of the last one, -1 when the entry holds none, -2 after
 // FReadStruc's message for a bad record (the earlier ones stay).

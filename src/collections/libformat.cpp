@@ -7,6 +7,7 @@
 // always moves forward, ends, and never reads past the file.
 #include "collections/collections.h"
 
+#include "base/base.h"
 #include "files/dialogs.h"
 #include "files/files.h"
 #include "files/nft.h"
@@ -133,6 +134,30 @@ bool ReadWholeFile(const char* name, std::vector<BYTE>* out) {
     }
     _lclose(h);
     return ok;
+}
+
+void ShowLibDamaged(const char* name, std::size_t entries, bool writing) {
+    char text[FileNameSize + 96];
+    std::snprintf(text, sizeof text, "\"%s\" is damaged after entry %d.%s", name, int(entries) - 1,
+                  writing ? "\nI won't write to it." : "");
+    ShowMessage(text, "Open Library");
+}
+
+bool ReadLibFile(const char* name, LibFile* lib) {
+    char text[FileNameSize + 32];
+    if (!ReadWholeFile(name, &lib->bytes)) {
+        std::snprintf(text, sizeof text, "Can't open %s", name);
+        ShowMessage(text, "Open Library");
+        return false;
+    }
+    lib->scan = ScanLib(lib->bytes.data(), lib->bytes.size(), &lib->entries, &lib->endMark);
+    if (lib->scan == LibNotLibrary) {
+        std::snprintf(text, sizeof text, "\"%s\" not a library!", name);
+        ShowMessage(text, "Open Library");
+        return false;
+    }
+    if (lib->scan == LibBroken) ShowLibDamaged(name, lib->entries.size(), false);
+    return true;
 }
 
 bool ReplaceFile(const char* name, const std::vector<BYTE>& bytes) {

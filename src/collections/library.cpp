@@ -66,22 +66,9 @@ static bool ReadOpened(HFILE h, std::vector<BYTE>* data) {
     return ok;
 }
 
-static void ShowDamaged(std::size_t entries, bool writing) {
-    char text[LibPathSize + 96];
-    std::snprintf(text, sizeof text, "\"%s\" is damaged after entry %d.%s", LibPath, int(entries) - 1,
-                  writing ? "\nI won't write to it." : "");
-    ShowMessage(text, "Open Library");
-}
-
 // The library's bytes and chain, opened in mode. False after a message
 // (for a damaged chain only when writing, which is then refused).
-struct LibData {
-    std::vector<BYTE> bytes;
-    std::vector<LibEntry> entries;
-    long endMark = 0;
-    LibScan scan = LibNotLibrary;
-};
-static bool LoadLib(const char* mode, LibData* lib, bool writing) {
+static bool LoadLib(const char* mode, LibFile* lib, bool writing) {
     HFILE h = OpenLib(mode);
     if (h == HFILE_ERROR) return false;
     if (!ReadOpened(h, &lib->bytes)) {
@@ -92,7 +79,7 @@ static bool LoadLib(const char* mode, LibData* lib, bool writing) {
     }
     lib->scan = ScanLib(lib->bytes.data(), lib->bytes.size(), &lib->entries, &lib->endMark);
     if (writing && lib->scan != LibIntact) {
-        ShowDamaged(lib->entries.size(), true);
+        ShowLibDamaged(LibPath, lib->entries.size(), true);
         return false;
     }
     return true;
@@ -186,7 +173,7 @@ static int NewLibrary() {
 
 int ReadLibObj(int entry, int repaint) {
     if (entry < 0) return -1;
-    LibData lib;
+    LibFile lib;
     if (!LoadLib("rb", &lib, false)) {
         ShowMessage("Cant open", "");
         return -1;
@@ -213,7 +200,7 @@ int ReadLibObj(int entry, int repaint) {
 }
 
 int CountLibObj() {
-    LibData lib;
+    LibFile lib;
     if (!LoadLib("rb", &lib, false)) return 0;
     return int(lib.entries.size());
 }
@@ -244,14 +231,14 @@ static int SaveToLib() {
     int choice = 3;
     if (SSt && CountStrucs() > 1) choice = RunDialog(SAVEOBJECTSPROC, 290);
     if (choice != 3 && choice != 4) return 0;
-    LibData lib;
+    LibFile lib;
     if (!LoadLib("r+b", &lib, true)) return 0;
     AppendLibEntry(lib.bytes, LibName, choice == 4 ? SSt : nullptr);
     return WriteLib(lib.bytes) ? 1 : 0;
 }
 
 static void DeleteLibEntry(int e) {
-    LibData lib;
+    LibFile lib;
     if (!LoadLib("r+b", &lib, true)) {
         ShowMessage("Cant open", "");
         return;
@@ -264,7 +251,7 @@ static void DeleteLibEntry(int e) {
 
 static void RenameLibEntry(int e) {
     if (RunDialog(LIBRENAMEPROC, 385) != 1) return;
-    LibData lib;
+    LibFile lib;
     if (!LoadLib("r+b", &lib, true)) {
         ShowMessage("Cant open", "");
         return;
@@ -282,14 +269,14 @@ static void EditText(HWND dlg, int id, char* out, int size, int limit) {
 }
 
 int ListLibrary(HWND dlg, int listId) {
-    LibData lib;
+    LibFile lib;
     if (!LoadLib("rb", &lib, false)) return 0;
     char line[LibNameSize + 16];
     for (std::size_t i = 0; i < lib.entries.size(); ++i) {
         LibLine(line, sizeof line, int(i), lib.entries[i].name);
         SendDlgItemMessage(dlg, listId, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
     }
-    if (lib.scan == LibBroken) ShowDamaged(lib.entries.size(), false);
+    if (lib.scan == LibBroken) ShowLibDamaged(LibPath, lib.entries.size(), false);
     return 1;
 }
 
