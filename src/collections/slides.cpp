@@ -167,7 +167,10 @@ static bool RunLine(const std::vector<BYTE>& script, char* line) {
         StopShow();
         return false;
     case 'T':
+        // The new pace holds from the next line on, in this step too: "0",
+        // "T2", "1" leaves entry 0 on the screen for two seconds.
         ShowDelay = int(ScriptNumber(line + 1, ShowDelay, INT_MIN, INT_MAX));
+        ShowWait(ShowDelay);
         return true;
     }
     char text[ScriptLineSize + 64];
