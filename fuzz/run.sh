@@ -8,7 +8,8 @@
 #
 # Targets: nft, ftr (the drawing readers), outputs (a drawing read, painted
 # and written as .EPS, .PLT, .WPG and .NFT), profile (the profile reader and
-# writer), replay (the korv-replay script parser). Without names: all.
+# writer), replay (the korv-replay script parser), lib, trash and script
+# (the library, trash-file and slide-script readers). Without names: all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -16,7 +17,7 @@ build=${1:-build-fuzz}
 seconds=${2:-30}
 shift $(($# < 2 ? $# : 2))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(nft ftr outputs profile replay)
+[ ${#targets[@]} -gt 0 ] || targets=(nft ftr outputs profile replay lib trash script)
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKORV_FUZZ=ON -DKORV_SANITIZE=ON -DKORV_TESTS=OFF -DKORV_BENCH=OFF
@@ -31,6 +32,9 @@ seeds() {
     outputs) echo "$src/tests/fixtures/nft"/* "$src/tests/fixtures/gallery"/*.NFT ;;
     profile) echo "$src/fuzz/corpus/profile"/* ;;
     replay) echo "$src/tests/scenarios"/*/script.korv ;;
+    lib) echo "$src/tests/fixtures/k11"/* ;;
+    trash) echo "$src/tests/fixtures/trash"/* ;;
+    script) echo "$src/tests/fixtures/scripts"/* ;;
   esac
 }
 out=$(cd "$build/fuzz" && pwd)   # absolute: the writers' target works in a directory of its own
