@@ -169,6 +169,7 @@ private:
     void CheckPointer(const Line& l);
     void CheckPen(const Line& l);
     void CheckBeeps(const Line& l);
+    void ClipboardFile(const std::string& name);
     void CheckExpectations(const Line& l);
 
     std::string name_;
@@ -247,6 +248,7 @@ void Runner::RunLine(const Line& l) {
         return;
     case Op::Start: Start(); return;
     case Op::Clipboard: test::PutClipboardText(l.text); return;
+    case Op::ClipboardFile: ClipboardFile(l.text); return;
     case Op::ExpectFile: case Op::ExpectNoFile: case Op::Compare: CheckFiles(l); return;
     default: break;
     }
@@ -264,6 +266,11 @@ void Runner::RunLine(const Line& l) {
     case Op::Report: std::fputs(StrucReport().c_str(), out_); return;
     case Op::CheckStore:
         if (std::string fault = StoreFault(); !fault.empty()) Record("the store is not sound: " + fault);
+        if (SSt1 && (!SSt || SSt1 == SSt)) Record("the older selection stands alone or twice");
+        if ((SSt && !SSt->busy) || (SSt1 && !SSt1->busy)) Record("the selection names a free slot");
+        return;
+    case Op::State:
+        std::fprintf(out_, "OpMode=%d OpMode1=%d SSt=%d SSt1=%d\n", OpMode, OpMode1, SlotOf(SSt), SlotOf(SSt1));
         return;
     case Op::Screenshot:
         if (!h_->SavePng(hWndMain, l.text)) Record("cannot write the screenshot " + l.text);
@@ -273,6 +280,18 @@ void Runner::RunLine(const Line& l) {
     case Op::Beeps: CheckBeeps(l); return;
     default: return;
     }
+}
+
+// The bytes of a file, as another program would put them on the clipboard.
+void Runner::ClipboardFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+        Record("cannot read " + name);
+        return;
+    }
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    test::PutClipboardText(bytes.str());
 }
 
 void Runner::Start() {

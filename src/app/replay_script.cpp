@@ -243,6 +243,8 @@ bool ParseLine(const Words& w, Line* l, std::string* why) {
         {"expect-no-file", Op::ExpectNoFile}, {"compare", Op::Compare},
         {"screenshot", Op::Screenshot},  {"pointer", Op::Pointer},
         {"pen", Op::Pen},                {"beeps", Op::Beeps},
+        {"state", Op::State},
+        {"clipboard-file", Op::ClipboardFile},
     };
     const auto* found = std::find_if(std::begin(ops), std::end(ops), [&k](const auto& o) { return k == o.word; });
     if (found == std::end(ops)) return Fail(why, "unknown line \"" + k + "\"");
@@ -251,7 +253,7 @@ bool ParseLine(const Words& w, Line* l, std::string* why) {
     case Op::Dialog:
         l->nums.resize(1);
         return Int(w, 1, "a dialog template id", &l->nums[0], why) && NoMore(w, 2, why);
-    case Op::Busy: case Op::Start: case Op::End: case Op::Report: case Op::CheckStore: return NoMore(w, 1, why);
+    case Op::Busy: case Op::Start: case Op::End: case Op::Report: case Op::CheckStore: case Op::State: return NoMore(w, 1, why);
     case Op::Click: case Op::RClick: case Op::DblClick: case Op::Down: case Op::Up: case Op::Move:
     case Op::Drag:
         return ParseMouse(w, l, why);
@@ -299,7 +301,8 @@ bool CheckPlace(const Line& l, bool started, bool ended, std::string* why) {
     if (ended && l.op != Op::ExpectFile && l.op != Op::ExpectNoFile && l.op != Op::Compare)
         return Fail(why, "only files can be checked after end");
     bool needsProgram = RunsProgram(l.op) || l.op == Op::Report || l.op == Op::Screenshot || l.op == Op::Pointer ||
-                        l.op == Op::Pen || l.op == Op::Beeps || l.op == Op::Busy || l.op == Op::CheckStore;
+                        l.op == Op::Pen || l.op == Op::Beeps || l.op == Op::Busy || l.op == Op::CheckStore ||
+                        l.op == Op::State;
     if (needsProgram && l.op != Op::Start && !started) return Fail(why, "the program is not started yet (start)");
     return true;
 }

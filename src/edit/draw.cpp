@@ -294,7 +294,7 @@ Atom* PickAtPen(int x, int y, WPARAM keys) {
     return a;
 }
 
-static void DoDrawLClick(HDC dc, int x, int y, WPARAM keys) {
+void DoDrawLClick(HDC dc, int x, int y, WPARAM keys) {
     if (!Dob && !PowerUser &&
         MessageBox(hWndMain, "Make new Object?", "No Object to Edit", MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
         return;
@@ -396,7 +396,10 @@ static void EraseNearestAtom(HWND hwnd, int x, int y) {
 // ---------------------------------------------------------------- the mode's handlers
 static void OpenAtomEditor(HDC dc, WPARAM keys) {
     // Shift: text entry; otherwise the atom editor for the pen atom.
-    if (!(keys & MK_SHIFT)) EditAtom(dc);
+    if (keys & MK_SHIFT)
+        TextEntry();
+    else
+        EditAtom(dc);
 }
 
 static void DrawModeMouse(HWND hwnd, HDC dc, UINT msg, WPARAM keys, int x, int y) {

@@ -15,7 +15,8 @@
 //
 // [SECTIONS] install · editing state · mode changes · selection and pen ·
 //            picking · bond making · turtle strings and templates ·
-//            atom editing · bond editing · draw mode · grid and bond length
+//            atom editing · bond editing · draw mode · grid and bond length ·
+//            arrange · text
 #pragma once
 
 #include "platform/win.h"
@@ -57,8 +58,8 @@ void HoldWork(int oldMode);
 void TakeWork(int newMode);
 
 // ---------------------------------------------------------------- selection and pen (state.cpp)
-void DropAllSelections();          // no structure selected
-void PushSelection(Struc* s);      // s selected; the previous selection becomes the second
+// The selection of Arrange mode (PushSelection, DropAllSelections) is the
+// arrange section's.
 void LiftPen();                    // no pen atom
 
 // ---------------------------------------------------------------- picking (draw.cpp)
@@ -259,3 +260,64 @@ void ChangeGrid();                 // dialog 150
 void SetBondLength();              // dialog 365, then the warning while it is due
 win::BOOL GRIDPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 win::BOOL SETBLPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+
+// ---------------------------------------------------------------- arrange (arrange.cpp, box.cpp)
+// Arrange Objects: selection of up to two structures, drags of a whole
+// structure (ModeDrag), the corner zoom (ModeZoom), the rubber band and the
+// box operations of dialog 160 (ModeBox). Registers the mode record of
+// ModeArrange and the row of CmdErasePoints.
+void InstallArrange();
+
+// The selection: SSt the newest, SSt1 the one before. Selecting a third
+// drops the oldest; every change redraws the XOR highlights at once.
+bool IsSelected(const Struc* s);
+void PushSelection(Struc* s);
+void DropSelection(Struc* s);
+void DropAllSelections();
+// The XOR outline of s's box and its 10 by 10 zoom handle in the bottom
+// right corner; drawing it twice removes it.
+void HighlightStruc(win::HDC dc, Struc* s);
+
+// The structure the box operations work on, or null.
+extern Struc* BoxObject;
+// The arrange part of a store reset: no box object, no drag, no buttons.
+void ResetArrange();
+
+// Copies the boxed atoms (info 1) of s and the bonds between them into a
+// new structure lying exactly over them, which becomes the newest
+// selection. Null after "Zero na" / "CopyBox()" (nothing boxed), a store
+// failure, or "a0=0" / "b0=0" / "CopyBox".
+Struc* CopyBox(Struc* s);
+// Cleans up and trims the naked points of every structure; "%d Atoms
+// trimmed." unless PowerUser. Returns how many points went.
+int TrimAll();
+// Rotates the boxed atoms of s by the angle asked in dialog 170.
+void RotateBox(Struc* s);
+// For the main window after each repaint: while OpMode is ModeBox and
+// OpMode1 SubRotateLoop, the rotate dialog comes back for BoxObject.
+void ArrangeAfterPaint();
+
+win::BOOL DOBOXPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+win::BOOL ROTATEBOXPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+win::BOOL ZOOMBOXPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+
+// ---------------------------------------------------------------- text (text.cpp, paste.cpp)
+// Registers text entry (ModeText, which ignores the mouse) and the row of
+// CmdPasteText.
+void InstallText();
+// Draw mode's Shift double click, after the click made or picked LPt of
+// Dob: dialog 260 for LPt, then a new point a bond length below, until the
+// dialog is cancelled.
+void TextEntry();
+win::BOOL TEXTPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+// Draw mode's click at (x, y) with the key flags, as a left button release
+// makes it: text entry places its next point with it.
+void DoDrawLClick(win::HDC dc, int x, int y, win::WPARAM keys);
+
+// "Paste Text": dialog 395, then one text point per line of the
+// clipboard's plain text in a new structure, which becomes the newest
+// selection.
+void PasteText();
+win::BOOL PASTEPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+extern std::int16_t PasteTabs;     // 0, 1, 2: tabs every 4, 6, 8 columns; 0
+extern std::int16_t PasteSpacing;  // 0, 1, 2: lines 10, 15, 20 units apart; 0

@@ -8,4 +8,6 @@ void InstallEditors() {
     InstallGrid();
     InstallBondEdit();
     InstallTemplates();
+    InstallArrange();
+    InstallText();
 }

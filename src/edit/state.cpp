@@ -34,13 +34,6 @@ void ResetEditState() {
 
 [[maybe_unused]] static const bool Loaded = (ResetEditState(), true);
 
-void DropAllSelections() { SSt = SSt1 = nullptr; }
-
-void PushSelection(Struc* s) {
-    SSt1 = SSt;
-    SSt = s;
-}
-
 // The marker goes with the pen.
 void LiftPen() { SetPenAtom(nullptr); }
 

@@ -87,7 +87,6 @@ void PutMousePos(int x, int y, int mode);
 
 win::BOOL DONEWPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 win::BOOL ABOUTPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
-win::BOOL DOBOXPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
 // ---------------------------------------------------------------- panels
 // What a cell of the bond-style panel stands for (other panels: IconPlain).

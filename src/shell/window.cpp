@@ -112,15 +112,6 @@ BOOL ABOUTPROC(HWND dlg, UINT msg, WPARAM, LPARAM) {
     return FALSE;
 }
 
-BOOL DOBOXPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
-    if (msg == WM_INITDIALOG) return TRUE;
-    if (msg == WM_COMMAND && LOWORD(wParam) >= 2 && LOWORD(wParam) <= 11) {
-        EndDialog(dlg, LOWORD(wParam));
-        return TRUE;
-    }
-    return FALSE;
-}
-
 // ---------------------------------------------------------------- bond style
 static void SetCheck(int id, int on) { CheckMenuItem(hMenu, UINT(id), on ? MF_CHECKED : MF_UNCHECKED); }
 
@@ -234,6 +225,7 @@ void ResetEditor() {
     DropAllSelections();
     OpMode = ModeArrange;
     OpMode1 = SubIdle;
+    ResetArrange();
     SetThickness(Thick1);
     if (HideFlg) ToggleHide();
     SetBondType(BondSingle);
@@ -456,6 +448,9 @@ LRESULT KORVWINDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_PAINT:
         OnPaint(hwnd);
+        // The rotate dialog of the box operations comes back after each
+        // repaint until it is cancelled.
+        ArrangeAfterPaint();
         return 0;
     case WM_KEYDOWN:
         RouteKeyDown(hwnd, int(wParam));

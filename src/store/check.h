@@ -1,11 +1,13 @@
 // check.h — whether the store's lists are sound: every record on at
 // most one list, every list ends, the bonds of a structure use its own
-// atoms (ends and base atoms), free records point nowhere. Shared by the
+// atoms (ends and base atoms), its points are of valid kinds on the page,
+// free records point nowhere. Shared by the
 // store tests and korv-replay's check-store line.
 #pragma once
 
 #include "store/store.h"
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -22,7 +24,14 @@ inline std::string StoreFault(bool collected = false) {
         for (const Atom* a = s.alist; a; a = a->alink) {
             if (twice(a)) return slot + "record twice, again in a structure's atoms";
             own.insert(a);
+            if (!ValidPtType(a->PtType)) return slot + "point of no valid kind";
+            // Box operations scale and turn offsets: they must stay numbers
+            // that the 16-bit origin can carry.
+            if (!std::isfinite(a->X) || !std::isfinite(a->Y) || std::fabs(s.x0 + double(a->X)) > 32767 ||
+                std::fabs(s.y0 + double(a->Y)) > 32767)
+                return slot + "point off the 16-bit page";
         }
+        if (!std::isfinite(s.Z) || s.Z <= 0) return slot + "zoom that is no size";
         for (const Bond* b = s.blist; b; b = b->blink) {
             if (twice(b)) return slot + "record twice, again in a structure's bonds";
             if (!own.count(b->a0) || !own.count(b->a1)) return slot + "bond end outside";

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/headless/headless.h"
+#include "edit/edit.h"
 #include "shell_fixture.h"
 
 using namespace shelltest;
