@@ -361,3 +361,27 @@ TEST(Turtle, AMissingStringIsReported) {
     h.Pump();
     EXPECT_EQ(ListLength(b.s->blist), 0);
 }
+
+TEST(Turtle, AnArcCommandMakesTheCurrentAtomAnArcInBondTypesAndMovesInTemplates) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    WindowDC dc;
+    // Heading straight down (pi/2): the arc starts a quarter turn further
+    // and ends half a turn back; the turtle stays where it is.
+    Base b = TwoAtoms(300, 300, 0, 40);
+    DoMacroText(b.s, b.a1, b.a2, BondExoDouble, "Mr90,.5,", dc);
+    ASSERT_EQ(b.a2->PtType, PtArc);
+    ArcParams arc = GetArc(b.a2);
+    EXPECT_NEAR(arc.radius, 20, 1e-4);
+    EXPECT_NEAR(arc.start, 3.14159, 1e-3);
+    EXPECT_NEAR(arc.end, 1.5708 - 3.14159, 1e-3);
+    EXPECT_NE(arc.style, ArcDotted);
+    EXPECT_EQ(ListLength(b.s->alist), 2);
+    // A template takes it as a move that makes a point and no bond.
+    Base t = TwoAtoms(300, 500, 40, 0);
+    DoTemplateText(t.s, t.a1, t.a2, Tpl3Ring, "Mr90,.5,", dc);
+    EXPECT_EQ(t.a2->PtType, PtPoint);
+    EXPECT_EQ(ListLength(t.s->alist), 3);
+    EXPECT_TRUE(Near(t.s->alist, 40, 20));
+    EXPECT_EQ(t.s->blist, nullptr);
+}
