@@ -10,6 +10,12 @@
 //
 // Lower layers never call an editor by name: the painter asks the current
 // mode's record for its marks, the main window asks it for the next slide.
+//
+// A mode change (SetOpMode in the shell) runs, in order: the old record's
+// leave; the shell's eraser and the editors' hand-over of the structure
+// being worked on (HoldWork); the window side (menus, cursor, panels, trash
+// can); the editors' take-over (TakeWork); OpMode and OpMode1 set; the new
+// record's enter.
 #pragma once
 
 #include "platform/win.h"
@@ -32,8 +38,9 @@ struct ModeRecord {
     // the painter after the whole drawing, on screen output only. Marks
     // drawn in the inverting mode are drawn once per repaint.
     void (*marks)(win::HDC dc);
-    // WM_NEXTSLIDE, which the painter posts after each paint while a slide
-    // show runs: the show's next step.
+    // WM_NEXTSLIDE (base/ids.h), which the painter posts after each paint
+    // while a slide show runs: the show's next step. The message comes
+    // through the queue, so the show moves on only once the paint is done.
     void (*step)();
 };
 

@@ -2,12 +2,15 @@
 //
 // The painters, exporters and file code sit below the shell and the editors,
 // yet they must know the operating mode, the view, the page and window
-// measures, the selection and the drawing toggles. Those variables live here
-// with their start values; the trailing comment names the module that sets
-// them. Nothing below the owner writes them.
+// measures and the drawing toggles. Those variables live here; their start
+// values are given by ResetBaseState (base.h), and the trailing comment
+// names the module that sets them. Nothing below the owner writes them.
+// The editing state proper (selection, pen, bond selection) is the editors'
+// own (edit/edit.h): the painter does not read it.
 //
 // Lower modules never call higher ones by name: the painter reaches the
-// current mode's marks through its record (base/modes.h).
+// current mode's marks through its record (base/modes.h), and the store and
+// the files send the main window a message (base/ids.h).
 #pragma once
 
 #include "platform/win.h"
@@ -18,9 +21,10 @@ struct Struc;
 struct Atom;
 struct Bond;
 
-// ---- shell: modes, view, measures
-extern std::int16_t OpMode;        // 900..904, 1..3, 10; 0 until start-up enters 900 (shell)
-extern std::int16_t OpMode1;       // sub-state of the mode, 0 when idle (shell, edit)
+// ---- shell: modes, view, measures, the style of new bonds (BThick, BType
+// and HideFlg are here because the editors, below the shell, draw with them)
+extern std::int16_t OpMode;        // OpModeId (base/ids.h); ModeNone until start-up enters ModeArrange (shell)
+extern std::int16_t OpMode1;       // SubStateId of the mode, SubIdle when idle (shell, edit)
 extern std::int16_t ViewMode;      // 0 normal view, 1 full-page view (shell)
 extern std::int16_t PrX, PrY;      // printer resolution, pixels (shell)
 extern std::int16_t PrXpts, PrYpts;  // printer page in points (shell)
