@@ -3,7 +3,8 @@
 // The painters, exporters and file code sit below the shell and the editors,
 // yet they must know the operating mode, the view, the page and window
 // measures and the drawing toggles. Those variables live here; their start
-// values are given by ResetBaseState (base.h), and the trailing comment
+// values are given by ResetBaseState (base.h; the style of new bonds by
+// ResetShellState, as its codes are the store's), and the trailing comment
 // names the module that sets them. Nothing below the owner writes them.
 // The editing state proper (selection, pen, bond selection) is the editors'
 // own (edit/edit.h): the painter does not read it.
