@@ -29,6 +29,8 @@ std::int16_t BType;
 win::BYTE HideFlg;
 win::BYTE SuperUser;
 Struc* FetchStruc;
+win::HCURSOR Cursors[NumCursors];
+win::HCURSOR ModeCursor[5];
 
 win::HWND hWndMain;
 win::HINSTANCE hInst;
@@ -56,6 +58,8 @@ void ResetBaseState() {
     CaptionHeight = MenuHeight = 0;
     SuperUser = 0;
     FetchStruc = nullptr;
+    for (win::HCURSOR& c : Cursors) c = nullptr;
+    for (win::HCURSOR& c : ModeCursor) c = nullptr;
     hWndMain = nullptr;
     hInst = nullptr;
     X2Y = 1.0f;

@@ -45,6 +45,16 @@ extern std::int16_t BType;         // type of new bonds, initially BondSingle (s
 extern win::BYTE HideFlg;          // new bonds drawn in front, initially 0 (shell)
 extern win::BYTE SuperUser;        // profile "SuperUser" read at start-up, initially 0 (shell)
 
+// ---- shell: the cursors, loaded at start-up; the collections and the
+// editors set the class cursor from them too
+constexpr int NumCursors = 12;
+enum CursorId {
+    CurMac, CurXhair, CurPencil, CurCat, CurCat1, CurWhip, CurText, CurKill, CurErase,
+    CurBErase, CurFetch, CurArrow
+};
+extern win::HCURSOR Cursors[NumCursors];
+extern win::HCURSOR ModeCursor[5];  // per mode ModeArrange..ModeText: arrow, pencil, whip, cross-hair, text
+
 // ---- shell: the printer named by the profile's [windows] device= entry
 constexpr int ProfileStringSize = 128;
 extern char ProfileString[ProfileStringSize];   // the entry as read, "" until read (shell)

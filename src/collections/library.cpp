@@ -17,7 +17,6 @@
 #include "files/dialogs.h"
 #include "files/files.h"
 #include "render/render.h"
-#include "shell/shell.h"
 #include "store/store.h"
 
 #include <cctype>

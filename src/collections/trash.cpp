@@ -15,7 +15,6 @@
 #include "edit/edit.h"
 #include "files/files.h"
 #include "files/nft.h"
-#include "shell/shell.h"
 #include "store/store.h"
 
 #include <cstdio>

@@ -49,13 +49,6 @@ extern std::int16_t MWindTop, MWindHeight;         // template panel (width in s
 extern float PrX2Y;                // printer aspect, snapped to 1 within 0.01
 extern std::int16_t ScrX, ScrY, ScrXpts, ScrYpts;  // screen pixels and points
 
-constexpr int NumCursors = 12;
-enum CursorId {
-    CurMac, CurXhair, CurPencil, CurCat, CurCat1, CurWhip, CurText, CurKill, CurErase,
-    CurBErase, CurFetch, CurArrow
-};
-extern win::HCURSOR Cursors[NumCursors];
-extern win::HCURSOR ModeCursor[5];  // per mode 900..904: arrow, pencil, whip, cross-hair, text
 
 // Size change: client size, trash can and the two right-hand panels.
 void Relayout(win::HWND hwnd);

@@ -33,8 +33,6 @@ std::int16_t BSWindTop, BSWindWidth, BSWindHeight;
 std::int16_t MWindTop, MWindHeight;
 float PrX2Y = 1;
 std::int16_t ScrX, ScrY, ScrXpts, ScrYpts;
-HCURSOR Cursors[NumCursors];
-HCURSOR ModeCursor[5];
 
 void ResetShellState() {
     BThick = Thick1;
@@ -48,8 +46,6 @@ void ResetShellState() {
     MWindTop = MWindHeight = 0;
     PrX2Y = 1;
     ScrX = ScrY = ScrXpts = ScrYpts = 0;
-    for (HCURSOR& c : Cursors) c = nullptr;
-    for (HCURSOR& c : ModeCursor) c = nullptr;
     ResetWindowFlags();
     ResetPanels();
     ResetReport();
