@@ -346,11 +346,7 @@ static int BuildLibrary(const Options& o) {
     if (!NameFits(out, FileNameSize)) return 1;
     LibFile lib;
     if (FileExists(out.c_str())) {
-        if (!ReadLibFile(out.c_str(), &lib)) return 1;
-        if (lib.scan != LibIntact) {
-            ShowLibDamaged(out.c_str(), lib.entries.size(), true);
-            return 1;
-        }
+        if (!ReadLibFile(out.c_str(), &lib, LibUse::Writing)) return 1;
     } else {
         lib.bytes = NewLibBytes();
     }

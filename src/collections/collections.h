@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct Struc;
@@ -81,8 +82,10 @@ struct LibFile {
 };
 // Reads and walks the library `name`. False after "Can't open NAME" or
 // "\"NAME\" not a library!" (caption "Open Library"); a damaged chain is
-// reported (ShowLibDamaged) and the entries before the damage are kept.
-bool ReadLibFile(const char* name, LibFile* lib);
+// reported (ShowLibDamaged) and the entries before the damage are kept, or,
+// for writing, refused (false).
+enum class LibUse { Reading, Writing };
+bool ReadLibFile(const char* name, LibFile* lib, LibUse use = LibUse::Reading);
 // "\"NAME\" is damaged after entry N." (caption "Open Library"), with
 // "I won't write to it." when writing was asked for.
 void ShowLibDamaged(const char* name, std::size_t entries, bool writing);
@@ -94,8 +97,10 @@ int ReadLibEntry(const win::BYTE* data, std::size_t size, const LibEntry& e);
 void LibLine(char* out, int size, int index, const char* name);
 // Upper case, cut at the first ".", ".K11" appended.
 void NormalizeLibName(char* name, int size);
-// The whole file, or false when it cannot be read.
+// The whole file, or false when it cannot be read; ReadAllOf reads an open
+// file from its start.
 bool ReadWholeFile(const char* name, std::vector<win::BYTE>* out);
+bool ReadAllOf(win::HFILE h, std::vector<win::BYTE>* out);
 // Writes bytes to name as a safe file (CreateSafeFile): name is replaced
 // only when every byte reached the disk. False (name untouched) otherwise.
 bool ReplaceFile(const char* name, const std::vector<win::BYTE>& bytes);
@@ -113,9 +118,15 @@ win::HFILE OpenLib(const char* mode);
 // Reads library entry `entry` into the drawing: the slot of its last
 // structure, or -1 (after a message). repaint invalidates the window.
 int ReadLibObj(int entry, int repaint);
-// Fills list box listId of dlg with one "n:name" line per entry; 0 (after
-// a message) when the library cannot be read.
+// One "n:name" line per entry of the current library; false (after a
+// message) when it cannot be read. ListLibrary puts them into list box
+// listId of dlg (0 when they cannot be had).
+bool LibraryLines(std::vector<std::string>* lines);
 int ListLibrary(win::HWND dlg, int listId);
+// Saves structure s, or every structure in use when s is null, as a new
+// last entry named name of the current library: the drive checks of
+// OpenLib ("r+b"), then the changed library written safely. 1 when written.
+int SaveLibEntry(const char* name, Struc* s);
 // Number of entries of the current library (0 when it cannot be read).
 int CountLibObj();
 // Finishes "Read to Point": the remembered structure's last atom goes to

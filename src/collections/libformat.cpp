@@ -19,6 +19,8 @@
 
 using namespace win;
 
+constexpr std::size_t WriteBlock = 4096;   // bytes per write of a changed file
+
 static const BYTE LibMagic[8] = {'K', 'O', 'R', 'V', 'L', 'I', 'B', 0};
 
 static long Long32(const BYTE* p) {
@@ -117,21 +119,22 @@ void NormalizeLibName(char* name, int size) {
     std::memcpy(name + n, ".K11", 5);
 }
 
+bool ReadAllOf(HFILE h, std::vector<BYTE>* out) {
+    out->clear();
+    LONG size = _llseek(h, 0, 2);
+    if (size < 0 || _llseek(h, 0, 0) != 0) return false;
+    out->resize(std::size_t(size));
+    UINT n = size ? _lread(h, out->data(), UINT(size)) : 0;
+    if (n == UINT(HFILE_ERROR)) return false;
+    out->resize(n);   // a file that shrank meanwhile gives what it has
+    return true;
+}
+
 bool ReadWholeFile(const char* name, std::vector<BYTE>* out) {
     out->clear();
     HFILE h = _lopen(name, OF_READ);
     if (h == HFILE_ERROR) return false;
-    BYTE block[4096];
-    bool ok = true;
-    for (;;) {
-        UINT n = _lread(h, block, sizeof block);
-        if (n == UINT(HFILE_ERROR)) {
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        out->insert(out->end(), block, block + n);
-    }
+    bool ok = ReadAllOf(h, out);
     _lclose(h);
     return ok;
 }
@@ -143,7 +146,7 @@ void ShowLibDamaged(const char* name, std::size_t entries, bool writing) {
     ShowMessage(text, "Open Library");
 }
 
-bool ReadLibFile(const char* name, LibFile* lib) {
+bool ReadLibFile(const char* name, LibFile* lib, LibUse use) {
     char text[FileNameSize + 32];
     if (!ReadWholeFile(name, &lib->bytes)) {
         std::snprintf(text, sizeof text, "Can't open %s", name);
@@ -156,16 +159,16 @@ bool ReadLibFile(const char* name, LibFile* lib) {
         ShowMessage(text, "Open Library");
         return false;
     }
-    if (lib->scan == LibBroken) ShowLibDamaged(name, lib->entries.size(), false);
-    return true;
+    if (lib->scan == LibBroken) ShowLibDamaged(name, lib->entries.size(), use == LibUse::Writing);
+    return lib->scan == LibIntact || use == LibUse::Reading;
 }
 
 bool ReplaceFile(const char* name, const std::vector<BYTE>& bytes) {
     HFILE h = CreateSafeFile(name, FALSE);
     if (h == HFILE_ERROR) return false;
     bool ok = true;
-    for (std::size_t at = 0; ok && at < bytes.size(); at += 512) {
-        UINT n = UINT(bytes.size() - at < 512 ? bytes.size() - at : 512);
+    for (std::size_t at = 0; ok && at < bytes.size(); at += WriteBlock) {
+        UINT n = UINT(bytes.size() - at < WriteBlock ? bytes.size() - at : WriteBlock);
         ok = _lwrite(h, bytes.data() + at, n) == n;
     }
     if (!ok) {

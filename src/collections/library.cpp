@@ -52,15 +52,7 @@ static bool IsLibrary(const char* name) {
 
 // The whole library through an open handle (OpenLib's), which it closes.
 static bool ReadOpened(HFILE h, std::vector<BYTE>* data) {
-    data->clear();
-    bool ok = _llseek(h, 0, 0) == 0;
-    BYTE block[4096];
-    while (ok) {
-        UINT n = _lread(h, block, sizeof block);
-        if (n == UINT(HFILE_ERROR)) ok = false;
-        if (n == 0 || !ok) break;
-        data->insert(data->end(), block, block + n);
-    }
+    bool ok = ReadAllOf(h, data);
     _lclose(h);
     return ok;
 }
@@ -224,16 +216,20 @@ void PlaceLibObj(int x, int y) {
 
 // ---------------------------------------------------------------- changing entries
 
+int SaveLibEntry(const char* name, Struc* s) {
+    LibFile lib;
+    if (!LoadLib("r+b", &lib, true)) return 0;
+    AppendLibEntry(lib.bytes, name, s);
+    return WriteLib(lib.bytes) ? 1 : 0;
+}
+
 // Saves the drawing, or the current structure, as a new entry named
 // LibName. 1 when the entry was written.
 static int SaveToLib() {
     int choice = 3;
     if (SSt && CountStrucs() > 1) choice = RunDialog(SAVEOBJECTSPROC, 290);
     if (choice != 3 && choice != 4) return 0;
-    LibFile lib;
-    if (!LoadLib("r+b", &lib, true)) return 0;
-    AppendLibEntry(lib.bytes, LibName, choice == 4 ? SSt : nullptr);
-    return WriteLib(lib.bytes) ? 1 : 0;
+    return SaveLibEntry(LibName, choice == 4 ? SSt : nullptr);
 }
 
 static void DeleteLibEntry(int e) {
@@ -267,15 +263,24 @@ static void EditText(HWND dlg, int id, char* out, int size, int limit) {
     GetDlgItemText(dlg, id, out, n);
 }
 
-int ListLibrary(HWND dlg, int listId) {
+bool LibraryLines(std::vector<std::string>* lines) {
+    lines->clear();
     LibFile lib;
-    if (!LoadLib("rb", &lib, false)) return 0;
+    if (!LoadLib("rb", &lib, false)) return false;
     char line[LibNameSize + 16];
     for (std::size_t i = 0; i < lib.entries.size(); ++i) {
         LibLine(line, sizeof line, int(i), lib.entries[i].name);
-        SendDlgItemMessage(dlg, listId, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+        lines->push_back(line);
     }
     if (lib.scan == LibBroken) ShowLibDamaged(LibPath, lib.entries.size(), false);
+    return true;
+}
+
+int ListLibrary(HWND dlg, int listId) {
+    std::vector<std::string> lines;
+    if (!LibraryLines(&lines)) return 0;
+    for (const std::string& line : lines)
+        SendDlgItemMessage(dlg, listId, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     return 1;
 }
 
