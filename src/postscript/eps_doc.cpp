@@ -233,25 +233,13 @@ void WidenByPoint(ScreenBox& box, HDC dc, const Struc* s, const Atom* a)
     }
 }
 
-// A fill bond's outline reaches past its atoms (an orbital 1.38 bond
-// lengths from its first atom, the curved arrows sideways): the box holds
-// every point of it.
-void WidenByOutline(ScreenBox& box, const Struc* s, const Bond* b)
-{
-    int i = PolyIndex(GetStyle(b, StyleType));
-    if (i < 0 || !PolyTab[i].pts) return;   // not written either
-    PolyPt pts[MaxPolyPts];
-    LoadPoly(s, b->a0, b->a1, pts, i);
-    for (int k = 0; k < PolyTab[i].npoints; k++)
-        box.Widen(int(std::floor(pts[k].x)), int(std::floor(pts[k].y)), int(std::ceil(pts[k].x)),
-                  int(std::ceil(pts[k].y)));
-}
-
-// Shaded boxes reach out to their shadows: an eighth of the span.
+// Fill bonds reach out to their outlines (an unloaded one is not written
+// either), shaded boxes to their shadows: an eighth of the span.
 void WidenByBonds(ScreenBox& box, const Struc* s)
 {
     for (const Bond* b = s->blist; b; b = b->blink) {
-        if (IsFillBond(GetStyle(b, StyleType))) WidenByOutline(box, s, b);
+        int l, t, r, bt;
+        if (OutlineExtent(s, b, &l, &t, &r, &bt)) box.Widen(l, t, r, bt);
         if (GetStyle(b, StyleType) != BondShadedBox) continue;
         int xa = AtomScreenX(s, b->a0), ya = AtomScreenY(s, b->a0);
         int xb = AtomScreenX(s, b->a1), yb = AtomScreenY(s, b->a1);

@@ -4,14 +4,17 @@
 // by twins of the label painters that draw on the metafile but measure on
 // the window's context with the same fonts, since a metafile cannot measure
 // text. The picture's window starts at the drawing's top-left corner, so a
-// drawing far from the page origin still fills the picture.
+// drawing far from the page origin still fills the picture; it reaches out
+// to the outlines of the fill bonds.
 #include "render/output.h"
 
 #include "base/base.h"
 #include "base/state.h"
 #include "render/render.h"
 #include "render/markup.h"
+#include "shapes/shapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -70,6 +73,25 @@ int MetaLabelWidth(HDC wdc, const char* text)
     return w - CFont->cw;
 }
 
+// The extent of the drawing's points leaves out how far fill bonds reach
+// past their atoms; the picture would cut their outlines off.
+void TakeInOutlines(int& x0, int& y0, int& x1, int& y1)
+{
+    for (int i = 0; i < MaxStrucs; i++) {
+        const Struc* s = &StrucTab[i];
+        if (!s->busy) continue;
+        for (const Bond* b = s->blist; b; b = b->blink) {
+            int l, t, r, bt;
+            if (!OutlineExtent(s, b, &l, &t, &r, &bt)) continue;
+            // One more unit on the far sides for the outline's pen.
+            x0 = std::min(x0, l);
+            y0 = std::min(y0, t);
+            x1 = std::max(x1, r + 1);
+            y1 = std::max(y1, bt + 1);
+        }
+    }
+}
+
 }  // namespace
 
 void MetaLabel(HDC wdc, HDC mdc, int x, int y, const char* text) { MetaMarkup(wdc, mdc, x, y, text, true); }
@@ -112,6 +134,7 @@ void CopyToClipboard()
 
     int x0, y0, x1, y1;
     CalcBB(x0, y0, x1, y1);
+    TakeInOutlines(x0, y0, x1, y1);
     SetBkMode(mdc, OPAQUE);
     SetWindowOrg(mdc, x0, y0);
     SetWindowExt(mdc, x1 - x0, y1 - y0);

@@ -8,6 +8,7 @@
 #include "base/base.h"
 #include "base/state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -127,4 +128,24 @@ void LoadPoly(const Struc* s, const Atom* A, const Atom* B, PolyPt* out, int ind
         out[k].y = (py * c + px * sn) * len + ay;
     }
     GlobalUnlock(e->pts);
+}
+
+int OutlineExtent(const Struc* s, const Bond* b, int* left, int* top, int* right, int* bottom)
+{
+    int i = PolyIndex(GetStyle(b, StyleType));
+    if (i < 0 || !PolyTab[i].pts) return 0;
+    PolyPt pts[MaxPolyPts];
+    LoadPoly(s, b->a0, b->a1, pts, i);
+    float l = pts[0].x, t = pts[0].y, r = l, bt = t;
+    for (int k = 1; k < PolyTab[i].npoints; k++) {
+        l = std::min(l, pts[k].x);
+        r = std::max(r, pts[k].x);
+        t = std::min(t, pts[k].y);
+        bt = std::max(bt, pts[k].y);
+    }
+    *left = int(std::floor(l));
+    *top = int(std::floor(t));
+    *right = int(std::ceil(r));
+    *bottom = int(std::ceil(bt));
+    return 1;
 }

@@ -51,3 +51,9 @@ int PolyIndex(int type);
 // unloaded entry (or an index outside the table) writes nothing, after the
 // message "Polygon not avail.".
 void LoadPoly(const Struc* s, const Atom* A, const Atom* B, PolyPt* out, int index);
+// The extent of the outline of a fill bond as LoadPoly places it, in whole
+// drawing units rounded outwards: 1, or 0 (nothing set) when b is no fill
+// bond or its polygon is not loaded. Outlines reach past their atoms (an
+// orbital 1.38 bond lengths from its first atom, the curved arrows
+// sideways), so the exporters' boxes take them in.
+int OutlineExtent(const Struc* s, const Bond* b, int* left, int* top, int* right, int* bottom);

@@ -111,6 +111,28 @@ TEST_F(Output, DrawingFarFromTheOriginFillsItsPicture)
     EXPECT_TRUE(DarkNear(pict, (650 - x0) * scale, (500 - y0) * scale, 2));
 }
 
+// An orbital's lobe reaches 0.38 bond lengths past its second atom, more
+// than the extent's margin: the picture takes it in.
+TEST_F(Output, PictureHoldsTheOutlinesOfFillBonds)
+{
+    Make({{100, 100}, {200, 100}}, {{0, 1, BondOrbital, Thick1, 2}});
+    int x0, y0, x1, y1;
+    CalcBB(x0, y0, x1, y1);
+    ASSERT_EQ(x1, 210);
+    CopyToClipboard();
+    std::vector<BYTE> png = test::ClipboardPng();
+    QImage pict;
+    ASSERT_TRUE(pict.loadFromData(png.data(), int(png.size()), "PNG"));
+    // Two picture pixels per unit from the extent's left and the lobe's
+    // top (100 - 38.23, rounded down); the lobe is black out to x = 238.
+    double scale = 2.0;
+    int top = 61;
+    EXPECT_NEAR(pict.width(), (240 - x0) * scale, 2);
+    EXPECT_NEAR(pict.height(), (140 - top) * scale, 2);
+    for (double x : {215.0, 230.0, 236.0}) EXPECT_TRUE(DarkNear(pict, (x - x0) * scale, (100 - top) * scale, 1)) << x;
+    EXPECT_TRUE(DarkNear(pict, (200 - x0) * scale, (100 - 36 - top) * scale, 2)) << "top of the lobe";
+}
+
 TEST_F(Output, EmptyDrawingGivesAnEmptyPicture)
 {
     CopyToClipboard();
