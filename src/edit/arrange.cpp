@@ -58,9 +58,9 @@ void XorSquare(HDC dc, int x1, int y1) {
     int old = SetROP2(dc, R2_NOTXORPEN);
     HGDIOBJ pen = SelectObject(dc, GetStockObject(NULL_PEN));
     HGDIOBJ brush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
-    // Without a pen the fill stops a pixel short of the right and bottom
-    // edges, so the outline stays the square's edge.
-    Rectangle(dc, x1 - HandleSize, y1 - HandleSize, x1, y1);
+    // The fill stops short of the outline's right and bottom edges, which
+    // stay the square's own: inverted twice they would vanish.
+    Rectangle(dc, x1 - HandleSize, y1 - HandleSize, x1 - 1, y1 - 1);
     SelectObject(dc, brush);
     SelectObject(dc, pen);
     SetROP2(dc, old);
