@@ -188,18 +188,6 @@ void EndShaping() {
 
 void PutFloat(BYTE* p, float v) { std::memcpy(p, &v, 4); }
 
-// Runs fn with dc, or with the window's own context when dc is 0.
-template <class Fn> void WithWindowDC(HDC dc, Fn fn) {
-    if (dc) {
-        fn(dc);
-        return;
-    }
-    HDC own = GetDC(hWndMain);
-    if (!own) return;
-    SetViewMapping(hWndMain, own);
-    fn(own);
-    ReleaseDC(hWndMain, own);
-}
 
 }  // namespace
 
@@ -340,9 +328,18 @@ void ShapeArc(HDC dc) {
 
 }  // namespace
 
-void MakeCircle(HDC dc) { WithWindowDC(dc, ShapeCircle); }
-void MakeOval(HDC dc) { WithWindowDC(dc, ShapeOval); }
-void MakeArc(HDC dc) { WithWindowDC(dc, ShapeArc); }
+void MakeCircle(HDC dc) {
+    EditDC d(dc);
+    if (d) ShapeCircle(d);
+}
+void MakeOval(HDC dc) {
+    EditDC d(dc);
+    if (d) ShapeOval(d);
+}
+void MakeArc(HDC dc) {
+    EditDC d(dc);
+    if (d) ShapeArc(d);
+}
 
 // ---------------------------------------------------------------- point operations
 // Distances here are on the stored coordinates, without the aspect.
@@ -499,12 +496,24 @@ void EditAtom(HDC dc) {
 void RepaintObject(Struc* s, HDC dc) {
     if (!s || !s->busy) return;
     if (s->alist) Normalize(s, -1, -1);
-    WithWindowDC(dc, [s](HDC d) {
+    {
+        EditDC d(dc);
+        if (!d) return;
         HGDIOBJ pen = SelectObject(d, GetStockObject(NULL_PEN));
         HGDIOBJ brush = SelectObject(d, GetStockObject(WHITE_BRUSH));
         Rectangle(d, s->x0 - 20, s->y0 - 20, s->x1 + 20, s->y1 + 20);
         SelectObject(d, brush);
         SelectObject(d, pen);
-    });
+    }
     PaintStruc(s, 1);
+}
+
+EditDC::EditDC(HDC dc) : dc_(dc), own_(!dc) {
+    if (!own_) return;
+    dc_ = GetDC(hWndMain);
+    if (dc_) SetViewMapping(hWndMain, dc_);
+}
+
+EditDC::~EditDC() {
+    if (own_ && dc_) ReleaseDC(hWndMain, dc_);
 }

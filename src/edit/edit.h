@@ -138,6 +138,23 @@ void InstallTemplates();
 constexpr int OrientFlip = 3;
 win::BOOL ORIENTBOXPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
+// ---------------------------------------------------------------- drawing context (atom.cpp)
+// The context an editor draws on: dc, or when dc is 0 the main window's own
+// in the view mapping, given back when this goes out of scope. For the
+// editing steps that run both from a mouse handler and from elsewhere.
+class EditDC {
+public:
+    explicit EditDC(win::HDC dc);
+    ~EditDC();
+    EditDC(const EditDC&) = delete;
+    EditDC& operator=(const EditDC&) = delete;
+    operator win::HDC() const { return dc_; }
+
+private:
+    win::HDC dc_;
+    bool own_;
+};
+
 // ---------------------------------------------------------------- atom editing (atom.cpp)
 // Dialog 180 "EDIT ATOM" for the pen atom LPt of Dob, then the choice is
 // applied: a text or shape type, or one of the point operations.

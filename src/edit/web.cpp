@@ -40,18 +40,6 @@ constexpr int IdHide = 106;
 std::int16_t BondStyleThick;          // dialog 350's working thickness, Thick1..ThickDotted
 std::int16_t BondStyleHide;           // and its hide flag, 0 or 1
 
-// Runs fn with dc, or with the window's own context when dc is 0.
-template <class Fn> void WithWindowDC(HDC dc, Fn fn) {
-    if (dc) {
-        fn(dc);
-        return;
-    }
-    HDC own = GetDC(hWndMain);
-    if (!own) return;
-    SetViewMapping(hWndMain, own);
-    fn(own);
-    ReleaseDC(hWndMain, own);
-}
 
 // The straight line between the bond's end atoms with the given stock pen
 // or pen, the previous pen put back.
@@ -69,7 +57,8 @@ bool SameGroup(const Bond* k, const Atom* ep0, const Atom* ep1) { return k->ep0 
 // ---------------------------------------------------------------- selection
 void DrawBondMark(HDC dc, Struc* s, Bond* b, int on) {
     if (!s || !b || !b->a0 || !b->a1) return;
-    WithWindowDC(dc, [&](HDC d) { BondLine(d, s, b, on ? HGDIOBJ(MarkPen) : GetStockObject(BLACK_PEN)); });
+    EditDC d(dc);
+    if (d) BondLine(d, s, b, on ? HGDIOBJ(MarkPen) : GetStockObject(BLACK_PEN));
 }
 
 int IsBondSelected(const Bond* b) {
@@ -89,10 +78,10 @@ void SelectBond(Bond* b, HDC dc) {
 }
 
 void ClearBondSelection() {
-    if (nSelBd > 0)
-        WithWindowDC(nullptr, [](HDC d) {
-            for (int i = 0; i < nSelBd; ++i) DrawBondMark(d, Dob, SelBd[i], 0);
-        });
+    if (nSelBd > 0) {
+        EditDC d(nullptr);
+        for (int i = 0; i < nSelBd; ++i) DrawBondMark(d, Dob, SelBd[i], 0);
+    }
     nSelBd = 0;
     OpMode1 = SubIdle;
     LastBond = nullptr;               // the take-back ring starts again with the next bond
@@ -157,7 +146,10 @@ void UnlinkBond(Struc* s, Bond* b) {
 void EraseBond(Struc* s, Bond* b, HDC dc) {
     ClearBondSelection();
     if (!s || !b) return;
-    if (b->a0 && b->a1) WithWindowDC(dc, [&](HDC d) { BondLine(d, s, b, GetStockObject(WHITE_PEN)); });
+    if (b->a0 && b->a1) {
+        EditDC d(dc);
+        if (d) BondLine(d, s, b, GetStockObject(WHITE_PEN));
+    }
     Bond** link = &s->blist;
     while (*link && *link != b) link = &(*link)->blink;
     if (!*link) {
@@ -264,7 +256,8 @@ void EditBoxStyle(Struc* s, Bond* b, HDC dc) {
     int style = RunDialog(RECTPROC, 330);
     if (style < 0 || style == RectCancelled) return;
     SetStyle(b, StyleHide, BYTE(style));
-    WithWindowDC(dc, [&](HDC d) { DrawBond(d, s, b); });
+    EditDC d(dc);
+    if (d) DrawBond(d, s, b);
 }
 
 void ChangeBondStyle(Struc* s, Bond* b, HDC dc) {
@@ -283,10 +276,10 @@ void ChangeBondStyle(Struc* s, Bond* b, HDC dc) {
     if (RunDialog(BONDSTYLEPROC, 350) == IDCANCEL) return;
     SetStyle(b, StyleThick, BYTE(BondStyleThick));
     SetStyle(b, StyleHide, BYTE(BondStyleHide));
-    WithWindowDC(dc, [&](HDC d) {
-        BondLine(d, s, b, GetStockObject(WHITE_PEN));
-        DrawBond(d, s, b);
-    });
+    EditDC d(dc);
+    if (!d) return;
+    BondLine(d, s, b, GetStockObject(WHITE_PEN));
+    DrawBond(d, s, b);
 }
 
 // ---------------------------------------------------------------- dialog 340
