@@ -40,7 +40,6 @@ constexpr int IdHide = 106;
 std::int16_t BondStyleThick;          // dialog 350's working thickness, Thick1..ThickDotted
 std::int16_t BondStyleHide;           // and its hide flag, 0 or 1
 
-
 // The straight line between the bond's end atoms with the given stock pen
 // or pen, the previous pen put back.
 void BondLine(HDC dc, Struc* s, Bond* b, HGDIOBJ pen) {
@@ -137,11 +136,16 @@ static void BondClick(WPARAM keys, int x, int y, HDC dc) {
 }
 
 // ---------------------------------------------------------------- erase
-void UnlinkBond(Struc* s, Bond* b) {
+// Takes b out of s's bond list; false when it is not there.
+static bool Unlink(Struc* s, Bond* b) {
     Bond** link = &s->blist;
     while (*link && *link != b) link = &(*link)->blink;
-    if (*link) *link = b->blink;
+    if (!*link) return false;
+    *link = b->blink;
+    return true;
 }
+
+void UnlinkBond(Struc* s, Bond* b) { Unlink(s, b); }
 
 void EraseBond(Struc* s, Bond* b, HDC dc) {
     ClearBondSelection();
@@ -150,13 +154,7 @@ void EraseBond(Struc* s, Bond* b, HDC dc) {
         EditDC d(dc);
         if (d) BondLine(d, s, b, GetStockObject(WHITE_PEN));
     }
-    Bond** link = &s->blist;
-    while (*link && *link != b) link = &(*link)->blink;
-    if (!*link) {
-        ShowMessage("Bond not found", "EraseBond()");
-        return;
-    }
-    *link = b->blink;
+    if (!Unlink(s, b)) ShowMessage("Bond not found", "EraseBond()");
 }
 
 static void EraseBondAt(int x, int y, HDC dc) {
