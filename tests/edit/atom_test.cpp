@@ -150,3 +150,52 @@ TEST(BondEdit, ATransformThatRunsOutOfAtomsLeavesTheStoreSound) {
     EXPECT_EQ(nSelBd, 0);
     EXPECT_TRUE(StoreSound());
 }
+
+TEST(EditAtom, AnInvisiblePointOpensWithNoKindAndOkChangesNothing) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    Atom* a = PenPoint(h);
+    a->PtType = PtInvisible;
+    h.ExpectDialog(180)
+        .Do([](HWND dlg) {
+            for (int id = 3; id <= 12; ++id)   // the kind buttons
+                EXPECT_FALSE(IsDlgButtonChecked(dlg, id)) << id;
+        })
+        .Press(IDOK);
+    size_t beeps = h.Beeps().size();
+    POINT p = Client(h, 200, 200);
+    h.DoubleClick(hWndMain, p.x, p.y);
+    EXPECT_EQ(a->PtType, PtInvisible);
+    EXPECT_EQ(h.Beeps().size(), beeps + 1);   // the double click's first click, on the pen
+    EXPECT_EQ(LPt, a);
+}
+
+TEST(FuseAtom, BondsAndGroupsOfTheMateMoveToThePen) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    // A group of two lines with the base atoms m (the mate) and z; the pen
+    // atom p lies 3 units from m.
+    Struc* s = GetStruc(6, 2);
+    s->x0 = s->y0 = 300;
+    Atom* at[6];
+    Atom* a = s->alist;
+    const float xy[6][2] = {{0, 0}, {3, 0}, {40, 0}, {0, 4}, {40, 4}, {0, 40}};
+    for (int i = 0; i < 6; ++i, a = a->alink) {
+        at[i] = a;
+        a->X = xy[i][0];
+        a->Y = xy[i][1];
+    }
+    Atom *m = at[0], *p = at[1], *z = at[2];
+    Bond* b = s->blist;
+    b->a0 = m, b->a1 = z, b->ep0 = m, b->ep1 = z;
+    b->blink->a0 = at[3], b->blink->a1 = at[4], b->blink->ep0 = m, b->blink->ep1 = z;
+    Dob = s;
+    LPt = p;
+    FuseAtom();
+    h.Pump();
+    EXPECT_EQ(s->blist->a0, p);
+    EXPECT_EQ(s->blist->ep0, p);
+    EXPECT_EQ(s->blist->blink->ep0, p);
+    EXPECT_EQ(ListLength(s->alist), 5);
+    EXPECT_TRUE(StoreSound());
+}
