@@ -21,7 +21,7 @@ if [ -z "${KORV_STARTUP_INNER:-}" ]; then
   XDG_RUNTIME_DIR=$(mktemp -d)
   export XDG_RUNTIME_DIR
   trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build" "$runs"
+  xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" "$0" "$build" "$runs"
   exit
 fi
 

@@ -14,7 +14,9 @@ run_under_xvfb() {
   XDG_RUNTIME_DIR=$(mktemp -d)
   export XDG_RUNTIME_DIR
   local rc=0
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@" || rc=$?
+  # A random first display number: checks started at the same moment (other
+  # test runs on the machine) do not race for the same free display.
+  xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" "$0" "$@" || rc=$?
   rm -rf "$XDG_RUNTIME_DIR"
   exit $rc
 }
