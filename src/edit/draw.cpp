@@ -246,23 +246,14 @@ static bool WaitTick() {
     return true;
 }
 
-// The structure's box, inverted: drawn twice it is gone.
-static void XorBox(HDC dc, const Struc* s) {
-    int rop = SetROP2(dc, R2_NOTXORPEN);
-    HGDIOBJ brush = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
-    Rectangle(dc, s->x0, s->y0, s->x1, s->y1);
-    SelectObject(dc, brush);
-    SetROP2(dc, rop);
-}
-
 void BlinkObject(Struc* s) {
     if (!s || !hWndMain) return;
     HDC dc = WindowDC();
     SetTimer(hWndMain, 999, 50, nullptr);
     for (int i = 0; i < 8; ++i) {
-        XorBox(dc, s);
+        HighlightStruc(dc, s);
         bool going = WaitTick();
-        XorBox(dc, s);
+        HighlightStruc(dc, s);
         if (!going || !WaitTick()) break;
     }
     KillTimer(hWndMain, 999);

@@ -13,6 +13,7 @@
 #include "base/state.h"
 #include "collections/collections.h"
 #include "edit/edit.h"
+#include "store/store.h"
 
 using namespace win;
 
@@ -31,6 +32,8 @@ void LeaveOpMode(int newMode) {
     HoldWork(OpMode);
     switch (OpMode) {
     case ModeArrange:
+        // The structure taken along flashes, so the user sees which one.
+        if (!PowerUser && HeldObject && HeldObject->busy) BlinkObject(HeldObject);
         if (TrashOn) DisplayTrash(0);
         TrashShown = 0;
         if (SuperUser) SetArrangeIcon(0);

@@ -229,3 +229,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.id); });
 
 }  // namespace
+
+namespace {
+
+// Leaving Arrange mode flashes the structure taken along on timer 999,
+// eight times; a power user is spared the wait.
+TEST(LeaveArrange, FlashesTheHeldStructureUnlessPowerUser) {
+    for (int power : {0, 1}) {
+        harness::Harness h(edittest::Booting());
+        ASSERT_TRUE(h.Booted());
+        PowerUser = BYTE(power);
+        Struc* s = shelltest::MakeBondStruc(200, 200, 60, 0);
+        PushSelection(s);
+        DWORD start = GetTickCount();
+        ASSERT_TRUE(h.Command(hWndMain, ModeDraw));
+        EXPECT_EQ(Dob, s);
+        EXPECT_EQ(GetTickCount() - start, power ? 0u : 16u * 50u) << "power user " << power;
+    }
+}
+
+}  // namespace
