@@ -30,7 +30,11 @@ void RegisterMode(int mode, const ModeRecord& record) {
             Modes[i].record = record;
             return;
         }
-    if (ModeCount < MaxModes) Modes[ModeCount++] = {mode, record};
+    if (ModeCount == MaxModes) {
+        ShowMessage("More modes than MaxModes", "RegisterMode");
+        return;
+    }
+    Modes[ModeCount++] = {mode, record};
 }
 
 const ModeRecord* ModeFor(int mode) {
@@ -45,7 +49,10 @@ void AddCommands(const CommandRow* rows, int count) {
         int i = 0;
         while (i < CommandCount && Commands[i].id != rows[r].id) ++i;
         if (i == CommandCount) {
-            if (CommandCount == MaxCommands) continue;
+            if (CommandCount == MaxCommands) {
+                ShowMessage("More commands than MaxCommands", "AddCommands");
+                return;
+            }
             ++CommandCount;
         }
         Commands[i] = rows[r];
@@ -59,15 +66,20 @@ void AddCommandFamily(const int* ids, int count, CommandFn handler, bool focusBa
     }
 }
 
+const CommandRow* FindCommand(int id) {
+    for (int i = 0; i < CommandCount; ++i)
+        if (Commands[i].id == id) return &Commands[i];
+    return nullptr;
+}
+
 int RunCommand(HWND hwnd, int id, int notification, LPARAM lParam) {
-    for (int i = 0; i < CommandCount; ++i) {
-        if (Commands[i].id != id) continue;
-        CommandRow row = Commands[i];
-        if (row.handler) row.handler(hwnd, id, notification, lParam);
-        if (row.focusBack) SetFocus(hWndMain);
-        return 1;
-    }
-    return 0;
+    const CommandRow* found = FindCommand(id);
+    if (!found) return 0;
+    // A copy: the handler may add rows.
+    CommandRow row = *found;
+    if (row.handler) row.handler(hwnd, id, notification, lParam);
+    if (row.focusBack) SetFocus(hWndMain);
+    return 1;
 }
 
 void ResetModes() {

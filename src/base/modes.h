@@ -69,6 +69,8 @@ void AddCommandFamily(const int* ids, int count, CommandFn handler, bool focusBa
 template <int N> void AddCommandFamily(const int (&ids)[N], CommandFn handler, bool focusBack) {
     AddCommandFamily(ids, N, handler, focusBack);
 }
+// The row for id, or null when the table has none.
+const CommandRow* FindCommand(int id);
 // Runs the row for id; 0 when the table has none.
 int RunCommand(win::HWND hwnd, int id, int notification, win::LPARAM lParam);
 
