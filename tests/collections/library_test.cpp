@@ -423,7 +423,9 @@ TEST(Library, AnEditThatFailsAtAnyWriteLeavesALibraryThatReads) {
         test::SetDiskSpace(31000);
         h.Command(hWndMain, CmdOpenLibrary);
         test::SetDiskSpace(-1);
-        if (std::string(e.id) != "empty") EXPECT_EQ(ReadFile(h.Path("LIB.K11")), old);
+        if (std::string(e.id) != "empty") {
+            EXPECT_EQ(ReadFile(h.Path("LIB.K11")), old);
+        }
         EXPECT_EQ(Listing(h.Dir()), listing);
     }
 }
