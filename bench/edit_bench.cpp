@@ -4,12 +4,17 @@
 // (wiped, moved, redrawn, the marker moved with it) under 0.2 ms; a click
 // that places a 6-ring on an existing bond in Draw Templates (routing,
 // picking, the turtle and the painting of its bonds) under 0.5 ms of CPU.
+// Arrange Objects: rotating a boxed structure of the whole pool (its
+// dialog answered; the repaint it asks for is left out) and copying a boxed structure of half of it (the copy
+// takes the other half) each under 0.2 ms of CPU; one mouse move of a
+// structure drag (its frame wiped and drawn again) under 0.2 ms.
 #include "base/base.h"
 #include "base/ids.h"
 #include "base/modes.h"
 #include "base/state.h"
 #include "edit/edit.h"
 #include "platform/frontend.h"
+#include "platform/headless/headless.h"
 #include "render/render.h"
 #include "shell/shell.h"
 #include "store/store.h"
@@ -199,6 +204,109 @@ void BM_RingClick(benchmark::State& state) {
     ReleaseStruc(s);
 }
 BENCHMARK(BM_RingClick)->Unit(benchmark::kMicrosecond);
+
+// A star of n atoms and n bonds round a hub at (300, 300), every atom
+// boxed, in a fresh store.
+Struc* BoxedStar(int n) {
+    ResetStore();
+    Struc* s = GetStruc(n, n);
+    Atom* hub = s->alist;
+    int k = 0;
+    for (Atom* a = hub->alink; a; a = a->alink, ++k) {
+        a->X = float(80 * std::cos(k * 0.128));
+        a->Y = float(80 * std::sin(k * 0.128));
+    }
+    Atom* spoke = hub->alink;
+    for (Bond* b = s->blist; b; b = b->blink) {
+        b->a0 = hub;
+        b->a1 = spoke;
+        SetStyle(b, StyleHide, 0);
+        SetStyle(b, StyleType, BondSingle);
+        SetStyle(b, StyleThick, Thick1);
+        spoke = spoke->alink ? spoke->alink : hub->alink;
+    }
+    for (Atom* a = s->alist; a; a = a->alink) a->info = 1;
+    Normalize(s, 300, 300);
+    return s;
+}
+
+void BM_RotateBox(benchmark::State& state) {
+    if (!BootEditor()) {
+        state.SkipWithError("the editor did not start");
+        return;
+    }
+    Struc* s = BoxedStar(PoolRecords);
+    Atom* spoke = s->alist->alink;
+    float before = spoke->Y - s->alist->Y;
+    // The dialog's answer: 15 degrees, OK.
+    headless::SetDialogDriver([](HWND dlg) {
+        SetEditText(dlg, 3, "15");
+        PressButton(dlg, IDOK);
+        return true;
+    });
+    for (auto _ : state) {
+        RotateBox(s);
+        // The repaint it asks for is the painter's figure, not this one.
+        state.PauseTiming();
+        ValidateRect(hWndMain, nullptr);
+        state.ResumeTiming();
+    }
+    headless::SetDialogDriver(nullptr);
+    OpMode1 = SubIdle;
+    ValidateRect(hWndMain, nullptr);
+    if (!s->busy || ListLength(s->alist) != PoolRecords) state.SkipWithError("the rotation lost atoms");
+    // Without dialog 170 nothing turns, and the figure would measure nothing.
+    if (spoke->Y - s->alist->Y == before) state.SkipWithError("nothing turned: is dialog 170 there?");
+}
+BENCHMARK(BM_RotateBox)->Unit(benchmark::kMicrosecond);
+
+void BM_CopyBox(benchmark::State& state) {
+    if (!BootEditor()) {
+        state.SkipWithError("the editor did not start");
+        return;
+    }
+    Struc* s = BoxedStar(PoolRecords / 2);
+    for (auto _ : state) {
+        Struc* cp = CopyBox(s);
+        state.PauseTiming();
+        if (!cp) {
+            state.SkipWithError("the copy failed");
+            break;
+        }
+        DropAllSelections();
+        ReleaseStruc(cp);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CopyBox)->Unit(benchmark::kMicrosecond);
+
+void BM_DragStructure(benchmark::State& state) {
+    if (!BootEditor()) {
+        state.SkipWithError("the editor did not start");
+        return;
+    }
+    Struc* s = BoxedStar(PoolRecords);
+    const ModeRecord* arrange = ModeFor(ModeArrange);
+    HDC dc = GetDC(hWndMain);
+    SetViewMapping(hWndMain, dc);
+    PushSelection(s);
+    int x = (s->x0 + s->x1) / 2, y = (s->y0 + s->y1) / 2;
+    arrange->mouse(hWndMain, dc, WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+    arrange->mouse(hWndMain, dc, WM_MOUSEMOVE, MK_LBUTTON, x, y);
+    if (OpMode != ModeDrag) {
+        state.SkipWithError("the drag did not start");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        arrange->mouse(hWndMain, dc, WM_MOUSEMOVE, MK_LBUTTON, x + step % 7, y - step % 5);
+    }
+    arrange->mouse(hWndMain, dc, WM_LBUTTONUP, 0, x, y);
+    ReleaseDC(hWndMain, dc);
+    DropAllSelections();
+}
+BENCHMARK(BM_DragStructure)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
