@@ -506,6 +506,7 @@ void InstallBondEdit() {
     ModeRecord r = {};
     r.mouse = BondModeMouse;
     r.chr = BondModeKey;
+    r.key = StepPointer;              // the cursor keys step the pointer, as in every drawing mode
     r.leave = LeaveBondEdit;
     r.marks = BondMarks;
     RegisterMode(ModeEditBonds, r);
