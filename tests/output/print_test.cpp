@@ -72,10 +72,7 @@ TEST_F(Output, PageShowsTheScreenDrawingAtOnePointPerUnit)
 TEST_F(Output, PrintingTwiceLeavesTheDrawingWhereItWas)
 {
     Struc* s = Make({{101, 103}, {203, 107}, {150, 160, PtCircle}}, {{0, 1}});
-    float r = 12.5f;
-    BYTE pay[PayloadBufSize] = {};
-    std::memcpy(pay, &r, 4);
-    SetPayload(AtomOf(s, 2), pay);
+    SetCircle(AtomOf(s, 2), {12.5f, 0});
     s->Z = 1.5f;
     std::int16_t x0 = s->x0, y0 = s->y0;
     float ax = AtomOf(s, 1)->X, ay = AtomOf(s, 1)->Y;
@@ -85,9 +82,7 @@ TEST_F(Output, PrintingTwiceLeavesTheDrawingWhereItWas)
     EXPECT_NEAR(AtomOf(s, 1)->X, ax, 0.01);
     EXPECT_NEAR(AtomOf(s, 1)->Y, ay, 0.01);
     EXPECT_NEAR(s->Z, 1.5f, 0.001);
-    GetPayload(AtomOf(s, 2), pay);
-    std::memcpy(&r, pay, 4);
-    EXPECT_NEAR(r, 12.5f, 0.001);
+    EXPECT_NEAR(GetCircle(AtomOf(s, 2)).radius, 12.5f, 0.001);
     EXPECT_EQ(OutputMode, 0);
     EXPECT_EQ(PenScale, 1);
 }
@@ -95,10 +90,7 @@ TEST_F(Output, PrintingTwiceLeavesTheDrawingWhereItWas)
 TEST_F(Output, ScaleDrawingScalesGeometryAndSnapsZoomToOne)
 {
     Struc* s = Make({{100, 100}, {200, 150, PtOval}}, {{0, 1}});
-    BYTE oval[PayloadBufSize] = {};
-    float shape[2] = {10, 0.5f};
-    std::memcpy(oval, shape, sizeof shape);
-    SetPayload(AtomOf(s, 1), oval);
+    SetOval(AtomOf(s, 1), {10, 0.5f, 0});
     s->Z = 0.995f;
     ScaleDrawing(1, 1);
     EXPECT_EQ(s->Z, 1.0f);
@@ -108,13 +100,8 @@ TEST_F(Output, ScaleDrawingScalesGeometryAndSnapsZoomToOne)
     EXPECT_FLOAT_EQ(AtomOf(s, 1)->X, 300);
     EXPECT_FLOAT_EQ(AtomOf(s, 1)->Y, 100);
     EXPECT_FLOAT_EQ(s->Z, 2);
-    BYTE pay[PayloadBufSize] = {};
-    GetPayload(AtomOf(s, 1), pay);
-    float size, angle;
-    std::memcpy(&size, pay, 4);
-    std::memcpy(&angle, pay + 4, 4);
-    EXPECT_FLOAT_EQ(size, 20);
-    EXPECT_FLOAT_EQ(angle, 0.5f);
+    EXPECT_FLOAT_EQ(GetOval(AtomOf(s, 1)).size, 20);
+    EXPECT_FLOAT_EQ(GetOval(AtomOf(s, 1)).angle, 0.5f);
     // An origin that would leave its 16-bit range stays at the edge.
     s->x0 = 30000;
     ScaleDrawing(1, 4);

@@ -153,23 +153,14 @@ TEST_F(Eps, BoxesAndBrackets)
 
 // ---------------------------------------------------------------- points
 
-void SetShape(Atom* a, int type, std::vector<float> floats, BYTE last)
-{
-    a->PtType = BYTE(type);
-    BYTE p[PayloadBufSize] = {};
-    std::memcpy(p, floats.data(), floats.size() * 4);
-    p[floats.size() * 4] = last;
-    SetPayload(a, p);
-}
-
 TEST_F(Eps, ShapesAndDots)
 {
     Struc* s = Make({{100, 100}, {200, 100}, {300, 100}, {400, 100}, {500, 100}}, {});
     s->Z = 2;
-    SetShape(AtomOf(s, 0), PtCircle, {12.5f}, 3);
-    SetShape(AtomOf(s, 1), PtArc, {10, 0.5f, 3.25f}, 15);
-    SetShape(AtomOf(s, 2), PtArc, {10, 0.5f, 3.25f}, 14);
-    SetShape(AtomOf(s, 3), PtOval, {9, 0.75f}, 2);
+    SetCircle(AtomOf(s, 0), {12.5f, 3});
+    SetArc(AtomOf(s, 1), {10, 0.5f, 3.25f, ArcDotted});
+    SetArc(AtomOf(s, 2), {10, 0.5f, 3.25f, 14});
+    SetOval(AtomOf(s, 3), {9, 0.75f, 2});
     AtomOf(s, 4)->PtType = PtDot;
     EXPECT_EQ(Points(), "gS 100.00 660.00 tr newpath 0 0 12.50 0 360 arc\ngS 0.5 sg fill gR\nst gR\n"
                         "gS newpath [1 2] 0 setdash 200.00 660.00 10.00 -28.65 -186.21 arc st gR\n"

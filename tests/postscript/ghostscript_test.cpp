@@ -58,15 +58,6 @@ bool GapAt(const QImage& img, int x, int y)
     return false;
 }
 
-void SetShape(Atom* a, int type, std::vector<float> floats, BYTE last)
-{
-    a->PtType = BYTE(type);
-    BYTE p[PayloadBufSize] = {};
-    std::memcpy(p, floats.data(), floats.size() * 4);
-    p[floats.size() * 4] = last;
-    SetPayload(a, p);
-}
-
 class GalleryEps : public Eps {
 protected:
     // Bonds of every kind, shapes and labels, each kind apart from the
@@ -81,9 +72,9 @@ protected:
         Make({{420, 80}, {520, 140}}, {{0, 1, BondShadedBox, Thick1, 6}});                                    // shaded box
         Make({{420, 180}, {520, 240}}, {{0, 1, BondBrackets}});                                           // brackets
         Struc* shapes = Make({{120, 320}, {220, 320}, {320, 320}, {400, 320}}, {});
-        SetShape(AtomOf(shapes, 0), PtCircle, {20}, 0);
-        SetShape(AtomOf(shapes, 1), PtArc, {20, 0.3f, 2.8f}, 15);
-        SetShape(AtomOf(shapes, 2), PtOval, {24, 0.5f}, 3);
+        SetCircle(AtomOf(shapes, 0), {20, 0});
+        SetArc(AtomOf(shapes, 1), {20, 0.3f, 2.8f, ArcDotted});
+        SetOval(AtomOf(shapes, 2), {24, 0.5f, 3});
         AtomOf(shapes, 3)->PtType = PtDot;
         LabelAt(100, 420, PtPoint, "CH3");
         LabelAt(260, 420, PtLeftAlkyl, "H3C");

@@ -44,10 +44,7 @@ TEST_F(Gallery, CalcBBCountsShapesAndLabelWidths)
     ReleaseStruc(dot);
 
     Struc* c = Make({{100, 100, PtCircle}}, {});
-    BYTE circle[CirclePayload] = {};
-    float r = 24.6f;
-    std::memcpy(circle, &r, 4);
-    SetPayload(AtomOf(c, 0), circle);
+    SetCircle(AtomOf(c, 0), {24.6f, 0});
     EXPECT_EQ(Box(), (BB{65, 65, 135, 135}));
     ReleaseStruc(c);
 

@@ -129,37 +129,21 @@ TEST_F(Gallery, DegenerateShapesCollapseToTheirPoint)
 TEST_F(Gallery, CircleAndArcUseTheirPayloads)
 {
     Struc* s = Make({{100, 100, PtCircle}, {300, 100, PtArc}}, {});
-    BYTE circle[CirclePayload];
-    float r = 20;
-    std::int16_t fill = 2;
-    std::memcpy(circle, &r, 4);
-    std::memcpy(circle + 4, &fill, 2);
-    SetPayload(AtomOf(s, 0), circle);
-    BYTE arc[ArcPayload];
-    float ar = 30, a1 = 0, a2 = float(3.14159265 / 2);
-    std::memcpy(arc, &ar, 4);
-    std::memcpy(arc + 4, &a1, 4);
-    std::memcpy(arc + 8, &a2, 4);
-    arc[12] = 15;
-    SetPayload(AtomOf(s, 1), arc);
+    SetCircle(AtomOf(s, 0), {20, 2});
+    SetArc(AtomOf(s, 1), {30, 0, float(3.14159265 / 2), ArcDotted});
     Record();
     PaintAll(dc);
     std::vector<std::string> log = Log();
     EXPECT_GE(Find(log, "Ellipse 80 80 120 120"), 0);
     EXPECT_GE(Find(log, "Arc 270 70 330 130 330 100 300 130"), 0);
-    EXPECT_GE(Find(log, "SelectObject pen dot"), 0);   // style 15 is dotted
+    EXPECT_GE(Find(log, "SelectObject pen dot"), 0);
     EXPECT_TRUE(Black(100, 100));                      // filled black
 }
 
 TEST_F(Gallery, OvalIsAnEllipseAlongItsAngle)
 {
     Struc* s = Make({{200, 200, PtOval}}, {});
-    BYTE oval[OvalPayload] = {};
-    float size = 40, angle = 0;
-    std::memcpy(oval, &size, 4);
-    std::memcpy(oval + 4, &angle, 4);
-    oval[8] = 2;
-    SetPayload(AtomOf(s, 0), oval);
+    SetOval(AtomOf(s, 0), {40, 0, 2});
     PaintAll(dc);
     EXPECT_EQ(Pixel(200, 200), RGB(255, 0, 0));   // the point mark lies over the oval
     EXPECT_TRUE(Black(205, 200));
@@ -476,12 +460,7 @@ TEST_F(Gallery, FillCodesOutsideTheTablePaintClear)
     // Damaged files can carry any byte; such shapes are drawn as outlines.
     ASSERT_EQ(ReadPoly(), NumPolys);
     Struc* s = Make({{100, 100, PtCircle}, {300, 100}, {400, 100}}, {{1, 2, BondSynthon1, Thick1, 200}});
-    BYTE circle[CirclePayload];
-    float r = 20;
-    std::int16_t fill = 77;
-    std::memcpy(circle, &r, 4);
-    std::memcpy(circle + 4, &fill, 2);
-    SetPayload(AtomOf(s, 0), circle);
+    SetCircle(AtomOf(s, 0), {20, 77});
     PaintAll(dc);
     EXPECT_TRUE(White(110, 100));
     EXPECT_TRUE(Black(80, 100));

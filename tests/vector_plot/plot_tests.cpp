@@ -125,10 +125,7 @@ TEST_F(Plot, ArcsAreLedByTwoNewlinesAndThickBondsHaveParallelStrokes)
     Atom* arc;
     Struc* s = Make({{100, 100, PtArc}, {200, 100}, {260, 100}}, {{1, 2, BondSingle, Thick4}});
     arc = AtomOf(s, 0);
-    BYTE pay[ArcPayload] = {};
-    float v[3] = {20, 0, 3.14159f};
-    std::memcpy(pay, v, 12);
-    SetPayload(arc, pay);
+    SetArc(arc, {20, 0, 3.14159f, 0});
     std::string t = PlotFile();
     EXPECT_TRUE(std::regex_search(t, std::regex("\n\n(PU;)?PA ")));
     // Thickness 104 draws the 5 strokes of 103: 1 + 4 + 4 pen-down points.
