@@ -42,6 +42,7 @@ inline void FuzzBootEditor(int* argc, char*** argv) {
     if (!win::Startup(*argc, *argv, win::FrontEnd::Headless)) std::abort();
     win::headless::SetBoxAnswerer([](const win::headless::BoxEvent& b) { return win::headless::SafeAnswer(b.flags); });
     win::headless::SetDialogDriver([](win::HWND dlg) { return win::EndDialog(dlg, win::IDCANCEL) != 0; });
+    InstallModules();
     if (InitKorv(win::GetInstance(), nullptr, win::SW_SHOWMAXIMIZED) != 1) std::abort();
 }
 
