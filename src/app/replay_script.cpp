@@ -140,6 +140,13 @@ bool Int(const Words& w, size_t i, const char* what, int* v, std::string* why) {
     return (i < w.size() && ToInt(w[i], v)) || Fail(why, std::string("expected ") + what);
 }
 
+// A mouse position: the window system delivers 16-bit coordinates, and
+// anything beyond would overflow the view mapping.
+bool Coord(const Words& w, size_t i, const char* what, int* v, std::string* why) {
+    if (!Int(w, i, what, v, why)) return false;
+    return (*v >= -32768 && *v <= 32767) || Fail(why, std::string(what) + " lies outside -32768..32767");
+}
+
 bool NoMore(const Words& w, size_t n, std::string* why) {
     return w.size() <= n || Fail(why, "unexpected \"" + w[n].text + "\"");
 }
@@ -214,7 +221,7 @@ bool ParseBusyStep(const Words& w, BusyStep* s, std::string* why) {
     const std::string& k = w[0].text;
     s->message = k == "down" ? WM_LBUTTONDOWN : k == "up" ? WM_LBUTTONUP : k == "move" ? WM_MOUSEMOVE : 0;
     if (!s->message) return Fail(why, "a busy step is down, up or move, not \"" + k + "\"");
-    return Int(w, 1, "X", &s->x, why) && Int(w, 2, "Y", &s->y, why) && NoMore(w, 3, why);
+    return Coord(w, 1, "X", &s->x, why) && Coord(w, 2, "Y", &s->y, why) && NoMore(w, 3, why);
 }
 
 bool ParseMouse(const Words& w, Line* l, std::string* why) {
@@ -222,7 +229,7 @@ bool ParseMouse(const Words& w, Line* l, std::string* why) {
     static const char* const names[] = {"X", "Y", "X2", "Y2"};
     l->nums.resize(n);
     for (size_t i = 0; i < n; ++i)
-        if (!Int(w, i + 1, names[i], &l->nums[i], why)) return false;
+        if (!Coord(w, i + 1, names[i], &l->nums[i], why)) return false;
     return Modifiers(w, n + 1, l, why);
 }
 

@@ -293,6 +293,10 @@ TEST_F(Replay, MalformedScriptsAreRefusedBeforeAnythingRuns) {
         {"start\nend\nclick 1 2\n", "s.korv:3: only files can be checked after end\n"},
         {"start\nwait -5\n", "s.korv:2: wait takes 0 or more milliseconds\n"},
         {"start\ncommand 0\n", "s.korv:2: a command id lies in 1..65535\n"},
+        // Beyond what a window system delivers; it would overflow the view mapping.
+        {"start\nmove 2147483647 0\n", "s.korv:2: X lies outside -32768..32767\n"},
+        {"start\ndrag 0 0 10 -32769\n", "s.korv:2: Y2 lies outside -32768..32767\n"},
+        {"start\nbusy\n  down 1 40000\n", "s.korv:3: Y lies outside -32768..32767\n"},
     };
     for (const Case& c : cases) {
         Outcome r = Play(c.script);
