@@ -2,6 +2,7 @@
 # make test — the same, then every test: headless (offscreen) and the
 #             real-window checks under Xvfb
 # make test-asan — the tests again, built with ASan and UBSan
+# make soak — the editor headless under a random user (see below)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
@@ -11,7 +12,7 @@ PROBE := $(abspath $(BUILD)/tests/probe/korv-probe)
 # directory: not the source tree.
 RUN_DIR ?= $(BUILD)/work
 
-.PHONY: all deps configure build run test test-asan bench fuzz install clean
+.PHONY: all deps configure build run test test-asan bench fuzz soak install clean
 
 all: build
 
@@ -41,6 +42,15 @@ test-asan: deps
 bench: build
 	bench/startup.sh $(BUILD)
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+
+# The editor under a seeded random user: SOAK_RUNS seeds from SOAK_SEED,
+# SOAK_ACTIONS actions each; a failing seed leaves soak-SEED/ with the
+# script that replays it.
+SOAK_SEED ?= 1
+SOAK_RUNS ?= 5
+SOAK_ACTIONS ?= 5000
+soak: build
+	$(BUILD)/src/app/korv-soak --seed $(SOAK_SEED) --runs $(SOAK_RUNS) --actions $(SOAK_ACTIONS)
 
 # Every fuzz target under libFuzzer (clang, ASan, UBSan), 30 s each: the two
 # drawing readers, the writers, the profile and the korv-replay scripts.

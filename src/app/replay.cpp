@@ -145,6 +145,11 @@ public:
     Runner(std::string name, std::FILE* out, std::FILE* err, void (*install)())
         : name_(std::move(name)), out_(out), err_(err), install_(install) {}
     int Run(const std::vector<Line>& lines);
+    // Line by line, for a user who improvises (the soak): boxes and dialogs
+    // go to o's improvisers, and nothing is expected of them.
+    void Begin(harness::Options o);
+    std::string Improvised(const Line& l);   // the first failure so far, "" none
+    harness::Harness& User() { return *h_; }
 
 private:
     void Record(std::string what) { RecordAt(current_, std::move(what)); }
@@ -192,17 +197,32 @@ private:
     size_t beepsSeen_ = 0;                // beeps counted by earlier beeps lines
 };
 
-int Runner::Run(const std::vector<Line>& lines) {
-    harness::Options o;
+void Runner::Begin(harness::Options o) {
     o.inPlace = true;
     o.screen = ScreenInfo{1280, 1024, 330, 264, 1.0};   // square pixels: X2Y is exactly 1
     o.close = CloseIfUp;
-    o.watchdogSeconds = 300;
+    if (!o.watchdogSeconds || o.watchdogSeconds == harness::Options{}.watchdogSeconds) o.watchdogSeconds = 300;
     o.fail = [this](const std::string& what) {
         // Every box is checked against the script's order afterwards.
         if (what.rfind("unexpected message box ", 0) != 0) Record(what);
     };
     h_ = std::make_unique<harness::Harness>(o);
+}
+
+std::string Runner::Improvised(const Line& l) {
+    if (failures_.empty()) {
+        current_ = l.line;
+        RunLine(l);
+        if (running_ && h_->Quit()) {
+            running_ = false;
+            stoppedAt_ = l.line;
+        }
+    }
+    return failures_.empty() ? "" : failures_[0].what;
+}
+
+int Runner::Run(const std::vector<Line>& lines) {
+    Begin({});
     for (const Line& l : lines) {
         if (!failures_.empty()) break;
         current_ = l.line;
@@ -640,6 +660,20 @@ private:
 };
 
 }  // namespace
+}  // namespace replay
+
+namespace replay {
+
+struct LiveRun::Impl {
+    OwnProfile profile;
+    Runner runner{"soak", stdout, stderr, nullptr};
+};
+
+LiveRun::LiveRun(harness::Options o) : impl_(std::make_unique<Impl>()) { impl_->runner.Begin(std::move(o)); }
+LiveRun::~LiveRun() = default;
+std::string LiveRun::Run(const Line& l) { return impl_->runner.Improvised(l); }
+harness::Harness& LiveRun::User() { return impl_->runner.User(); }
+
 }  // namespace replay
 
 int RunReplay(const char* path, std::FILE* out, std::FILE* err, void (*install)()) {

@@ -230,6 +230,15 @@ Harness::Harness(Options options) : options_(std::move(options)) {
     headless::SetBoxAnswerer([this](const headless::BoxEvent& b) { return AnswerBox(b); });
     headless::SetDialogDriver([this](HWND dlg) { return DriveDialog(dlg); });
     headless::SetStallHandler([this](const std::string& what) { Fail(what); });
+    if (options_.improviseBusy)
+        headless::SetPollHook([this] {
+            if (depth_ == 0 || ActiveDialog()) return;   // Pump's own look, a dialog's loop
+            HWND hwnd;
+            UINT msg;
+            int x, y;
+            WPARAM keys;
+            if (options_.improviseBusy(&hwnd, &msg, &x, &y, &keys)) PostMouse(hwnd, msg, x, y, keys);
+        });
     SetResourceRoot(options_.resourceRoot);
     if (!Startup(0, nullptr, FrontEnd::Headless)) {
         Fail("the platform did not start");
@@ -284,6 +293,11 @@ int Harness::AnswerBox(const headless::BoxEvent& box) {
         boxes_.push_back(BoxRecord{box.caption, box.text, box.flags, e.answer, true});
         return e.answer;
     }
+    if (options_.improviseBox) {
+        int answer = options_.improviseBox(box);
+        boxes_.push_back(BoxRecord{box.caption, box.text, box.flags, answer, true});
+        return answer;
+    }
     int answer = headless::SafeAnswer(box.flags);
     boxes_.push_back(BoxRecord{box.caption, box.text, box.flags, answer, false});
     Fail("unexpected message box \"" + box.caption + "\": \"" + box.text + "\"");
@@ -301,8 +315,12 @@ bool Harness::DriveDialog(HWND dlg) {
     auto it = std::find_if(running_.begin(), running_.end(), [dlg](const auto& r) { return r.first == dlg; });
     if (it == running_.end()) {
         int id = w->dialog->tmpl ? w->dialog->tmpl->id : 0;
-        auto e = std::find_if(dialogExpect_.begin(), dialogExpect_.end(),
-                              [id](const auto& d) { return d->TemplateId() == id; });
+        auto expected = [id](const auto& d) { return d->TemplateId() == id; };
+        auto e = std::find_if(dialogExpect_.begin(), dialogExpect_.end(), expected);
+        if (e == dialogExpect_.end() && options_.improviseDialog) {
+            options_.improviseDialog(*this, dlg, id);
+            e = std::find_if(dialogExpect_.begin(), dialogExpect_.end(), expected);
+        }
         if (e == dialogExpect_.end()) {
             Fail("unexpected " + DialogName(dlg));
             running_.emplace_back(dlg, nullptr);
@@ -397,11 +415,16 @@ void Harness::ClickWhileBusy(HWND hwnd, int x, int y, int afterPolls) {
 void Harness::FeedWhileBusy(std::vector<BusyInput> input) {
     busy_ = std::move(input);
     busyNext_ = 0;
+    busyPollsAfter_ = 0;
     headless::SetPollHook([this] {
         // Pump's own look at the queue (the program is idle) and a dialog's
         // loop are not the busy loop the input is for.
         if (depth_ == 0 || ActiveDialog()) return;
         if (busyNext_ == busy_.size()) {
+            // A busy loop goes on polling for a while (an export checks for a
+            // click before each item, ending the busy state drains the queue);
+            // one that polls on and on waits for input that never comes.
+            if (++busyPollsAfter_ < BusyPollsAfterInput) return;
             StopFeeding();
             Fail("the program still reads the mouse after the last busy input");
             PostQuitMessage(0);

@@ -55,6 +55,15 @@ struct Options {
     const char* resourceRoot = nullptr;   // 0: the program's own resources
     int watchdogSeconds = 60;
     std::function<void(const std::string&)> fail;   // 0: the default failure (SetDefaultFailure)
+    // A random user (the soak): a box or dialog that no expectation matches
+    // goes here instead of failing. improviseBox returns the answer;
+    // improviseDialog may give the dialog a script (ExpectDialog) as it opens.
+    std::function<int(const win::headless::BoxEvent&)> improviseBox;
+    std::function<void(class Harness&, HWND dlg, int templateId)> improviseDialog;
+    // Called each time the program, busy, looks at the queue and finds it
+    // empty (outside dialogs): fills in the mouse input the user gives then
+    // (window, message, client point, keys) and returns true, or false for none.
+    std::function<bool(HWND* hwnd, UINT* msg, int* x, int* y, WPARAM* keys)> improviseBusy;
     // Run where the process already is (replays of a user's session): the
     // current directory and the profile $KORV_PROFILE names stay as they
     // are, and `profile` is not written.
@@ -137,6 +146,9 @@ public:
         int x, y;                         // client coordinates
         WPARAM keys;
     };
+    // The empty polls allowed after the last input before the program counts
+    // as waiting for input that never comes (it is then told to quit).
+    static constexpr int BusyPollsAfterInput = 1000;
     void FeedWhileBusy(std::vector<BusyInput> input);
     size_t BusyLeft() const { return busy_.size() - busyNext_; }   // not yet posted
     void StopFeeding();
@@ -194,6 +206,7 @@ private:
     std::vector<std::pair<HWND, DialogScript*>> running_;   // open dialogs and their scripts (0: forced)
     int depth_ = 0;                       // messages of Pump being dispatched
     std::vector<BusyInput> busy_;
+    int busyPollsAfter_ = 0;              // empty polls since the last busy input
     size_t busyNext_ = 0;
     struct Watchdog;
     std::unique_ptr<Watchdog> watchdog_;

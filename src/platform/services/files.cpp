@@ -57,6 +57,7 @@ struct OpenFile {
 std::map<int, OpenFile> openFiles;
 
 int writesBeforeFailure = -1;   // FailNextWrite
+std::vector<std::string> changedFiles;   // TakeFileChanges
 long long diskSpace = -1;       // SetDiskSpace; -1: the real disk
 
 unsigned filesWritten = 0;      // files written and closed without error
@@ -175,6 +176,7 @@ int OpenRegular(const std::string& path, int flags, mode_t mode) {
 HFILE OpenHost(const std::string& path, int flags, mode_t mode) {
     int fd = OpenRegular(path, flags, mode);
     if (fd < 0) return HFILE_ERROR;
+    if ((flags & O_ACCMODE) != O_RDONLY) changedFiles.push_back(path);
     Register(fd, 0);
     openFiles[fd].path = path;
     return fd;
@@ -401,6 +403,7 @@ BOOL CommitSafeFile(HFILE file) {
     }
     SyncDirectoryOf(f.target);   // the new file is in place; an unsynced entry costs nothing now
     NoteWritten(f.target);
+    changedFiles.push_back(f.target);
     return TRUE;
 }
 
@@ -427,7 +430,9 @@ BOOL FileDelete(const char* name) {
     std::string path = HostPath(name);
     struct stat st{};
     if (path.empty() || lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return FALSE;
-    return unlink(path.c_str()) == 0 ? TRUE : FALSE;
+    if (unlink(path.c_str()) != 0) return FALSE;
+    changedFiles.push_back(path);
+    return TRUE;
 }
 
 BOOL FileExists(const char* name) {
@@ -504,6 +509,12 @@ namespace test {
 
 void FailNextWrite(int after) { writesBeforeFailure = after; }
 void SetDiskSpace(long long bytes) { diskSpace = bytes; }
+
+std::vector<std::string> TakeFileChanges() {
+    std::vector<std::string> taken;
+    taken.swap(changedFiles);
+    return taken;
+}
 
 }  // namespace test
 

@@ -15,6 +15,12 @@ namespace win::test {
 // as a write. -1 cancels a pending failure.
 void FailNextWrite(int after = 0);
 
+// The host paths of the files the program changed through the file calls
+// since the last call: committed safe files, files created or opened for
+// writing, deleted files. Lets a test tell what the program wrote from what
+// changed behind its back.
+std::vector<std::string> TakeFileChanges();
+
 // Makes every file system look as if only `bytes` were free: writes past
 // that are cut short and DiskFree reports what is left. -1 ends it.
 void SetDiskSpace(long long bytes);
