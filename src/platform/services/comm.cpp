@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +79,14 @@ UINT OutQueued(const CommPort& p) {
     return UINT(p.port->bytesToWrite()) + UINT(driver);
 }
 
+// Qt reports a read or write that would have blocked (nothing has come in
+// yet, the line is held by XOFF) as a read or write error, with the
+// system's text for EAGAIN. That is no failure of the device.
+bool WouldBlock(const QSerialPort& q) {
+    return q.errorString() == QString::fromLocal8Bit(std::strerror(EAGAIN)) ||
+           q.errorString() == QString::fromLocal8Bit(std::strerror(EWOULDBLOCK));
+}
+
 // Writes what the line takes and collects what came in. With waitMs > 0 it
 // waits that long for the line while bytes are still queued, so that a
 // program polling for room does not spin the processor.
@@ -87,7 +96,7 @@ void Pump(CommPort& p, int waitMs) {
         if (!p.port->waitForBytesWritten(i == 0 ? waitMs : 0)) break;
     if (p.port->bytesToWrite() == 0) p.port->waitForReadyRead(OutQueued(p) > 0 ? waitMs : 0);
     QSerialPort::SerialPortError error = p.port->error();
-    if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) p.errors |= CE_IOE;
+    if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError && !WouldBlock(*p.port)) p.errors |= CE_IOE;
     p.port->clearError();
 
     QByteArray in = p.port->readAll();
