@@ -348,7 +348,7 @@ void Soak::DialogStep(HWND dlg, bool final, std::vector<std::string>* steps) {
 
 // "" when all is well after an action.
 std::string Soak::Check(const Snapshot& before, bool collected) {
-    if (std::string fault = harness::StoreFault(collected); !fault.empty()) return "the store is not sound: " + fault;
+    if (std::string fault = StoreFault(collected); !fault.empty()) return "the store is not sound: " + fault;
     std::set<std::string> written;
     for (const std::string& p : test::TakeFileChanges()) {
         std::error_code ec;
