@@ -233,7 +233,8 @@ void RightClickAtPointer(HWND hwnd) {
 }
 
 // ---------------------------------------------------------------- blinking
-// One tick of timer 999 for the main window; false when the program is
+constexpr UINT BlinkTimer = 999;   // 50 ms ticks, only while a box blinks
+// One timer tick for the main window; false when the program is
 // quitting (the quit is left for the main loop).
 static bool WaitTick() {
     MSG m;
@@ -249,14 +250,14 @@ static bool WaitTick() {
 void BlinkObject(Struc* s) {
     if (!s || !hWndMain) return;
     HDC dc = WindowDC();
-    SetTimer(hWndMain, 999, 50, nullptr);
+    SetTimer(hWndMain, BlinkTimer, 50, nullptr);
     for (int i = 0; i < 8; ++i) {
         HighlightStruc(dc, s);
         bool going = WaitTick();
         HighlightStruc(dc, s);
         if (!going || !WaitTick()) break;
     }
-    KillTimer(hWndMain, 999);
+    KillTimer(hWndMain, BlinkTimer);
     ReleaseDC(hWndMain, dc);
 }
 
