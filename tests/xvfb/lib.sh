@@ -36,10 +36,11 @@ shot() { sleep "${SHOT_DELAY:-0.6}"; import -window root "$out/$1"; }
 # Pixels of exactly one colour ("r,g,b") in a rectangle (WxH+X+Y) of a screenshot.
 count() { convert "$out/$1" -crop "$2" +repage -fill black +opaque "rgb($3)" -fill white -opaque "rgb($3)" -format "%[fx:int(mean*w*h+0.5)]" info:; }
 
-# The id of the visible window of that exact name, waiting up to 5 s; fails
-# when the program ends meanwhile or no such window comes.
+# The id of the visible window of that exact name, waiting up to 15 s (a
+# machine busy with other tests paints late); fails when the program ends
+# meanwhile or no such window comes.
 wait_window() {
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 150); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for '$1'"
