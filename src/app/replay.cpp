@@ -204,7 +204,10 @@ void Runner::Begin(harness::Options o) {
     if (!o.watchdogSeconds || o.watchdogSeconds == harness::Options{}.watchdogSeconds) o.watchdogSeconds = 300;
     o.fail = [this](const std::string& what) {
         // Every box is checked against the script's order afterwards.
-        if (what.rfind("unexpected message box ", 0) != 0) Record(what);
+        if (what.rfind("unexpected message box ", 0) == 0) return;
+        // Busy input running out belongs to the busy line.
+        if (busyLine_ && what.rfind("the program still reads the mouse", 0) == 0) return RecordAt(busyLine_, what);
+        Record(what);
     };
     h_ = std::make_unique<harness::Harness>(o);
 }

@@ -122,6 +122,11 @@ POINT ArcEnd(const Shaping& sh, const Sweep& w, POINT m, double* a2) {
 bool NextMouse(const Shaping& sh, MSG* m, POINT* at) {
     for (;;) {
         if (PeekMessage(m, hWndMain, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+            // The quit message ends any wait; it stays for the main loop.
+            if (m->message == WM_QUIT) {
+                PostQuitMessage(int(m->wParam));
+                return false;
+            }
             *at = POINT{GET_X_LPARAM(m->lParam), GET_Y_LPARAM(m->lParam)};
             DPtoLP(sh.dc, at, 1);
             return true;

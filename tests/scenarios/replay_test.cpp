@@ -334,6 +334,11 @@ TEST_F(Replay, FailuresNameTheirLine) {
         {"start\nexpect-file NONE.NFT\n", ""},
         {"start\nexpect-no-file a.nft\n", "s.korv:2: the file ./A.NFT exists\n"},
         {"start\ncompare A.NFT B.NFT\n", "s.korv:2: A.NFT (3 bytes) and B.NFT (3 bytes) differ from byte 0 on\n"},
+        {"start\nbusy\n  down 1 1\nwait 10\n", "s.korv:2: 1 busy input(s) of this line were not taken (by line 4)\n"},
+        // A circle's rubber band still waits for the release: the run stops.
+        {"start\ncommand 901\nbox No Object to Edit | Make new Object? -> OK\nclick 200 200\n"
+         "dialog 180\n  check 6\n  press 1\nbusy\n  down 200 200\ndblclick 200 200\n",
+         "s.korv:8: the program still reads the mouse after the last busy input\n"},
     };
     for (const Case& c : cases) {
         Outcome r = Play(c.script);
