@@ -24,14 +24,6 @@
 
 using namespace win;
 
-int EpsPen = 2;
-BYTE EpsFor = 1;
-BYTE FillWedgies = 1;
-BYTE Landscape = 0;
-BYTE CenterH = 0, CenterV = 0;
-BYTE ToPRN = 0;
-char EpsName[EpsNameSize] = "KORV.EPS";
-int EpsPageHeight = 760, EpsPageWidth = 570;
 int EpsX0, EpsY0, EpsX1, EpsY1;
 int zDX, zDY;
 PsFontEntry PsFont[4];

@@ -26,6 +26,9 @@ extern win::BYTE CenterH, CenterV;         // centre the drawing (printer mode);
 extern win::BYTE ToPRN;                    // write to "PRN"; 0, reset when the dialog opens
 extern char EpsName[EpsNameSize];          // output file, upper case; "KORV.EPS"
 extern int EpsPageHeight, EpsPageWidth;    // points, 760 x 570; swapped by Landscape
+// The settings above back to their start values, the PostScript names read
+// again at the next export (start-up and shutdown).
+void ResetEpsSettings();
 // Working values of the current export: the box in points and the shift.
 extern int EpsX0, EpsY0, EpsX1, EpsY1;
 extern int zDX, zDY;

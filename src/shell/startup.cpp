@@ -56,6 +56,8 @@ static void ResetAll() {
     ResetBaseState();
     ResetFilesState();
     ResetRenderState();
+    ResetEpsSettings();
+    ResetPlotSettings();
     ResetEditState();
     ResetCollectionsState();
     ResetShellState();

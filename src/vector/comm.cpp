@@ -17,9 +17,6 @@
 
 using namespace win;
 
-int PlotPortNum = 2;
-int PlotBaud = 2400;
-int PlotVelocity = 31;
 
 HFILE PlotFile = HFILE_ERROR;
 BYTE PlotToPort = 0;

@@ -24,10 +24,6 @@
 using namespace win;
 
 // ---------------------------------------------------------------- settings
-char PltName[PlotNameSize] = "";
-int PlotOrient = 91;
-BYTE PlotCenterH = 0, PlotCenterV = 0, PlotExpand = 0;
-BYTE ClassPen[NumTextClasses] = {1, 1, 1, 1};
 
 BYTE PlotAbort = 0;
 int PlotCurX = -9999, PlotCurY = -9999;

@@ -150,6 +150,10 @@ extern int WpgDrawPen;                 // 0 Light .. 3 Heavy, 0
 extern win::BYTE WpgFontPen[NumTextClasses];   // 0 Light, 1 Bold, 2 Heavy
 extern int WpgWidth[4];                // bond widths of thickness 101..104, {1, 12, 24, 36}
 
+// The plotter's and the WPG export's settings above back to their start
+// values (start-up and shutdown).
+void ResetPlotSettings();
+
 // "Add PostScript Code": the pen dialog 369, the EPS writer's document
 // (DoEPS(1)), then MakeWPGFile embeds it. IDCANCEL when the dialog was
 // cancelled, 1 when written, 0 after a failure.

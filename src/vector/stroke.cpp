@@ -16,8 +16,6 @@ using namespace win;
 
 StrokeFont StrokeFonts[NumStrokeFonts];
 const char* const StrokeFontNames[NumStrokeFonts] = {"Simplex", "Duplex", "Triplex", "Greek", "Gothic"};
-BYTE ClassFont[NumTextClasses] = {0, 0, 0, 0};
-BYTE ClassSize[NumTextClasses] = {10, 10, 10, 10};
 
 static void TraceFontNames()
 {

@@ -26,11 +26,6 @@
 using namespace win;
 
 // ---------------------------------------------------------------- settings
-char WpgName[WpgNameSize] = "";
-BYTE WpgPostScript = 0;
-int WpgDrawPen = 0;
-BYTE WpgFontPen[NumTextClasses] = {0, 0, 0, 0};
-int WpgWidth[4] = {1, 12, 24, 36};
 
 static constexpr int HaloWidth103 = 48, HaloWidth104 = 96;
 static constexpr int FontPenWidth[3] = {1, 11, 21};

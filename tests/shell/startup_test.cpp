@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "shell_fixture.h"
+#include "vector/plot.h"
 
 using namespace shelltest;
 using namespace win;
@@ -188,6 +189,11 @@ TEST(Startup, ASecondBootInOneProcessStartsAfresh) {
         h.Command(hWndMain, BondWedge);
         h.Command(hWndMain, CmdInFront);
         h.Command(hWndMain, CmdUseTrashCan);
+        // What the export dialogs would leave behind.
+        Landscape = 1;
+        std::snprintf(EpsName, sizeof EpsName, "OTHER.EPS");
+        WpgPostScript = 1;
+        ClassSize[0] = 20;
         ASSERT_EQ(OpMode, ModeDraw);
         ASSERT_NE(Dob, nullptr);
     }
@@ -207,6 +213,10 @@ TEST(Startup, ASecondBootInOneProcessStartsAfresh) {
     EXPECT_EQ(HideFlg, 0);
     EXPECT_EQ(TrashOn, 1);
     EXPECT_STREQ(FileName, "**Untitled**");
+    EXPECT_EQ(Landscape, 0);
+    EXPECT_STREQ(EpsName, "KORV.EPS");
+    EXPECT_EQ(WpgPostScript, 0);
+    EXPECT_EQ(ClassSize[0], 10);
     EXPECT_TRUE(ShowModes && ShowBonds && MouseShown);
     EXPECT_TRUE(IsWindowVisible(hWndMouse));
     EXPECT_TRUE(IsWindowVisible(hWndModes));

@@ -1,0 +1,32 @@
+// settings.cpp — the EPS export's settings: program-wide, with fixed start
+// values, never saved. The values are given once, in ResetEpsSettings,
+// which also runs when the program is loaded.
+#include "postscript/postscript.h"
+
+#include <cstdio>
+
+using namespace win;
+
+int EpsPen;
+BYTE EpsFor;
+BYTE FillWedgies;
+BYTE Landscape;
+BYTE CenterH, CenterV;
+BYTE ToPRN;
+char EpsName[EpsNameSize];
+int EpsPageHeight, EpsPageWidth;
+
+void ResetEpsSettings() {
+    EpsPen = 2;
+    EpsFor = 1;
+    FillWedgies = 1;
+    Landscape = 0;
+    CenterH = CenterV = 0;
+    ToPRN = 0;
+    std::snprintf(EpsName, sizeof EpsName, "KORV.EPS");
+    EpsPageHeight = 760;
+    EpsPageWidth = 570;
+    DiscardPsFonts();
+}
+
+[[maybe_unused]] static const bool Loaded = (ResetEpsSettings(), true);
