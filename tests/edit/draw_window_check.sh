@@ -76,9 +76,15 @@ sleep 0.3
 xdotool key Return
 sleep 0.3
 # Shift+Page Up steps one bond length up the hex grid: 30 degrees up and
-# to the right; the pointer goes there on the screen.
-key shift+Prior
-expect_pointer 543 475 "a Shift+Page Up step"
+# to the right; the pointer goes there on the screen. Steps add up in
+# reals (43.3 each): two of them end at 586.6, not at 543 + 43.3, so the
+# pointer's own jumps are not taken for the user's moves.
+key shift+Prior shift+Prior
+expect_pointer 587 450 "two Shift+Page Up steps"
+key shift+End
+expect_pointer 543 475 "one Shift+End step back"
+key shift+End shift+Prior
+expect_pointer 543 475 "back to A and up again"
 key d                                  # A-B double
 key x shift+Up slash                   # lift the pen, up to C, put it down
 key shift+Home d                       # C-D double
