@@ -180,7 +180,19 @@ static bool RunLine(const std::vector<BYTE>& script, char* line) {
     return false;
 }
 
+static void RunStep();
+
 void ScriptStep() {
+    // A paint under one of the step's own message boxes must not start the
+    // next step inside this one; the step itself brings the next one.
+    static bool stepping = false;
+    if (stepping) return;
+    stepping = true;
+    RunStep();
+    stepping = false;
+}
+
+static void RunStep() {
     ShowWait(ShowDelay);
     if (ShowAuto) {
         ResetStore();

@@ -78,6 +78,8 @@ void SetOpMode(int mode) {
     }
     if (mode != ModeArrange) TakeWork(mode);
     OpMode = std::int16_t(mode);
+    // A library entry read to a point but not placed stays where it was read.
+    if (OpMode1 == SubPlaceLibObj) FetchStruc = nullptr;
     OpMode1 = SubIdle;
     PaintModePanel();
     ShowStatusMode();

@@ -225,6 +225,7 @@ void ResetEditor() {
     DropAllSelections();
     OpMode = ModeArrange;
     OpMode1 = SubIdle;
+    FetchStruc = nullptr;   // went with the drawing
     ResetArrange();
     SetThickness(Thick1);
     if (HideFlg) ToggleHide();

@@ -297,7 +297,8 @@ TEST(Library, ReadToPointPlacesTheLastAtomUnderTheClick) {
     ASSERT_NE(FetchStruc, nullptr);
     EXPECT_EQ(GetClassWord(hWndMain, GCW_HCURSOR), reinterpret_cast<std::uintptr_t>(Cursors[CurFetch]));
     Struc* s = FetchStruc;
-    PlaceLibObj(300, 200);
+    // The next click in Arrange mode places it.
+    h.Click(hWndMain, 300 + ViewOrgX, 200);
     Atom* last = s->alist->alink;
     EXPECT_EQ(nint(s->x0 + last->X), 300);
     EXPECT_EQ(nint(s->y0 + last->Y), 200);
@@ -307,6 +308,14 @@ TEST(Library, ReadToPointPlacesTheLastAtomUnderTheClick) {
     EXPECT_EQ(GetClassWord(hWndMain, GCW_HCURSOR), reinterpret_cast<std::uintptr_t>(Cursors[CurArrow]));
     PlaceLibObj(0, 0);   // nothing remembered: nothing happens
     EXPECT_EQ(nint(s->x0 + last->X), 300);
+
+    // Read to a point but never placed: leaving Arrange mode shows it where
+    // it was read.
+    h.ExpectDialog(370).Select(20, 0).Press(115);
+    h.Command(hWndMain, CmdOpenLibrary);
+    ASSERT_NE(FetchStruc, nullptr);
+    h.Command(hWndMain, ModeDraw);
+    EXPECT_EQ(FetchStruc, nullptr);
 }
 
 TEST(Library, ChangeLibraryPicksAFileOfADirectory) {

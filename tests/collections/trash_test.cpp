@@ -163,6 +163,24 @@ TEST(Trash, ReleasingADragOverTheCanNeedsTheDraggedStructureSelected) {
     EXPECT_EQ(msg.wParam, WPARAM(8));
 }
 
+TEST(Trash, ADragOntoTheCanTrashesAndErasesTheStructure) {
+    harness::Harness h(Booting("PowerUser=1\n"));
+    ASSERT_TRUE(h.Booted());
+    Struc* s = Chain(200, 200, "A");
+    h.Click(hWndMain, 210 + ViewOrgX, 205);
+    ASSERT_EQ(SSt, s);
+    // The drag starts inside the structure's box and ends over the can.
+    h.Press(hWndMain, 210 + ViewOrgX, 205);
+    h.MoveTo(hWndMain, 212 + ViewOrgX, 207, MK_LBUTTON);
+    h.MoveTo(hWndMain, 10, TrashY + 10, MK_LBUTTON);
+    h.Release(hWndMain, 10, TrashY + 10);
+    EXPECT_EQ(TrashCount, 1);
+    EXPECT_EQ(CountStrucs(), 0);
+    ReadTopTrash();
+    EXPECT_EQ(Labels(), "A");
+    EXPECT_EQ(StrucTab[0].x0, 200 + 10 - (212 + ViewOrgX)) << "trashed where it was dropped";
+}
+
 TEST(Trash, TheCanTakesDoubleClicksAndTheMenuTurnsItOff) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
