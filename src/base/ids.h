@@ -73,6 +73,13 @@ enum Command : int {
 constexpr unsigned WM_NEXTSLIDE = 0x401;    // a running slide show takes its next step (posted after a paint)
 constexpr unsigned WM_RESETEDITOR = 0x402;  // the store was emptied: the editor starts as after start-up (sent)
 constexpr unsigned WM_PAINTSTRUC = 0x403;   // paint the structure lParam (a Struc*) at once (sent)
+// "Read to Point": the library entry read goes to the point lParam
+// (MAKELPARAM, drawing units) (sent by Arrange mode on the release).
+constexpr unsigned WM_PLACELIBOBJ = 0x404;
+// A drag of the structure lParam (a Struc*) was released at wParam
+// (MAKELPARAM, client pixels of the main window): over the trash can the
+// structure goes to the trash (sent by Arrange mode).
+constexpr unsigned WM_DRAGRELEASED = 0x405;
 
 // WM_COMMAND notification of a command the program sends itself rather than
 // the user choosing it (no beginner's nag).

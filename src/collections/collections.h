@@ -131,7 +131,8 @@ int SaveLibEntry(const char* name, Struc* s);
 int CountLibObj();
 // Finishes "Read to Point": the remembered structure's last atom goes to
 // (x, y) in drawing units. Arrange mode calls it on the left-button release
-// while OpMode1 is SubPlaceLibObj. Nothing happens without a structure.
+// while OpMode1 is SubPlaceLibObj (message WM_PLACELIBOBJ). Nothing happens
+// without a structure.
 void PlaceLibObj(int x, int y);
 
 win::BOOL LIBBOSSPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
@@ -183,6 +184,9 @@ win::LRESULT TRASHPROC(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::L
 // pixels) and a Backspace are posted to the main window, which end the drag
 // and erase the structure. Nothing unless dragged is SSt or SSt1.
 void TrashDrop(Struc* dragged, win::UINT msg, win::WPARAM keys, win::LPARAM lParam);
+// A drag of s released at (x, y), client pixels of the main window: over
+// the can, when it is shown, TrashDrop.
+void DragReleased(Struc* s, int x, int y);
 // Appends s to the trash file: 1, or 0 after a message.
 int WRITETRASH(Struc* s);
 void ReadAllTrash();

@@ -146,6 +146,16 @@ void TrashDrop(Struc* dragged, UINT msg, WPARAM keys, LPARAM lParam) {
     PostMessage(hWndMain, WM_CHAR, 8, 0);
 }
 
+void DragReleased(Struc* s, int x, int y) {
+    if (!hWndTrash || !IsWindowVisible(hWndTrash)) return;
+    POINT p = {x, y};
+    ClientToScreen(hWndMain, &p);
+    RECT can;
+    GetWindowRect(hWndTrash, &can);
+    if (p.x >= can.left && p.x < can.right && p.y >= can.top && p.y < can.bottom)
+        TrashDrop(s, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
 // ---------------------------------------------------------------- the file
 
 int WRITETRASH(Struc* s) {

@@ -21,7 +21,6 @@
 #include "base/ids.h"
 #include "base/modes.h"
 #include "base/state.h"
-#include "collections/collections.h"
 #include "render/render.h"
 #include "store/store.h"
 
@@ -235,21 +234,6 @@ static void StartDrag(HDC dc, POINT p) {
     XorSquare(dc, t->x1, t->y1);
 }
 
-// A drag released over the trash can (when it is shown): the release in
-// the main window's client pixels.
-static bool OverTrash(HDC dc, POINT p, LPARAM* where) {
-    if (!hWndTrash || !IsWindowVisible(hWndTrash)) return false;
-    POINT c = p;
-    LPtoDP(dc, &c, 1);
-    POINT s = c;
-    ClientToScreen(hWndMain, &s);
-    RECT can;
-    GetWindowRect(hWndTrash, &can);
-    if (s.x < can.left || s.x >= can.right || s.y < can.top || s.y >= can.bottom) return false;
-    *where = MAKELPARAM(c.x, c.y);
-    return true;
-}
-
 static void DragMouse(HDC dc, UINT msg, POINT p) {
     if (msg == WM_MOUSEMOVE) {
         XorFrame(dc, DragRect);
@@ -268,10 +252,11 @@ static void DragMouse(HDC dc, UINT msg, POINT p) {
         t->y1 = std::int16_t(DragRect.bottom);
         CalcExtent();
         NeedRedraw = 1;
-        // Over the can the structure goes to the trash, then is erased by
-        // the Backspace the can posts.
-        LPARAM where;
-        if (OverTrash(dc, p, &where)) TrashDrop(t, WM_LBUTTONUP, 0, where);
+        // Over the trash can the structure goes to the trash, then is
+        // erased by the Backspace the can posts.
+        POINT c = p;
+        LPtoDP(dc, &c, 1);
+        SendMessage(hWndMain, WM_DRAGRELEASED, WPARAM(MAKELPARAM(c.x, c.y)), reinterpret_cast<LPARAM>(t));
     }
 }
 
@@ -395,7 +380,7 @@ static void ArrangeMouse(HDC dc, UINT msg, POINT p) {
         if (!LButtonDown) break;
         LButtonDown = 0;
         if (OpMode1 == SubPlaceLibObj)
-            PlaceLibObj(p.x, p.y);   // "Read to Point": the entry lands at the release
+            SendMessage(hWndMain, WM_PLACELIBOBJ, 0, MAKELPARAM(p.x, p.y));   // "Read to Point"
         else
             SelectAt(p);
         break;

@@ -499,6 +499,12 @@ LRESULT KORVWINDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (const ModeRecord* m = ModeFor(OpMode); m && m->step) m->step();
         SetFocus(hWndMain);
         return 0;
+    case WM_PLACELIBOBJ:
+        PlaceLibObj(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_DRAGRELEASED:
+        DragReleased(reinterpret_cast<Struc*>(lParam), GET_X_LPARAM(LPARAM(wParam)), GET_Y_LPARAM(LPARAM(wParam)));
+        return 0;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
