@@ -199,3 +199,16 @@ TEST(FuseAtom, BondsAndGroupsOfTheMateMoveToThePen) {
     EXPECT_EQ(ListLength(s->alist), 5);
     EXPECT_TRUE(StoreSound());
 }
+
+TEST(EditAtom, ALabelLongerThanTheBufferIsCut) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    Atom* a = PenPoint(h);
+    h.ExpectDialog(180).SetText(20, std::string(250, 'x')).Press(IDOK);
+    POINT p = Client(h, 200, 200);
+    h.DoubleClick(hWndMain, p.x, p.y);
+    char text[PayloadBufSize] = {};
+    GetPayload(a, text);
+    EXPECT_EQ(std::string(text), std::string(MaxLabel - 1, 'x'));
+    EXPECT_TRUE(StoreSound());
+}
