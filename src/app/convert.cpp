@@ -1,12 +1,15 @@
 // convert.cpp — korv-convert, the program without windows, for people with
 // archives of drawings: it prints the structure report of drawings,
 // converts them between .NFT and .FTR (and out to EPS, HP-GL and WPG),
-// lists libraries, takes drawings out of them and builds them.
+// lists libraries, takes drawings out of them and builds them, and reads
+// drawings as chemistry (MOL, SDF, SMILES, RXN, InChI and a report).
 //
 // It runs the program's own readers and writers on the console front end:
 // message boxes go to standard error as "caption: text" and questions take
 // their safe answer, so nothing is overwritten without --force.
 #include "base/base.h"
+#include "chem/chem.h"
+#include "edit/edit.h"
 #include "collections/collections.h"
 #include "files/dialogs.h"
 #include "files/ftr.h"
@@ -33,9 +36,11 @@ static const char Usage[] =
     "       korv-convert [--x2y F] [--force] --to nft|ftr IN... DIR\n"
     "       korv-convert [--x2y F] --to k11 IN... LIB.K11\n"
     "       korv-convert --list LIB.K11...\n"
+    "       korv-convert [--x2y F] --chem-report IN...\n"
     "\n"
     "  --report    print the structures, atoms and bonds of each drawing\n"
-    "  IN OUT      convert one drawing; OUT's extension (.NFT, .FTR, .PLT, .WPG, .EPS) picks the format\n"
+    "  IN OUT      convert one drawing; OUT's extension (.NFT, .FTR, .PLT, .WPG, .EPS, or for the\n"
+    "              drawing read as chemistry .MOL, .SDF, .SMI, .RXN, .INCHI) picks the format\n"
     "  --wpg-eps   put the PostScript rendering into a .WPG file too\n"
     "  EPS options (OUT .EPS; default printer placement, pen 2, wedges filled):\n"
     "  --eps-for wordproc|printer   box at the origin, or page offset and showpage\n"
@@ -46,7 +51,10 @@ static const char Usage[] =
     "              library gives one file per entry, named from the entry's name\n"
     "  --to k11    add every IN as an entry (named from the file) to LIB.K11,\n"
     "              which is made when it does not exist\n"
+    "  --to mol|sdf|smi  the drawings as chemistry, one file each in DIR\n"
     "  --list      print the number and name of each entry of a library\n"
+    "  --chem-report  print per molecule its formula, mass and SMILES, and every\n"
+    "              label or bond that could not be read as chemistry\n"
     "  --entry N   read entry N (from 0) of a library IN; LIB.K11#N does the same\n"
     "  --x2y F     screen aspect factor the drawings were made with, 0.1 to 10 (default 1.0)\n"
     "  --force     write over existing files\n"
@@ -54,7 +62,8 @@ static const char Usage[] =
     "A name without .NFT, .FTR or .K11 is read as .NFT. Exit status: 0 success,\n"
     "1 when a drawing could not be read or written, 2 bad usage.\n";
 
-enum class Format { None, Nft, Ftr, Plt, Wpg, Eps, K11 };
+enum class Format { None, Nft, Ftr, Plt, Wpg, Eps, K11, Mol, Sdf, Smi, Rxn, Inchi };
+static bool IsChem(Format f) { return f >= Format::Mol; }
 
 // The aspect factors --x2y accepts: screens lie well inside.
 static constexpr double MinX2Y = 0.1, MaxX2Y = 10;
@@ -64,6 +73,7 @@ struct Options {
     bool force = false;
     bool wpgEps = false;
     bool list = false;               // --list
+    bool chemReport = false;         // --chem-report
     int entry = -1;                  // --entry, -1 for none
     Format to = Format::None;        // --to
     std::vector<std::string> names;  // the other arguments
@@ -85,6 +95,11 @@ static Format FormatOf(const char* name) {
     if (SameText(name + dot, ".WPG")) return Format::Wpg;
     if (SameText(name + dot, ".EPS")) return Format::Eps;
     if (SameText(name + dot, ".K11")) return Format::K11;
+    if (SameText(name + dot, ".MOL")) return Format::Mol;
+    if (SameText(name + dot, ".SDF")) return Format::Sdf;
+    if (SameText(name + dot, ".SMI")) return Format::Smi;
+    if (SameText(name + dot, ".RXN")) return Format::Rxn;
+    if (SameText(name + dot, ".INCHI")) return Format::Inchi;
     return Format::None;
 }
 
@@ -108,6 +123,8 @@ static int ParseArgs(int argc, char** argv, Options* o) {
             o->wpgEps = true;
         } else if (a == "--list") {
             o->list = true;
+        } else if (a == "--chem-report") {
+            o->chemReport = true;
         } else if (a == "--entry") {
             if (++i == argc) return BadUsage("missing value after --entry");
             char* end;
@@ -136,8 +153,9 @@ static int ParseArgs(int argc, char** argv, Options* o) {
             if (a == "--to") {
                 std::string ext = std::string(".") + argv[i];
                 o->to = FormatOf(ext.c_str());
-                if (o->to != Format::Nft && o->to != Format::Ftr && o->to != Format::K11)
-                    return BadUsage("--to takes nft, ftr or k11");
+                if (o->to != Format::Nft && o->to != Format::Ftr && o->to != Format::K11 && o->to != Format::Mol &&
+                    o->to != Format::Sdf && o->to != Format::Smi)
+                    return BadUsage("--to takes nft, ftr, k11, mol, sdf or smi");
                 continue;
             }
             // Far outside what a screen has, coordinates overflow the exports' integers.
@@ -156,6 +174,11 @@ static int ParseArgs(int argc, char** argv, Options* o) {
         if (o->names.empty()) return BadUsage("no library to list");
         return 0;
     }
+    if (o->chemReport) {
+        if (o->report || o->to != Format::None) return BadUsage("--chem-report does not convert");
+        if (o->names.empty()) return BadUsage("no drawing to report");
+        return 0;
+    }
     if (o->report) {
         if (o->to != Format::None) return BadUsage("--report does not convert");
         if (o->names.empty()) return BadUsage("no drawing to report");
@@ -168,7 +191,9 @@ static int ParseArgs(int argc, char** argv, Options* o) {
     }
     if (o->to != Format::None) return o->names.size() < 2 ? BadUsage("--to needs IN... DIR") : 0;
     if (o->names.size() != 2) return BadUsage("give IN and OUT");
-    if (FormatOf(o->names[1].c_str()) == Format::None) return BadUsage("OUT must end in .NFT, .FTR, .PLT, .WPG or .EPS");
+    Format out = FormatOf(o->names[1].c_str());
+    if (out == Format::None || out == Format::K11)
+        return BadUsage("OUT must end in .NFT, .FTR, .PLT, .WPG, .EPS, .MOL, .SDF, .SMI, .RXN or .INCHI");
     return 0;
 }
 
@@ -307,6 +332,100 @@ static std::string EntryFileName(const Input& in, std::vector<std::string>* used
     return name;
 }
 
+// ---------------------------------------------------------------- chemistry
+
+// The drawing's name: the entry's, or the file's without its extension.
+static std::string Title(const Input& in) {
+    if (in.entry >= 0) return in.entryName;
+    std::string name = BaseName(in.file);
+    int dot = ExtensionDot(name.c_str());
+    return dot < 0 ? name : name.substr(0, size_t(dot));
+}
+
+static void Complain(const std::string& title, const std::string& what) {
+    std::fprintf(stderr, "korv-convert: %s: %s\n", title.c_str(), what.c_str());
+}
+
+// The drawing in the store as a chemistry file. Molecules RDKit refuses are
+// named on standard error and left out of SMILES and InChI (MOL and SDF
+// keep them as drawn); the rest is written. False when anything was refused
+// or the file could not be written.
+static bool WriteChem(const std::string& out, Format format, bool force, const std::string& title) {
+    ChemDrawing d = InterpretDrawing(StdBlen);
+    bool ok = true;
+    std::string text, error;
+    std::vector<const ChemMol*> mols;
+    for (const ChemMol& m : d.mols)
+        if (!m.atoms.empty()) mols.push_back(&m);
+    auto refused = [&](const ChemMol& m, const std::string& why) {
+        Complain(title, "structure " + std::to_string(m.struc) + ": " + why);
+        ok = false;
+    };
+    if (format == Format::Rxn || (format == Format::Smi && d.reaction)) {
+        if (!d.reaction) {
+            Complain(title, d.notes.empty() ? "no reaction arrow between molecules" : d.notes.back());
+            return false;
+        }
+        std::string rxn;
+        if (!(format == Format::Rxn ? RxnBlock(d, title, &rxn, &error) : ReactionSmiles(d, &rxn, &error))) {
+            Complain(title, error);
+            return false;
+        }
+        text = format == Format::Rxn ? rxn : rxn + " " + title + "\n";
+    } else if (format == Format::Mol) {
+        text = MolBlock(mols, title, &error);
+        if (!error.empty()) Complain(title, error), ok = false;
+        if (text.empty()) return false;
+    } else {
+        for (const ChemMol* m : mols) {
+            if (format == Format::Sdf) {
+                std::string why;
+                std::string rec = SdfRecord(*m, title, &why);
+                if (!why.empty()) refused(*m, why);
+                text += rec;
+            } else if (format == Format::Smi) {
+                MolFacts f = DescribeMol(*m);
+                if (f.ok) text += f.smiles + " " + title + "\n";
+                else refused(*m, f.error);
+            } else {
+                std::string inchi, key;
+                if (MolInchi(*m, &inchi, &key, &error)) text += inchi + " " + title + "\n";
+                else refused(*m, error);
+            }
+        }
+        if (mols.empty()) Complain(title, "nothing chemical in the drawing");
+    }
+    if (!force && FileExists(out.c_str()) && !ConfirmOverwrite(out.c_str())) return false;
+    if (!ReplaceFile(out.c_str(), std::vector<BYTE>(text.begin(), text.end()))) {
+        std::fprintf(stderr, "korv-convert: %s: cannot be written\n", out.c_str());
+        return false;
+    }
+    return ok;
+}
+
+// --chem-report: per molecule its formula, mass and SMILES, then what
+// could not be read.
+static void ChemReport(const std::string& title) {
+    ChemDrawing d = InterpretDrawing(StdBlen);
+    for (const ChemMol& m : d.mols) {
+        std::printf("structure %d:", m.struc);
+        if (m.atoms.empty()) {
+            std::printf(" empty\n");
+        } else {
+            MolFacts f = DescribeMol(m);
+            if (f.ok) std::printf(" %s %.3f %s\n", f.formula.c_str(), f.mass, f.smiles.c_str());
+            else std::printf(" refused: %s\n", f.error.c_str());
+        }
+        for (const std::string& n : m.notes) std::printf("  %s\n", n.c_str());
+    }
+    for (const std::string& n : d.notes) std::printf("  %s\n", n.c_str());
+    if (d.reaction) {
+        std::string rxn, error;
+        if (ReactionSmiles(d, &rxn, &error)) std::printf("reaction: %s\n", rxn.c_str());
+        else std::printf("reaction refused: %s\n", error.c_str());
+    }
+}
+
 static int Report(const Options& o) {
     int status = 0;
     std::vector<Input> inputs;
@@ -320,7 +439,8 @@ static int Report(const Options& o) {
                 std::printf("==> %s#%d <==\n", in.file.c_str(), in.entry);
         }
         if (!ReadInput(in)) status = 1;
-        std::fputs(StrucReport().c_str(), stdout);
+        if (o.chemReport) ChemReport(Title(in));
+        else std::fputs(StrucReport().c_str(), stdout);
     }
     return status;
 }
@@ -380,7 +500,9 @@ static int Convert(const Options& o) {
         std::vector<Input> inputs;
         if (!Inputs(o.names[0], o, false, &inputs)) return 2;
         Format format = FormatOf(o.names[1].c_str());
-        return ReadInput(inputs[0]) && WriteDrawing(o.names[1], format, o.force, o.wpgEps) ? 0 : 1;
+        if (!ReadInput(inputs[0])) return 1;
+        if (IsChem(format)) return WriteChem(o.names[1], format, o.force, Title(inputs[0])) ? 0 : 1;
+        return WriteDrawing(o.names[1], format, o.force, o.wpgEps) ? 0 : 1;
     }
     std::string dir = o.names.back();
     if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
@@ -395,7 +517,15 @@ static int Convert(const Options& o) {
             continue;
         }
         std::string out = in.entry < 0 ? BaseName(in.file) : EntryFileName(in, &used);
-        if (!WriteDrawing(dir + out, o.to, o.force)) status = 1;
+        if (IsChem(o.to)) {
+            static const char* const Ext[] = {".mol", ".sdf", ".smi"};
+            int dot = ExtensionDot(out.c_str());
+            if (in.entry < 0 && dot >= 0) out.resize(size_t(dot));
+            out += Ext[int(o.to) - int(Format::Mol)];
+            if (!WriteChem(dir + out, o.to, o.force, Title(in))) status = 1;
+        } else if (!WriteDrawing(dir + out, o.to, o.force)) {
+            status = 1;
+        }
     }
     return status;
 }
@@ -417,7 +547,7 @@ int main(int argc, char** argv) {
     // screen, and the PostScript names of the faces, as the editor has them.
     HDC screen = GetDC(nullptr);
     SetupFonts(screen);
-    int status = o.list ? List(o) : o.report ? Report(o) : Convert(o);
+    int status = o.list ? List(o) : o.report || o.chemReport ? Report(o) : Convert(o);
     FreePolys();
     FreeFonts();
     ReleaseDC(nullptr, screen);

@@ -5,7 +5,7 @@ import pathlib
 import re
 import sys
 
-ORDER = ["platform", "base", "store", "files", "shapes", "render", "postscript", "vector",
+ORDER = ["platform", "base", "store", "chem", "files", "shapes", "render", "postscript", "vector",
          "edit", "collections", "shell", "app"]
 RANK = {m: i for i, m in enumerate(ORDER)}
 

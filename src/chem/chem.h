@@ -1,0 +1,123 @@
+// chem.h — the drawing read as chemistry.
+//
+// A drawing is lines and labels; this module reads it as molecules, so that
+// an archive of drawings can be searched and exchanged with chemistry
+// tools. The reading is ours (interpret.cpp, labels.cpp): each connected
+// group of atoms of a structure becomes one molecule of plain records
+// below — unlabelled vertices are carbons, labels are parsed as formulas
+// or abbreviations, multi-line bonds built by turtle strings are collapsed
+// through their ep0/ep1 pair into one bond between the base atoms, a circle
+// inside a ring makes it aromatic, and a reaction arrow between molecules
+// makes the drawing a reaction. Whatever cannot be read is kept (a label as
+// an alias atom) and named in the molecule's notes.
+//
+// Valence, implicit hydrogens, aromaticity, canonical SMILES, formula, mass
+// and the file formats are RDKit's (toolkit.cpp, the korv_chemkit library):
+// the functions of the last section take the plain records, so RDKit never
+// shows in this header and a program links it only when it calls them.
+//
+// [SECTIONS] records · reading a drawing · labels · toolkit
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Struc;
+
+// ---------------------------------------------------------------- records
+constexpr double StdBlenAngstrom = 1.5;   // one standard bond length of the drawing, in Å
+
+enum class ChemStereo : unsigned char {
+    None,
+    Wedge,      // wedge from the bond's first atom towards the viewer
+    Hash,       // hashed wedge from the first atom, away from the viewer
+    Either,     // wiggly: the configuration is not known
+};
+
+enum class ChemOrder : unsigned char { Single = 1, Double = 2, Triple = 3, Quadruple = 4, Aromatic = 12 };
+
+struct ChemAtom {
+    int element = 6;         // atomic number; 0 for an alias atom
+    int charge = 0;          // formal charge
+    int hydrogens = -1;      // attached hydrogens as written; -1 leaves them to valence
+    bool aromatic = false;   // in a ring marked by a circle
+    std::string alias;       // the label text of an alias atom (element 0)
+    double x = 0, y = 0;     // Å, y upward
+};
+
+struct ChemBond {
+    int a = 0, b = 0;        // atom indices; a is the narrow end of a wedge
+    ChemOrder order = ChemOrder::Single;
+    ChemStereo stereo = ChemStereo::None;
+};
+
+// One connected group of atoms of one structure, or the empty molecule of
+// a structure with nothing chemical in it.
+struct ChemMol {
+    int struc = 0;                   // structure number in the drawing, from 1
+    std::vector<ChemAtom> atoms;
+    std::vector<ChemBond> bonds;
+    std::vector<std::string> notes;  // what could not be read, one line each
+};
+
+// A drawing: its molecules in structure order, and whether a reaction
+// arrow makes it a reaction (molecules behind the arrow's tail are the
+// reactants, beyond its head the products, beside it the agents).
+struct ChemDrawing {
+    std::vector<ChemMol> mols;
+    bool reaction = false;
+    std::vector<int> reactants, agents, products;   // indices into mols
+    std::vector<std::string> notes;                 // notes of the drawing as a whole
+};
+
+// ---------------------------------------------------------------- reading a drawing (interpret.cpp)
+// Reads every structure of StrucTab. blen is the drawing's standard bond
+// length in drawing units (StdBlen); it becomes StdBlenAngstrom.
+ChemDrawing InterpretDrawing(double blen);
+// The molecules of one structure (number: its place in the drawing, from
+// 1). A structure without atoms to read gives one empty molecule and a note.
+std::vector<ChemMol> InterpretStruc(const Struc* s, int number, double blen);
+
+// ---------------------------------------------------------------- labels (labels.cpp)
+// A label read as a fragment: its atoms (coordinates 0) and bonds, and the
+// atom by which it hangs on the point. ok false with why when the label is
+// not chemistry we know.
+struct LabelReading {
+    bool ok = false;
+    std::vector<ChemAtom> atoms;
+    std::vector<ChemBond> bonds;
+    int attach = 0;
+    std::string why;
+};
+// Reads a label in the program's markup: an element with its hydrogens and
+// charge ("CH3", "H3C", "NH2", "N^+^"), an abbreviation (Me, Ph, CO2H, OTs,
+// Boc, ...), or a short condensed formula of those ("CH2OH", "NMe2",
+// "CH(CH3)2"). A left alkyl label (leftAlkyl) hangs by its last atom and
+// reads its hydrogens before their atom ("H3C", "HOH2C").
+LabelReading ParseLabel(const char* text, bool leftAlkyl);
+// Atomic number of an element symbol ("C", "Cl"), 0 when there is none.
+int ElementNumber(const char* symbol, int length);
+
+// ---------------------------------------------------------------- toolkit (toolkit.cpp, korv_chemkit)
+// What RDKit makes of a molecule. ok false with error when RDKit refuses it
+// (a valence it rejects); the other fields are then empty.
+struct MolFacts {
+    bool ok = false;
+    std::string smiles;      // canonical, with stereo
+    std::string formula;     // Hill order, charge appended
+    double mass = 0;         // average molecular weight, g/mol
+    std::string error;
+};
+MolFacts DescribeMol(const ChemMol& m);
+// The molecules as one MOL block (V2000; an empty list gives an empty
+// molecule). A molecule RDKit refuses is written as drawn, unsanitised;
+// error gets its message. name goes in the header line.
+std::string MolBlock(const std::vector<const ChemMol*>& mols, const std::string& name, std::string* error);
+// One SD record per molecule with the fields "name" and "structure".
+std::string SdfRecord(const ChemMol& m, const std::string& name, std::string* error);
+// The reaction as a reaction SMILES and as an RXN file. False with error
+// when a component is refused.
+bool ReactionSmiles(const ChemDrawing& d, std::string* out, std::string* error);
+bool RxnBlock(const ChemDrawing& d, const std::string& name, std::string* out, std::string* error);
+// Standard InChI and InChIKey of a molecule (libinchi). False with error.
+bool MolInchi(const ChemMol& m, std::string* inchi, std::string* key, std::string* error);

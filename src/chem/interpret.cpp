@@ -1,0 +1,401 @@
+// interpret.cpp — a drawing read as molecules.
+//
+// Bonds first: every stored bond is either a plain line (one chemical
+// bond), a component of a turtle-built bond (its ep0/ep1 pair names the two
+// atoms the bond joins, so all components of one pair become one bond and
+// their construction points are never looked at), an arrow (kept for the
+// reaction), or drawing furniture (fill bonds, boxes, brackets). Atoms are
+// then the ends of the chemical bonds and the labelled points; each
+// connected group of them is one molecule. Labels are expanded last, so
+// that a circle is matched against the rings as drawn.
+#include "chem/chem.h"
+
+#include "base/base.h"
+#include "store/store.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+struct DrawnBond {
+    const Atom* a;
+    const Atom* b;
+    ChemOrder order;
+    ChemStereo stereo;
+};
+
+struct Arrow {
+    double tx, ty, hx, hy;   // tail and head, Å
+};
+
+struct Reading {
+    const Struc* s;
+    double scale;                          // Å per drawing unit
+    std::vector<const Atom*> atoms;        // the structure's atoms in list order
+    std::vector<DrawnBond> bonds;
+    std::vector<std::pair<double, double>> circles;
+    std::vector<Arrow> arrows;
+    std::vector<std::string> notes;
+};
+
+const char* TypeName(int type) {
+    switch (type) {
+    case BondExoDouble: return "Exo Double";
+    case BondTriple: return "Triple";
+    case BondShortWedge: return "Short wedge";
+    case BondWedge: return "Wedge";
+    case Bond3Hatched: return "3-Hatched";
+    case Bond5Hatched: return "5-Hatched";
+    case BondWiggly: return "Wiggly";
+    case BondQuad: return "Quad";
+    case BondThickOld: return "Thick";
+    case BondEndoDouble: return "Endo Double";
+    case BondRxnArrow: return "Rxn Arrow";
+    case BondResonance: return "Resonance";
+    default: return "Single";
+    }
+}
+
+void BondMeaning(int type, ChemOrder* order, ChemStereo* stereo) {
+    *order = ChemOrder::Single;
+    *stereo = ChemStereo::None;
+    switch (type) {
+    case BondExoDouble: case BondEndoDouble: *order = ChemOrder::Double; break;
+    case BondTriple: *order = ChemOrder::Triple; break;
+    case BondQuad: *order = ChemOrder::Quadruple; break;
+    case BondShortWedge: case BondWedge: *stereo = ChemStereo::Wedge; break;
+    case Bond3Hatched: case Bond5Hatched: *stereo = ChemStereo::Hash; break;
+    case BondWiggly: *stereo = ChemStereo::Either; break;
+    default: break;
+    }
+}
+
+void AtomPlace(const Reading& r, const Atom* a, double* x, double* y) {
+    *x = (r.s->x0 + double(a->X)) / X2Y * r.scale;
+    *y = -(r.s->y0 + double(a->Y)) * r.scale;
+}
+
+bool InStruc(const Reading& r, const Atom* a) {
+    return a && std::find(r.atoms.begin(), r.atoms.end(), a) != r.atoms.end();
+}
+
+// The bonds of the structure, turtle components collapsed onto their pairs.
+void ReadBonds(Reading& r) {
+    std::map<std::pair<const Atom*, const Atom*>, size_t> byPair;   // unordered pair -> bonds index
+    std::map<std::pair<const Atom*, const Atom*>, bool> arrowSeen;
+    auto add = [&](const Atom* a, const Atom* b, int type) {
+        if (a == b) return;
+        DrawnBond d{a, b, ChemOrder::Single, ChemStereo::None};
+        BondMeaning(type, &d.order, &d.stereo);
+        auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+        auto it = byPair.find(key);
+        if (it == byPair.end()) {
+            byPair[key] = r.bonds.size();
+            r.bonds.push_back(d);
+            return;
+        }
+        // A bond drawn over another between the same atoms: the richer one counts.
+        DrawnBond& old = r.bonds[it->second];
+        if (int(d.order) > int(old.order) || (d.order == old.order && d.stereo != ChemStereo::None)) old = d;
+    };
+    for (const Bond* b = r.s->blist; b; b = b->blink) {
+        int type = b->type;
+        if (IsFillBond(type) || IsBoxBond(type)) continue;
+        if (!InStruc(r, b->a0) || !InStruc(r, b->a1)) continue;
+        if (type == BondSingle || type == BondRing || (type == BondThickOld && !b->ep0)) {
+            add(b->a0, b->a1, type);
+            continue;
+        }
+        if (!IsMacroBond(type)) {
+            r.notes.push_back("a bond of unknown type " + std::to_string(type) + " left out");
+            continue;
+        }
+        if (!InStruc(r, b->ep0) || !InStruc(r, b->ep1) || b->ep0 == b->ep1) {
+            r.notes.push_back(std::string("a ") + TypeName(type) + " line without the atoms it joins left out");
+            continue;
+        }
+        if (type == BondRxnArrow) {
+            auto key = std::make_pair(b->ep0, b->ep1);
+            if (arrowSeen[key]) continue;
+            arrowSeen[key] = true;
+            Arrow w;
+            AtomPlace(r, b->ep0, &w.tx, &w.ty);
+            AtomPlace(r, b->ep1, &w.hx, &w.hy);
+            r.arrows.push_back(w);
+            continue;
+        }
+        if (type == BondResonance) continue;
+        add(b->ep0, b->ep1, type);
+    }
+}
+
+// ---------------------------------------------------------------- rings
+// The smallest ring of the molecule whose outline holds the point: each
+// bond's shortest cycle is a candidate.
+bool Inside(const std::vector<int>& ring, const ChemMol& m, double px, double py) {
+    bool in = false;
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const ChemAtom& a = m.atoms[size_t(ring[i])];
+        const ChemAtom& b = m.atoms[size_t(ring[j])];
+        if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x) in = !in;
+    }
+    return in;
+}
+
+double Area(const std::vector<int>& ring, const ChemMol& m) {
+    double s = 0;
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+        s += m.atoms[size_t(ring[j])].x * m.atoms[size_t(ring[i])].y - m.atoms[size_t(ring[i])].x * m.atoms[size_t(ring[j])].y;
+    return std::fabs(s) / 2;
+}
+
+// Shortest path from -> to that does not use bond skip (atom indices, to
+// first), empty when there is none.
+std::vector<int> ShortestCycle(const ChemMol& m, size_t skip) {
+    int from = m.bonds[skip].a, to = m.bonds[skip].b;
+    std::vector<int> prev(m.atoms.size(), -2);
+    std::vector<int> queue{from};
+    prev[size_t(from)] = -1;
+    for (size_t q = 0; q < queue.size(); ++q) {
+        int at = queue[q];
+        if (at == to) break;
+        for (size_t k = 0; k < m.bonds.size(); ++k) {
+            if (k == skip) continue;
+            const ChemBond& b = m.bonds[k];
+            int next = b.a == at ? b.b : b.b == at ? b.a : -1;
+            if (next < 0 || prev[size_t(next)] != -2) continue;
+            prev[size_t(next)] = at;
+            queue.push_back(next);
+        }
+    }
+    std::vector<int> ring;
+    if (prev[size_t(to)] == -2) return ring;
+    for (int at = to; at != -1; at = prev[size_t(at)]) ring.push_back(at);
+    return ring;
+}
+
+void MarkAromatic(ChemMol& m, double cx, double cy) {
+    std::vector<int> best;
+    double bestArea = 0;
+    for (size_t k = 0; k < m.bonds.size(); ++k) {
+        std::vector<int> ring = ShortestCycle(m, k);
+        if (ring.size() < 3 || !Inside(ring, m, cx, cy)) continue;
+        double area = Area(ring, m);
+        if (best.empty() || area < bestArea) best = ring, bestArea = area;
+    }
+    for (size_t i = 0; i < best.size(); ++i) {
+        int a = best[i], b = best[(i + 1) % best.size()];
+        m.atoms[size_t(a)].aromatic = true;
+        for (ChemBond& bd : m.bonds)
+            if ((bd.a == a && bd.b == b) || (bd.a == b && bd.b == a)) bd.order = ChemOrder::Aromatic;
+    }
+}
+
+// ---------------------------------------------------------------- labels
+bool LabelKind(int t) { return t == PtPoint || t == PtLeftAlkyl || t == PtCenteredAlkyl; }
+
+std::string LabelOf(const Atom* a) {
+    if (!LabelKind(a->PtType)) return {};
+    char buf[PayloadBufSize] = {};
+    GetPayload(a, buf);
+    return buf;
+}
+
+// Replaces atom i (a labelled point) by its label's fragment: the attach
+// atom takes the point's place, the others go out away from its bonds.
+void ExpandLabel(ChemMol& m, int i, const std::string& text, bool left) {
+    LabelReading r = ParseLabel(text.c_str(), left);
+    ChemAtom& at = m.atoms[size_t(i)];
+    if (!r.ok) {
+        at.element = 0;
+        at.hydrogens = -1;
+        at.alias = text;
+        m.notes.push_back("label \"" + text + "\": " + r.why + "; kept as an alias");
+        return;
+    }
+    double px = at.x, py = at.y;
+    // Direction away from the point's neighbours.
+    double dx = 0, dy = 0;
+    for (const ChemBond& b : m.bonds) {
+        int o = b.a == i ? b.b : b.b == i ? b.a : -1;
+        if (o < 0) continue;
+        dx += px - m.atoms[size_t(o)].x;
+        dy += py - m.atoms[size_t(o)].y;
+    }
+    double len = std::hypot(dx, dy);
+    if (len < 1e-9) dx = left ? -1 : 1, dy = 0, len = 1;
+    dx /= len, dy /= len;
+    std::vector<int> index(r.atoms.size(), -1);
+    index[size_t(r.attach)] = i;
+    bool arom = at.aromatic;
+    at = r.atoms[size_t(r.attach)];
+    at.aromatic = at.aromatic || arom;
+    at.x = px, at.y = py;
+    for (size_t k = 0; k < r.atoms.size(); ++k) {
+        if (int(k) == r.attach) continue;
+        index[k] = int(m.atoms.size());
+        m.atoms.push_back(r.atoms[k]);
+    }
+    // Breadth first from the attach atom, each child a bond length further
+    // out, fanned around the parent's direction.
+    std::vector<int> queue{r.attach};
+    std::vector<double> dirx(r.atoms.size(), dx), diry(r.atoms.size(), dy);
+    std::vector<bool> placed(r.atoms.size(), false);
+    placed[size_t(r.attach)] = true;
+    static const double Fan[] = {0, 60, -60, 120, -120, 180};
+    for (size_t q = 0; q < queue.size(); ++q) {
+        int p = queue[q];
+        int nth = 0;
+        for (const ChemBond& b : r.bonds) {
+            int c = b.a == p ? b.b : b.b == p ? b.a : -1;
+            if (c < 0 || placed[size_t(c)]) continue;
+            placed[size_t(c)] = true;
+            double ang = (Fan[std::min(nth++, 5)] + (q % 2 ? 30 : -30)) * 3.14159265358979 / 180;
+            double cx = dirx[size_t(p)] * std::cos(ang) - diry[size_t(p)] * std::sin(ang);
+            double cy = dirx[size_t(p)] * std::sin(ang) + diry[size_t(p)] * std::cos(ang);
+            dirx[size_t(c)] = cx, diry[size_t(c)] = cy;
+            ChemAtom& ca = m.atoms[size_t(index[size_t(c)])];
+            const ChemAtom& pa = m.atoms[size_t(index[size_t(p)])];
+            ca.x = pa.x + cx * StdBlenAngstrom;
+            ca.y = pa.y + cy * StdBlenAngstrom;
+            queue.push_back(c);
+        }
+    }
+    for (const ChemBond& b : r.bonds) {
+        ChemBond nb = b;
+        nb.a = index[size_t(b.a)];
+        nb.b = index[size_t(b.b)];
+        m.bonds.push_back(nb);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- molecules
+std::vector<ChemMol> InterpretStruc(const Struc* s, int number, double blen) {
+    Reading r;
+    r.s = s;
+    r.scale = StdBlenAngstrom / (blen > 0 ? blen : 16);
+    for (const Atom* a = s->alist; a; a = a->alink) r.atoms.push_back(a);
+    ReadBonds(r);
+    for (const Atom* a : r.atoms)
+        if (a->PtType == PtCircle) {
+            double x, y;
+            AtomPlace(r, a, &x, &y);
+            r.circles.push_back({x, y});
+        }
+    // The atoms of the molecules: bond ends and labelled points, in list order.
+    std::map<const Atom*, int> index;
+    std::vector<const Atom*> chem;
+    auto take = [&](const Atom* a) {
+        if (index.count(a)) return;
+        index[a] = int(chem.size());
+        chem.push_back(a);
+    };
+    for (const DrawnBond& b : r.bonds) take(b.a), take(b.b);
+    for (const Atom* a : r.atoms)
+        if (LabelKind(a->PtType) && !LabelOf(a).empty()) take(a);
+    std::sort(chem.begin(), chem.end(), [&](const Atom* a, const Atom* b) {
+        return std::find(r.atoms.begin(), r.atoms.end(), a) < std::find(r.atoms.begin(), r.atoms.end(), b);
+    });
+    for (size_t i = 0; i < chem.size(); ++i) index[chem[i]] = int(i);
+    // Connected groups (union-find).
+    std::vector<int> root(chem.size());
+    for (size_t i = 0; i < root.size(); ++i) root[i] = int(i);
+    auto find = [&](int x) {
+        while (root[size_t(x)] != x) x = root[size_t(x)] = root[size_t(root[size_t(x)])];
+        return x;
+    };
+    for (const DrawnBond& b : r.bonds) root[size_t(find(index[b.a]))] = find(index[b.b]);
+    std::vector<ChemMol> mols;
+    std::map<int, size_t> molOf;            // root -> mols index
+    std::vector<std::pair<size_t, int>> place(chem.size());   // molecule, atom index in it
+    for (size_t i = 0; i < chem.size(); ++i) {
+        int g = find(int(i));
+        if (!molOf.count(g)) {
+            molOf[g] = mols.size();
+            mols.emplace_back();
+            mols.back().struc = number;
+        }
+        ChemMol& m = mols[molOf[g]];
+        ChemAtom a;
+        AtomPlace(r, chem[i], &a.x, &a.y);
+        place[i] = {molOf[g], int(m.atoms.size())};
+        m.atoms.push_back(a);
+    }
+    for (const DrawnBond& b : r.bonds) {
+        auto [mi, ai] = place[size_t(index[b.a])];
+        ChemBond cb;
+        cb.a = ai;
+        cb.b = place[size_t(index[b.b])].second;
+        cb.order = b.order;
+        cb.stereo = b.stereo;
+        mols[mi].bonds.push_back(cb);
+    }
+    for (ChemMol& m : mols)
+        for (auto [cx, cy] : r.circles) MarkAromatic(m, cx, cy);
+    for (size_t i = 0; i < chem.size(); ++i) {
+        std::string text = LabelOf(chem[i]);
+        if (!text.empty()) ExpandLabel(mols[place[i].first], place[i].second, text, chem[i]->PtType == PtLeftAlkyl);
+    }
+    if (mols.empty()) {
+        mols.emplace_back();
+        mols.back().struc = number;
+        mols.back().notes.push_back("nothing chemical in this structure");
+    }
+    // Notes of the structure's bonds go with its first molecule.
+    mols[0].notes.insert(mols[0].notes.begin(), r.notes.begin(), r.notes.end());
+    return mols;
+}
+
+// ---------------------------------------------------------------- the drawing
+namespace {
+
+// The arrows of one structure (the same reading as InterpretStruc's).
+std::vector<Arrow> ArrowsOf(const Struc* s, double blen) {
+    Reading r;
+    r.s = s;
+    r.scale = StdBlenAngstrom / (blen > 0 ? blen : 16);
+    for (const Atom* a = s->alist; a; a = a->alink) r.atoms.push_back(a);
+    ReadBonds(r);
+    return r.arrows;
+}
+
+}  // namespace
+
+ChemDrawing InterpretDrawing(double blen) {
+    ChemDrawing d;
+    std::vector<Arrow> arrows;
+    int number = 0;
+    for (int i = 0; i < MaxStrucs; ++i) {
+        const Struc* s = &StrucTab[i];
+        if (!s->busy) continue;
+        std::vector<ChemMol> mols = InterpretStruc(s, ++number, blen);
+        for (ChemMol& m : mols) d.mols.push_back(std::move(m));
+        std::vector<Arrow> w = ArrowsOf(s, blen);
+        arrows.insert(arrows.end(), w.begin(), w.end());
+    }
+    if (arrows.empty()) return d;
+    if (arrows.size() > 1)
+        d.notes.push_back(std::to_string(arrows.size()) + " reaction arrows: only the first is read");
+    const Arrow& w = arrows[0];
+    double ax = w.hx - w.tx, ay = w.hy - w.ty, l2 = ax * ax + ay * ay;
+    for (size_t k = 0; k < d.mols.size(); ++k) {
+        const ChemMol& m = d.mols[k];
+        if (m.atoms.empty()) continue;
+        double cx = 0, cy = 0;
+        for (const ChemAtom& a : m.atoms) cx += a.x, cy += a.y;
+        cx /= double(m.atoms.size()), cy /= double(m.atoms.size());
+        double t = ((cx - w.tx) * ax + (cy - w.ty) * ay) / l2;
+        (t < 0 ? d.reactants : t > 1 ? d.products : d.agents).push_back(int(k));
+    }
+    if (d.reactants.empty() || d.products.empty()) {
+        d.notes.push_back("a reaction arrow without molecules on both sides: not read as a reaction");
+        d.reactants.clear(), d.agents.clear(), d.products.clear();
+        return d;
+    }
+    d.reaction = true;
+    return d;
+}

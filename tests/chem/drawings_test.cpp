@@ -1,0 +1,180 @@
+// Drawings built as the editor builds them, read as molecules: canonical
+// SMILES and formula per drawing, and every MOL and SD file written read
+// back by RDKit and by Open Babel as the same molecule.
+#include "chem_fixture.h"
+
+#include "base/ids.h"
+
+#include <GraphMol/FileParsers/FileParsers.h>
+#include <GraphMol/FileParsers/MolSupplier.h>
+
+using namespace chemtest;
+
+namespace {
+
+struct Row {
+    const char* id;
+    void (*build)();
+    const char* smiles;    // as a chemist writes it; compared in canonical form
+    const char* formula;
+};
+
+// Ethane-ol drawn as a zigzag with its oxygen as the label "OH".
+void Ethanol() {
+    Sketch k;
+    int a = k.Point(0, 0), b = k.Point(14, -8), o = k.Point(28, 0, "OH");
+    k.Line(a, b);
+    k.Line(b, o);
+}
+
+// A Kekulé ring of Exo Double and Single bonds; the top atom gets label.
+void KekuleRing(const char* top) {
+    Sketch k;
+    std::vector<int> h = k.Hexagon(30, 30);
+    for (int i = 0; i < 6; ++i) k.Line(h[size_t(i)], h[size_t((i + 1) % 6)], i % 2 ? BondSingle : BondExoDouble);
+    if (top) k.Line(h[0], k.Point(30, -2, top));
+}
+void Toluene() { KekuleRing("CH3"); }
+void Benzene() { KekuleRing(nullptr); }
+
+void CircleBenzene() {
+    Sketch k;
+    k.Template(k.Point(0, 0), k.Point(16, 0), TplC6H6Circle);
+}
+// The phenyl template hangs its ring on the base bond's second atom.
+void PhenylCircle() {
+    Sketch k;
+    k.Template(k.Point(0, 0), k.Point(16, 0), TplPhenylCircle);
+}
+
+// Butan-2-ol with its OH up from the stereocentre, by wedge or hash.
+void Butanol(int type) {
+    Sketch k;
+    int c1 = k.Point(0, 0), c0 = k.Point(-14, 8), c2 = k.Point(14, 8), c3 = k.Point(28, 0);
+    int o = k.Point(0, -16, "OH");
+    k.Line(c0, c1);
+    k.Line(c1, c2);
+    k.Line(c2, c3);
+    k.Line(c1, o, type);
+}
+void WedgeButanol() { Butanol(BondWedge); }
+void HashButanol() { Butanol(Bond3Hatched); }
+
+void AceticAcid() {
+    Sketch k;
+    k.Line(k.Point(0, 0), k.Point(14, -8, "CO2H"));
+}
+
+void Tetramethylammonium() {
+    Sketch k;
+    int n = k.Point(0, 0, "N^+^");
+    for (auto [x, y] : {std::pair{16.f, 0.f}, {-16.f, 0.f}, {0.f, 16.f}, {0.f, -16.f}}) k.Line(n, k.Point(x, y));
+}
+
+// Acetonitrile drawn with a Triple bond and a Left Alkyl "H3C".
+void Acetonitrile() {
+    Sketch k;
+    int c = k.Point(16, 0);
+    k.Line(k.Point(0, 0, "H3C", PtLeftAlkyl), c);
+    k.Line(c, k.Point(32, 0, "N"), BondTriple);
+}
+
+const Row Rows[] = {
+    {"ethanol", Ethanol, "CCO", "C2H6O"},
+    {"toluene", Toluene, "Cc1ccccc1", "C7H8"},
+    {"benzene-exo", Benzene, "c1ccccc1", "C6H6"},
+    {"benzene-circle", CircleBenzene, "c1ccccc1", "C6H6"},
+    {"phenyl-circle", PhenylCircle, "Cc1ccccc1", "C7H8"},
+    {"wedge", WedgeButanol, "C[C@@H](O)CC", "C4H10O"},
+    {"hash", HashButanol, "C[C@H](O)CC", "C4H10O"},
+    {"acetic-acid", AceticAcid, "CC(=O)O", "C2H4O2"},
+    {"ammonium", Tetramethylammonium, "C[N+](C)(C)C", "C4H12N+"},
+    {"acetonitrile", Acetonitrile, "CC#N", "C2H3N"},
+};
+
+}  // namespace
+
+TEST(ChemDrawings, EachReadsAsItsMoleculeAndReadsBackFromMolAndSdf) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    for (const Row& row : Rows) {
+        SCOPED_TRACE(row.id);
+        ResetStore();
+        row.build();
+        ChemDrawing d = InterpretDrawing(16);
+        ASSERT_EQ(d.mols.size(), 1u);
+        const ChemMol& m = d.mols[0];
+        EXPECT_TRUE(m.notes.empty()) << m.notes[0];
+        MolFacts f = DescribeMol(m);
+        ASSERT_TRUE(f.ok) << f.error;
+        EXPECT_EQ(f.smiles, Canon(row.smiles));
+        EXPECT_EQ(f.formula, row.formula);
+        // Construction points of the turtle bonds are not atoms.
+        std::unique_ptr<RDKit::ROMol> built(RDKit::SmilesToMol(row.smiles));
+        EXPECT_EQ(m.atoms.size(), built->getNumAtoms());
+
+        std::string error;
+        std::string block = MolBlock({&m}, row.id, &error);
+        EXPECT_EQ(error, "");
+        std::unique_ptr<RDKit::ROMol> back(RDKit::MolBlockToMol(block));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(RDKit::MolToSmiles(*back), f.smiles);
+        std::string mol = h.Dir() + "/" + row.id + ".mol", sdf = h.Dir() + "/" + row.id + ".sdf";
+        ASSERT_TRUE(WriteText(mol, block));
+        std::string record = SdfRecord(m, row.id, &error);
+        ASSERT_TRUE(WriteText(sdf, record + record));
+        RDKit::SDMolSupplier supplier(sdf);
+        int n = 0;
+        while (!supplier.atEnd()) {
+            std::unique_ptr<RDKit::ROMol> r(supplier.next());
+            ASSERT_TRUE(r);
+            EXPECT_EQ(RDKit::MolToSmiles(*r), f.smiles);
+            EXPECT_EQ(r->getProp<std::string>("name"), row.id);
+            EXPECT_EQ(r->getProp<std::string>("structure"), "1");
+            ++n;
+        }
+        EXPECT_EQ(n, 2);
+        EXPECT_EQ(BabelReads(mol, "mol"), std::vector<std::string>{f.smiles});
+        EXPECT_EQ(BabelReads(sdf, "sdf"), (std::vector<std::string>{f.smiles, f.smiles}));
+    }
+}
+
+// Two structures and a reaction arrow between them, in a third.
+TEST(ChemDrawings, AnArrowBetweenMoleculesMakesAReaction) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    {
+        Sketch a(100, 200);
+        int c = a.Point(0, 0), o = a.Point(14, -8, "OH");
+        a.Line(a.Point(-14, 8), c);
+        a.Line(c, o);
+        Sketch w(160, 200);
+        w.Line(w.Point(0, 0), w.Point(40, 0), BondRxnArrow);
+        Sketch b(240, 200);
+        int c2 = b.Point(0, 0);
+        b.Line(b.Point(-14, 8), c2);
+        b.Line(c2, b.Point(14, -8, "O"), BondExoDouble);
+        Sketch agent(180, 170);   // above the arrow
+        agent.Point(0, 0, "Pd");
+    }
+    ChemDrawing d = InterpretDrawing(16);
+    ASSERT_TRUE(d.reaction);
+    ASSERT_EQ(d.reactants.size(), 1u);
+    ASSERT_EQ(d.products.size(), 1u);
+    ASSERT_EQ(d.agents.size(), 1u);
+    std::string rxn, error;
+    ASSERT_TRUE(ReactionSmiles(d, &rxn, &error)) << error;
+    EXPECT_EQ(rxn, "CCO>[Pd]>CC=O");
+    std::string block;
+    ASSERT_TRUE(RxnBlock(d, "oxidation", &block, &error)) << error;
+    std::string path = h.Dir() + "/r.rxn";
+    ASSERT_TRUE(WriteText(path, block));
+    int status = 0;
+    std::string out = Shell("obabel -irxn '" + path + "' -osmi", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("1 molecule converted"), std::string::npos) << out;
+    // The arrow's structure holds nothing chemical.
+    ASSERT_EQ(d.mols.size(), 4u);
+    EXPECT_TRUE(d.mols[1].atoms.empty());
+    EXPECT_EQ(d.mols[1].notes, std::vector<std::string>{"nothing chemical in this structure"});
+}

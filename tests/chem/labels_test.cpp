@@ -1,0 +1,108 @@
+// The label reader: formulas, abbreviations and condensed groups, each
+// hung on a methyl and compared by canonical SMILES; and the labels it
+// must refuse, with the reason it gives.
+#include "chem_fixture.h"
+
+using namespace chemtest;
+
+namespace {
+
+// CH3 bonded to the label's attach atom.
+std::string OnMethyl(const char* label, bool left, std::string* why) {
+    LabelReading r = ParseLabel(label, left);
+    *why = r.why;
+    if (!r.ok) return "refused";
+    ChemMol m;
+    m.atoms = r.atoms;
+    m.bonds = r.bonds;
+    m.atoms.push_back(ChemAtom{});
+    ChemBond b;
+    b.a = int(m.atoms.size()) - 1;
+    b.b = r.attach;
+    m.bonds.push_back(b);
+    MolFacts f = DescribeMol(m);
+    return f.ok ? f.smiles : "rdkit: " + f.error;
+}
+
+struct Row {
+    const char* label;
+    bool left;
+    const char* smiles;   // of CH3-label
+};
+
+const Row Read[] = {
+    {"OH", false, "CO"},          {"HO", true, "CO"},           {"CH3", false, "CC"},
+    {"H3C", true, "CC"},          {"H3C", false, "CC"},         {"NH2", false, "CN"},
+    {"H2N", true, "CN"},          {"O", false, "CO"},           {"Cl", false, "CCl"},
+    {"N^+^", false, "C[NH3+]"},   {"O^-^", false, "C[O-]"},     {"NH3^+^", false, "C[NH3+]"},
+    {"NH3+", false, "C[NH3+]"},   {"CH$3", false, "CC"},        {"C\\2\\H5", false, "CCC"},
+    {"Me", false, "CC"},          {"Et", false, "CCC"},         {"Pr", false, "CCCC"},
+    {"iPr", false, "CC(C)C"},     {"tBu", false, "CC(C)(C)C"},  {"Ph", false, "Cc1ccccc1"},
+    {"Bn", false, "CCc1ccccc1"},  {"Ac", false, "CC(C)=O"},     {"OMe", false, "COC"},
+    {"OEt", false, "CCOC"},       {"OAc", false, "COC(C)=O"},   {"CO2H", false, "CC(=O)O"},
+    {"COOH", false, "CC(=O)O"},   {"CO2Me", false, "COC(C)=O"}, {"CN", false, "CC#N"},
+    {"NO2", false, "C[N+](=O)[O-]"}, {"CF3", false, "CC(F)(F)F"}, {"SO3H", false, "CS(=O)(=O)O"},
+    {"OTs", false, "COS(=O)(=O)c1ccc(C)cc1"}, {"Boc", false, "CC(=O)OC(C)(C)C"},
+    {"NHBoc", false, "CNC(=O)OC(C)(C)C"}, {"CH2OH", false, "CCO"}, {"CH2CH3", false, "CCC"},
+    {"NMe2", false, "CN(C)C"},    {"N(CH3)2", false, "CN(C)C"}, {"CH(CH3)2", false, "CC(C)C"},
+    {"C(CH3)3", false, "CC(C)(C)C"}, {"(CH2)2OH", false, "CCCO"}, {"CH2Ph", false, "CCc1ccccc1"},
+    {"OCH3", false, "COC"},       {"C6H5", false, "Cc1ccccc1"},  {"H", false, "[H]C"},       {"CCl3", false, "CC(Cl)(Cl)Cl"},
+    // Left-running labels hang by their last atom.
+    {"MeO", true, "COC"},         {"HOH2C", true, "CCO"},       {"HOOC", true, "CC(=O)O"},
+    {"MeO2C", true, "COC(C)=O"},  {"F3C", true, "CC(F)(F)F"},   {"O2N", true, "C[N+](=O)[O-]"},
+    {"NC", true, "CC#N"},         {"Me3Si", true, "C[Si](C)(C)C"}, {"AcHN", true, "CNC(C)=O"},
+    {"PhCH2", true, "CCc1ccccc1"},
+};
+
+struct Refusal {
+    const char* label;
+    const char* why;
+};
+
+const Refusal Refused[] = {
+    {"Xy", "no element Xy"},
+    {"Q", "no element Q"},
+    {"R1", "an R-group"},
+    {"Ar", "an R-group"},
+    {"CH^+", "markup without its closing ^"},
+    {"C\\2", "markup without its closing \\"},
+    {"%aOH", "a character of the Special font"},
+    {"N^x^", "superscript \"x\" is not a charge"},
+    {"CH3 ", "the character  "},
+    {"2", "a count without its group"},
+    {"C(CH3", "a ( without its )"},
+    {"CH3)", "a ) without its ("},
+    {"hO", "no element begins with h"},
+    {"C0", "a count of 0"},
+};
+
+}  // namespace
+
+TEST(ChemLabels, FormulasAbbreviationsAndCondensedGroupsRead) {
+    for (const Row& row : Read) {
+        SCOPED_TRACE(std::string(row.label) + (row.left ? " (left)" : ""));
+        std::string why;
+        EXPECT_EQ(OnMethyl(row.label, row.left, &why), Canon(row.smiles)) << why;
+    }
+}
+
+TEST(ChemLabels, WhatIsNotChemistryIsRefusedWithItsReason) {
+    for (const Refusal& r : Refused) {
+        SCOPED_TRACE(r.label);
+        LabelReading lr = ParseLabel(r.label, false);
+        EXPECT_FALSE(lr.ok);
+        EXPECT_EQ(lr.why, r.why);
+    }
+    std::string longest(MaxLabel, 'C');
+    LabelReading lr = ParseLabel(longest.c_str(), false);
+    EXPECT_FALSE(lr.ok);
+    EXPECT_EQ(lr.why, "too long for a formula (200 characters)");
+}
+
+TEST(ChemLabels, ElementSymbolsAreCaseExact) {
+    EXPECT_EQ(ElementNumber("C", 1), 6);
+    EXPECT_EQ(ElementNumber("Cl", 2), 17);
+    EXPECT_EQ(ElementNumber("Og", 2), 118);
+    EXPECT_EQ(ElementNumber("CL", 2), 0);
+    EXPECT_EQ(ElementNumber("J", 1), 0);
+}
