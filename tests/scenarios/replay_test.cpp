@@ -297,6 +297,10 @@ TEST_F(Replay, MalformedScriptsAreRefusedBeforeAnythingRuns) {
         {"start\nmove 2147483647 0\n", "s.korv:2: X lies outside -32768..32767\n"},
         {"start\ndrag 0 0 10 -32769\n", "s.korv:2: Y2 lies outside -32768..32767\n"},
         {"start\nbusy\n  down 1 40000\n", "s.korv:3: Y lies outside -32768..32767\n"},
+        {"start\npointer 5\n", "s.korv:2: expected Y\n"},
+        {"start\npen nowhere\n", "s.korv:2: expected X (or none)\n"},
+        {"start\nbeeps -1\n", "s.korv:2: beeps takes 0 or more\n"},
+        {"pen none\n", "s.korv:1: the program is not started yet (start)\n"},
     };
     for (const Case& c : cases) {
         Outcome r = Play(c.script);
@@ -335,6 +339,15 @@ TEST_F(Replay, FailuresNameTheirLine) {
         {"start\nexpect-no-file a.nft\n", "s.korv:2: the file ./A.NFT exists\n"},
         {"start\ncompare A.NFT B.NFT\n", "s.korv:2: A.NFT (3 bytes) and B.NFT (3 bytes) differ from byte 0 on\n"},
         {"start\nbusy\n  down 1 1\nwait 10\n", "s.korv:2: 1 busy input(s) of this line were not taken (by line 4)\n"},
+        // Draw mode: the pointer jumps onto the atom, the pen is on it, one beep
+        // for clicking the pen atom again.
+        {"start\ncommand 901\nbox No Object to Edit | Make new Object? -> OK\nclick 200 200\npointer 200 201\n",
+         "s.korv:5: the pointer stands at drawing point 200 200, not 200 201\n"},
+        {"start\ncommand 901\npen 200 200\n", "s.korv:3: there is no pen atom, not one at 200 200\n"},
+        {"start\ncommand 901\nbox No Object to Edit | Make new Object? -> OK\nclick 200 200\npen none\n",
+         "s.korv:5: the pen atom is at 200 200, not none\n"},
+        {"start\ncommand 901\nbox No Object to Edit | Make new Object? -> OK\nclick 200 200\nclick 202 202\nbeeps 0\n",
+         "s.korv:6: 1 beeps since the last count, not 0\n"},
         // A circle's rubber band still waits for the release: the run stops.
         {"start\ncommand 901\nbox No Object to Edit | Make new Object? -> OK\nclick 200 200\n"
          "dialog 180\n  check 6\n  press 1\nbusy\n  down 200 200\ndblclick 200 200\n",
