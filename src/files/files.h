@@ -1,8 +1,8 @@
 // files.h — what the drawing-file readers and writers share with each other
 // and with the libraries and the trash can: a byte source or sink that is a
 // platform file or a memory buffer (`KFile`), the little-endian fields of the
-// binary formats, the writers' name rule, and the hooks through which a
-// reader tells the window about what it read.
+// binary formats, the writers' name rule, and the message by which a reader
+// asks the main window to show what it read.
 //
 // Reads never go past the data: a short read returns what there was and the
 // field readers return false. Reads and writes of a platform file are
