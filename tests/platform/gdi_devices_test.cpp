@@ -98,7 +98,10 @@ TEST(GdiPrinter, UnwritableFileFailsAtStartDoc) {
     EnsureApp();
     HDC dc = CreateDC("PDF", "PDF File", "/nonexistent-dir/x/out.pdf", nullptr);
     ASSERT_NE(dc, nullptr);
+    // Quietly: Qt's painter is not started on a file that cannot be opened.
+    testing::internal::CaptureStderr();
     EXPECT_LE(Escape(dc, STARTDOC, 4, "Korv", nullptr), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_LE(Escape(dc, NEWFRAME, 0, nullptr, nullptr), 0);
     EXPECT_LE(Escape(dc, ENDDOC, 0, nullptr, nullptr), 0);
     EXPECT_TRUE(DeleteDC(dc));

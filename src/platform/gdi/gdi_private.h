@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QFile>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRect>
@@ -105,6 +106,7 @@ struct DeviceContext {
     bool antialias = true;
     // printer
     std::string driver, device, port;
+    std::unique_ptr<QFile> pdfFile;   // the PDF driver's output, opened before the writer
     std::unique_ptr<QPdfWriter> pdf;
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<QPainter> ownPainter;

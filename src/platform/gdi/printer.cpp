@@ -74,20 +74,29 @@ static int StartDoc(HDC dc, const std::string& docName) {
     bool ok = false;
     if (dc->driver == "PDF") {
         if (dc->port.empty()) return -1;
-        dc->pdf = std::make_unique<QPdfWriter>(QString::fromLocal8Bit(dc->port.c_str()));
+        // The file is opened here, so that one that cannot be written fails
+        // the document quietly instead of failing the painter in Qt.
+        dc->pdfFile = std::make_unique<QFile>(QString::fromLocal8Bit(dc->port.c_str()));
+        if (!dc->pdfFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            dc->pdfFile.reset();
+            dc->ownPainter.reset();
+            return -1;
+        }
+        dc->pdf = std::make_unique<QPdfWriter>(dc->pdfFile.get());
         dc->pdf->setResolution(PdfDpi);
         dc->pdf->setPageSize(QPageSize(QPageSize::Letter));
         dc->pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
         dc->pdf->setTitle(QString::fromLocal8Bit(docName.c_str()));
         dc->pdf->setCreator("Korv 9000");
         ok = dc->ownPainter->begin(dc->pdf.get());
-    } else if (dc->printer) {
+    } else if (dc->printer && dc->printer->isValid()) {
         dc->printer->setDocName(QString::fromLocal8Bit(docName.c_str()));
         ok = dc->ownPainter->begin(dc->printer.get());
     }
     if (!ok) {
         dc->ownPainter.reset();
         dc->pdf.reset();
+        dc->pdfFile.reset();
         return -1;
     }
     dc->painter = dc->ownPainter.get();
@@ -102,6 +111,11 @@ static int EndDoc(HDC dc) {
     dc->painter = nullptr;
     dc->ownPainter.reset();
     dc->pdf.reset();
+    if (dc->pdfFile) {   // a full disk shows when the file is closed
+        dc->pdfFile->close();
+        ok = ok && dc->pdfFile->error() == QFileDevice::NoError;
+        dc->pdfFile.reset();
+    }
     dc->docStarted = false;
     return ok ? 1 : -1;
 }
