@@ -363,7 +363,8 @@ BOOL NEWLIBPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
-            EditText(dlg, 10, LibPath, LibPathSize, 80);
+            // A name cut to fit would name another file: it is refused.
+            if (!GetDlgName(dlg, 10, LibPath, LibPathSize)) return TRUE;
             EndDialog(dlg, 1);
             return TRUE;
         }
@@ -424,7 +425,7 @@ BOOL LIBRENAMEPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
 // "Change to..." and a double click: the picked file in LibDirPath.
 static void ChangeTo(HWND dlg, bool fromList) {
     char dir[LibPathSize] = {};
-    GetDlgItemText(dlg, 10, dir, sizeof dir);
+    if (!GetDlgName(dlg, 10, dir, sizeof dir)) return;
     for (char* p = dir; *p; ++p) *p = char(std::toupper(static_cast<unsigned char>(*p)));
     std::size_t n = std::strlen(dir);
     // An empty field is the current directory, not the root.
@@ -438,7 +439,12 @@ static void ChangeTo(HWND dlg, bool fromList) {
     if (sel < 0) return;
     char file[FileNameSize] = {};
     SendDlgItemMessage(dlg, 20, LB_GETTEXT, WPARAM(sel), reinterpret_cast<LPARAM>(file));
-    std::snprintf(LibPath, LibPathSize, "%s%s", LibDirPath, file);
+    if (std::strlen(LibDirPath) + std::strlen(file) >= std::size_t(LibPathSize)) {
+        ShowNameTooLong("Change Library", LibPathSize - 1);
+        return;
+    }
+    std::strcpy(LibPath, LibDirPath);
+    std::strcat(LibPath, file);
     EndDialog(dlg, 1);
 }
 

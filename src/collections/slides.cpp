@@ -12,6 +12,7 @@
 #include "base/base.h"
 #include "base/ids.h"
 #include "base/state.h"
+#include "files/files.h"
 #include "render/render.h"
 #include "store/store.h"
 
@@ -345,7 +346,7 @@ BOOL SHOFILEPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
-            GetDlgItemText(dlg, 12, shoScript, ScriptLineSize);
+            if (!GetDlgName(dlg, 12, shoScript, LibPathSize)) return TRUE;
             Upper(shoScript);
             EndDialog(dlg, 1);
             return TRUE;

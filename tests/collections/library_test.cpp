@@ -78,6 +78,17 @@ TEST(Library, ANewLibraryIsItsHeaderAndEndMarkAndAnEntryIsItsRecords) {
     EXPECT_STREQ(LibName, "methyl");
 }
 
+// A library name too long for the program is refused, not cut: the dialog
+// stays open.
+TEST(Library, ANameThatDoesNotFitIsRefused) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.ExpectBox("Say What?", "That name is too long.\nAt most 78 characters fit.");
+    h.ExpectDialog(375).SetText(10, std::string(100, 'L')).Press(1).Press(2);
+    h.Command(hWndMain, CmdOpenLibrary);
+    EXPECT_STREQ(LibPath, "");
+}
+
 TEST(Library, SaveReplaceLeavesTheNewVersionLastUnderTheOldName) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
