@@ -1,5 +1,6 @@
 // Message queue, painting, timers, input routing and the "button" class.
 #include "harness/harness.h"
+#include "base/ids.h"
 
 #include <gtest/gtest.h>
 
@@ -215,7 +216,7 @@ TEST_F(QueueTest, TheHeadlessScreenHasAnAspectOfExactlyOne) {
 TEST_F(QueueTest, UserButtonNotifiesItsParentInOrder) {
     HWND parent = Top("Rec", 0, 0);
     HWND b = CreateWindow("button", "M", WS_CHILD | WS_VISIBLE | WS_CAPTION | BS_USERBUTTON, 0, 0, 32,
-                          4 * 32 + GetSystemMetrics(SM_CYCAPTION), parent, ChildId(731), GetInstance(), nullptr);
+                          4 * 32 + GetSystemMetrics(SM_CYCAPTION), parent, ChildId(CmdModePanel), GetInstance(), nullptr);
     RECT rc;
     GetClientRect(b, &rc);
     EXPECT_EQ(rc.right, 32);
@@ -223,7 +224,7 @@ TEST_F(QueueTest, UserButtonNotifiesItsParentInOrder) {
     auto codes = [&] {
         std::vector<int> out;
         for (const Rec& r : seen)
-            if (r.hwnd == parent && r.msg == WM_COMMAND && LOWORD(r.wParam) == 731) {
+            if (r.hwnd == parent && r.msg == WM_COMMAND && LOWORD(r.wParam) == CmdModePanel) {
                 EXPECT_EQ(r.lParam, reinterpret_cast<LPARAM>(b));
                 out.push_back(HIWORD(r.wParam));
             }

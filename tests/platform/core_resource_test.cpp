@@ -1,5 +1,6 @@
 // Resources, menus and memory blocks of the platform core.
 #include "harness/harness.h"
+#include "base/ids.h"
 
 #include <gtest/gtest.h>
 
@@ -98,10 +99,10 @@ TEST(CoreMenus, StateChangesAndChoices) {
 
     HMENU sys = GetSystemMenu(w, FALSE);
     AppendMenu(sys, MF_SEPARATOR, 0, nullptr);
-    AppendMenu(sys, MF_STRING, 1, "About...");
-    PostSystemCommand(w, 1);
+    AppendMenu(sys, MF_STRING, SysAbout, "About...");
+    PostSystemCommand(w, SysAbout);
     ASSERT_TRUE(PeekMessage(&msg, w, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE));
-    EXPECT_EQ(msg.wParam, 1u);
+    EXPECT_EQ(msg.wParam, WPARAM(SysAbout));
     EXPECT_FALSE(PeekMessage(&msg, w, WM_COMMAND, WM_COMMAND, PM_NOREMOVE)) << "the menu bar's item 1 was not chosen";
     h.SystemCommand(w, SC_CLOSE);
     EXPECT_FALSE(IsWindow(w)) << "Close from the system menu destroys the window";

@@ -4,6 +4,7 @@
 // keys, the double-click sequence, scroll codes, the display factor, the
 // non-client parts of child windows, menus, dialogs and message boxes.
 #include "platform/frontend.h"
+#include "base/ids.h"
 #include "platform/qt/qt_internal.h"
 #include "platform/qt/qt_menus.h"
 
@@ -207,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(QtFrontEnd, DoubleClick, ::testing::Values(
 TEST_F(QtFrontEnd, CaptionBarOfAPanelIsNotItsClientArea) {
     Start();
     HWND panel = CreateWindow("button", "M", WS_CHILD | WS_CAPTION | WS_VISIBLE | BS_USERBUTTON, 100, 100,
-                              64, 120, main, ChildId(731), GetInstance(), nullptr);
+                              64, 120, main, ChildId(CmdModePanel), GetInstance(), nullptr);
     ASSERT_TRUE(panel);
     View* v = ViewOf(panel);
     EXPECT_EQ(v->geometry(), QRect(100, 100, 64, 120));
@@ -417,7 +418,7 @@ TEST_F(QtFrontEnd, ViewShowsTheBackingImageAtTheDisplayFactor) {
 TEST_F(QtFrontEnd, FlashingACaptionIsABlink) {
     Start();
     HWND panel = CreateWindow("button", "DRAW BONDS", WS_CHILD | WS_CAPTION | WS_VISIBLE | BS_USERBUTTON,
-                              300, 0, 96, 100, main, ChildId(732), GetInstance(), nullptr);
+                              300, 0, 96, 100, main, ChildId(CmdBondPanel), GetInstance(), nullptr);
     FlashWindow(panel, TRUE);
     EXPECT_TRUE(Find(panel)->flashed);
     SetTimer(main, 9, 600, nullptr);
