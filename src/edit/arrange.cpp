@@ -334,6 +334,9 @@ static void BoxMouse(HDC dc, UINT msg, POINT p) {
         PressPoint = p;
         break;
     case WM_LBUTTONUP: {
+        // Only the release of the press that opened the band: the release
+        // that ends a double click must not ask about the box again.
+        if (!LButtonDown) break;
         LButtonDown = 0;
         FindBoxedObject();
         // The frame goes after the answer, so that Move, which draws the
