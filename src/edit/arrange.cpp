@@ -110,6 +110,8 @@ static void Highlight(Struc* s) {
 bool IsSelected(const Struc* s) { return s && (s == SSt || s == SSt1); }
 
 void PushSelection(Struc* s) {
+    // A structure selected again moves up instead of being named twice.
+    if (IsSelected(s)) DropSelection(s);
     if (SSt1) Highlight(SSt1);
     SSt1 = SSt;
     SSt = s;

@@ -125,6 +125,30 @@ TEST_F(ArrangeTest, ChopThroughABondRepaints) {
     EXPECT_TRUE(StoreSound());
 }
 
+// A power user's Backspace wipes the erased structure's box (10 more on
+// every side) instead of repainting the window; the other selection stays.
+TEST_F(ArrangeTest, PowerUserBackspaceWipesOnlyTheBox) {
+    Struc* a = RingAndBond(200, 200);
+    Struc* b = RingAndBond(200, 300);
+    h->Pump();
+    Click(240, 210);
+    Click(240, 310);
+    ASSERT_EQ(SSt, b);
+    ASSERT_EQ(SSt1, a);
+    PowerUser = 1;
+    Mark(400, 400);
+    Mark(205, 293);   // inside the wiped margin above the box
+    h->Key(VK_BACK, '\b');
+    EXPECT_FALSE(b->busy);
+    EXPECT_EQ(SSt, a);
+    EXPECT_EQ(SSt1, nullptr);
+    EXPECT_EQ(At(400, 400), RGB(0, 0, 255)) << "the window was painted again";
+    EXPECT_EQ(At(205, 293), RGB(255, 255, 255));
+    EXPECT_EQ(At(210, 300), RGB(255, 255, 255));   // the erased ring's top bond
+    EXPECT_EQ(At(255, 215), RGB(0, 0, 0));         // the other one keeps its handle
+    EXPECT_TRUE(StoreSound());
+}
+
 // The parts of a double bond carry its two base atoms: a copy keeps them
 // when both are boxed, and makes plain bonds of the parts otherwise.
 TEST_F(ArrangeTest, CopiedGroupsKeepTheirBaseAtomsOnlyWhenBoxed) {
