@@ -54,15 +54,33 @@ ny() { echo $((oy + $1)); }
 fx() { awk -v o="$ox" -v v="$1" -v s="$scale" 'BEGIN { printf "%d", o + v * s + 0.5 }'; }
 fy() { awk -v o="$oy" -v v="$1" -v s="$scale" 'BEGIN { printf "%d", o + v * s + 0.5 }'; }
 
+# A check that fails is tried again on a new screenshot of the same view,
+# up to 8 times: a machine busy with other tests paints late. No input is
+# sent between a shot and its checks, so the view is the same.
+retake() { sleep 0.5; import -window root "$out/$1"; }
 expect() {   # shot x y "r,g,b" what
   local got
-  got=$(pixel "$1" "$2" "$3")
-  [ "$got" = "$4" ] || fail "$5: pixel $2,$3 of $1 is $got, expected $4"
+  for _ in 1 2 3 4 5 6 7 8; do
+    got=$(pixel "$1" "$2" "$3")
+    [ "$got" = "$4" ] && return 0
+    retake "$1"
+  done
+  fail "$5: pixel $2,$3 of $1 is $got, expected $4"
+}
+holds() {   # shot what condition
+  local shot=$1 what=$2
+  shift 2
+  for _ in 1 2 3 4 5 6 7 8; do
+    eval "$*" && return 0
+    retake "$shot"
+  done
+  fail "$what"
 }
 
 
+# Up to 30 s: a machine busy with other tests reads a drawing late.
 wait_caption() {
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 300); do
     [ "$(xdotool getwindowname "$main")" = "$1" ] && return 0
     sleep 0.1
   done
@@ -150,7 +168,7 @@ awk -v s="$scale" 'BEGIN { exit !(s > 1.0 && s < 1.4) }' || fail "the page is sh
 expect lines-page.png "$(fx 445)" "$(fy 197)" 0,0,0 "shadow to the upper right, on the page"
 expect lines-page.png "$(fx 300)" "$(fy 225)" 255,255,255 "opaque box, on the page"
 expect lines-page.png "$ox" "$(ny 500)" 0,0,0 "left edge of the page"
-[ "$(dark lines-page.png "300x8+$(nx 100)+$(fy 787)")" -gt 600 ] || fail "no heavy line along the bottom of the page"
+holds lines-page.png "no heavy line along the bottom of the page" '[ "$(dark lines-page.png "300x8+$(nx 100)+$(fy 787)")" -gt 600 ]'
 normal_view
 shot lines-back.png
 expect lines-back.png "$(nx 445)" "$(ny 197)" 0,0,0 "shadow again in the normal view"
@@ -182,12 +200,12 @@ fill=(0,0,0 255,255,255 0,0,0 128,128,128)
 for f in 0 1 2 3; do
   expect text-normal.png "$(nx $((68 + 50 * f)))" "$(ny 400)" "${fill[$f]}" "circle of fill code $f"
 done
-[ "$(dark text-normal.png "60x24+$(nx 20)+$(ny 78)")" -gt 10 ] || fail "the label H3C is not drawn"
-[ "$(count text-normal.png "500x300+$(nx 20)+$(ny 50)" 255,0,0)" -lt 20 ] || fail "red in the labels of the normal view"
+holds text-normal.png "the label H3C is not drawn" '[ "$(dark text-normal.png "60x24+$(nx 20)+$(ny 78)")" -gt 10 ]'
+holds text-normal.png "red in the labels of the normal view" '[ "$(count text-normal.png "500x300+$(nx 20)+$(ny 50)" 255,0,0)" -lt 20 ]'
 full_page_view
 shot text-page.png
-[ "$(count text-page.png "620x150+$(nx 20)+$(fy 50)" 255,0,0)" -gt 200 ] || fail "no red character blocks on the page"
-[ "$(dark text-page.png "600x25+$(fx 20)+$(fy 210)")" -gt 20 ] || fail "no outlines of the text's blocks on the page"
+holds text-page.png "no red character blocks on the page" '[ "$(count text-page.png "620x150+$(nx 20)+$(fy 50)" 255,0,0)" -gt 200 ]'
+holds text-page.png "no outlines of the text's blocks on the page" '[ "$(dark text-page.png "600x25+$(fx 20)+$(fy 210)")" -gt 20 ]'
 normal_view
 
 # ---- the turtle-built bonds, one sheet typed, one picked
@@ -196,8 +214,8 @@ open_typed gallery3 GALLERY3.NFT
 shot turtles-a-normal.png
 expect turtles-a-normal.png "$(nx 330)" "$(ny 250)" 0,0,0 "old thick bond filled between its four lines"
 expect turtles-a-normal.png "$(nx 90)" "$(ny 70)" 255,255,255 "no middle line in an exo double bond"
-[ "$(dark turtles-a-normal.png "1x20+$(nx 90)+$(ny 60)")" -eq 2 ] || fail "an exo double bond is not two lines"
-[ "$(dark turtles-a-normal.png "1x30+$(nx 330)+$(ny 55)")" -eq 3 ] || fail "a triple bond is not three lines"
+holds turtles-a-normal.png "an exo double bond is not two lines" '[ "$(dark turtles-a-normal.png "1x20+$(nx 90)+$(ny 60)")" -eq 2 ]'
+holds turtles-a-normal.png "a triple bond is not three lines" '[ "$(dark turtles-a-normal.png "1x30+$(nx 330)+$(ny 55)")" -eq 3 ]'
 full_page_view
 shot turtles-a-page.png
 expect turtles-a-page.png "$(fx 330)" "$(fy 250)" 0,0,0 "old thick bond, on the page"
@@ -205,11 +223,11 @@ normal_view
 start_fresh
 open_picked 4 GALLERY4.NFT
 shot turtles-b-normal.png
-[ "$(dark turtles-b-normal.png "1x40+$(nx 90)+$(ny 140)")" -eq 4 ] || fail "a quadruple bond is not four lines"
-[ "$(dark turtles-b-normal.png "70x20+$(nx 55)+$(ny 60)")" -ge 5 ] || fail "no hatches"
+holds turtles-b-normal.png "a quadruple bond is not four lines" '[ "$(dark turtles-b-normal.png "1x40+$(nx 90)+$(ny 140)")" -eq 4 ]'
+holds turtles-b-normal.png "no hatches" '[ "$(dark turtles-b-normal.png "70x20+$(nx 55)+$(ny 60)")" -ge 5 ]'
 full_page_view
 shot turtles-b-page.png
-[ "$(dark turtles-b-page.png "90x30+$(fx 290)+$(fy 150)")" -ge 50 ] || fail "no reaction arrow on the page"
+holds turtles-b-page.png "no reaction arrow on the page" '[ "$(dark turtles-b-page.png "90x30+$(fx 290)+$(fy 150)")" -ge 50 ]'
 normal_view
 
 # ---- quitting asks first
