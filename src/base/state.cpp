@@ -30,7 +30,7 @@ win::BYTE HideFlg;
 win::BYTE SuperUser;
 Struc* FetchStruc;
 win::HCURSOR Cursors[NumCursors];
-win::HCURSOR ModeCursor[5];
+win::HCURSOR ModeCursor[NumModeCursors];
 
 win::HWND hWndMain;
 win::HINSTANCE hInst;
@@ -65,6 +65,10 @@ void ResetBaseState() {
     X2Y = 1.0f;
     PowerUser = 0;
     ProfileString[0] = PflDev[0] = PflDrv[0] = PflPort[0] = 0;
+}
+
+win::HCURSOR CursorOfMode(int mode) {
+    return IsEditorMode(mode) ? ModeCursor[mode - ModeArrange] : Cursors[CurArrow];
 }
 
 [[maybe_unused]] static const bool Loaded = (ResetBaseState(), true);

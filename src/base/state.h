@@ -53,7 +53,11 @@ enum CursorId {
     CurBErase, CurFetch, CurArrow
 };
 extern win::HCURSOR Cursors[NumCursors];
-extern win::HCURSOR ModeCursor[5];  // per mode ModeArrange..ModeText: arrow, pencil, whip, cross-hair, text
+constexpr int NumModeCursors = 5;
+extern win::HCURSOR ModeCursor[NumModeCursors];  // per mode ModeArrange..ModeText: arrow, pencil, whip, cross-hair, text
+// The class cursor of OpMode value mode: its mode cursor, or the arrow for
+// the short-lived modes.
+win::HCURSOR CursorOfMode(int mode);
 
 // ---- shell: the printer named by the profile's [windows] device= entry
 constexpr int ProfileStringSize = 128;

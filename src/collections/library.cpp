@@ -201,8 +201,7 @@ void PlaceLibObj(int x, int y) {
     if (!s) return;
     FetchStruc = nullptr;
     OpMode1 = SubIdle;
-    HCURSOR cursor = IsEditorMode(OpMode) ? ModeCursor[OpMode - ModeArrange] : Cursors[CurArrow];
-    SetClassWord(hWndMain, GCW_HCURSOR, reinterpret_cast<std::uintptr_t>(cursor));
+    SetClassWord(hWndMain, GCW_HCURSOR, reinterpret_cast<std::uintptr_t>(CursorOfMode(OpMode)));
     if (!s->busy) return;
     if (Atom* last = s->alist) {
         while (last->alink) last = last->alink;

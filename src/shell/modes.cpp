@@ -57,7 +57,7 @@ void SetOpMode(int mode) {
     if (IsEditorMode(old)) CheckMenuItem(hMenu, UINT(old), MF_UNCHECKED);
     CheckMenuItem(hMenu, UINT(mode), MF_CHECKED);
     if (IsEditorMode(mode))
-        SetClassWord(hWndMain, GCW_HCURSOR, reinterpret_cast<std::uintptr_t>(ModeCursor[mode - ModeArrange]));
+        SetClassWord(hWndMain, GCW_HCURSOR, reinterpret_cast<std::uintptr_t>(CursorOfMode(mode)));
     switch (mode) {
     case ModeArrange:
         TrashShown = 1;

@@ -75,11 +75,11 @@ static int Fail(const char* text, const char* caption) {
 static void LoadCursors() {
     for (int i = 0; i < NumCursors - 1; ++i) Cursors[i] = LoadCursor(hInst, CursorNames[i]);
     Cursors[CurArrow] = LoadCursor(nullptr, IDC_ARROW);
-    ModeCursor[0] = Cursors[CurArrow];
-    ModeCursor[1] = Cursors[CurPencil];
-    ModeCursor[2] = Cursors[CurWhip];
-    ModeCursor[3] = Cursors[CurXhair];
-    ModeCursor[4] = Cursors[CurText];
+    ModeCursor[ModeArrange - ModeArrange] = Cursors[CurArrow];
+    ModeCursor[ModeDraw - ModeArrange] = Cursors[CurPencil];
+    ModeCursor[ModeEditBonds - ModeArrange] = Cursors[CurWhip];
+    ModeCursor[ModeTemplates - ModeArrange] = Cursors[CurXhair];
+    ModeCursor[ModeText - ModeArrange] = Cursors[CurText];
 }
 
 static bool RegisterClasses() {

@@ -158,7 +158,7 @@ void ArmEraser() {
 void DisarmEraser() {
     OpMode1 = SubIdle;
     if (IsEditorMode(OpMode))
-        SetClassWord(hWndMain, GCW_HCURSOR, reinterpret_cast<std::uintptr_t>(ModeCursor[OpMode - ModeArrange]));
+        SetClassWord(hWndMain, GCW_HCURSOR, reinterpret_cast<std::uintptr_t>(CursorOfMode(OpMode)));
     PaintBSIcon(FindBSIcon(CmdEraser), static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 }
 
