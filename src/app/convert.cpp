@@ -56,6 +56,7 @@ static const char Usage[] =
     "  --chem-report  print per molecule its formula, mass and SMILES, and every\n"
     "              label or bond that could not be read as chemistry\n"
     "  --entry N   read entry N (from 0) of a library IN; LIB.K11#N does the same\n"
+    "  --capacity N  atoms and bonds a drawing may hold, 50 to 32767 (default 32767)\n"
     "  --x2y F     screen aspect factor the drawings were made with, 0.1 to 10 (default 1.0)\n"
     "  --force     write over existing files\n"
     "\n"
@@ -75,6 +76,7 @@ struct Options {
     bool list = false;               // --list
     bool chemReport = false;         // --chem-report
     int entry = -1;                  // --entry, -1 for none
+    int capacity = MaxPoolRecords;   // --capacity: by default any file fits
     Format to = Format::None;        // --to
     std::vector<std::string> names;  // the other arguments
 };
@@ -131,6 +133,15 @@ static int ParseArgs(int argc, char** argv, Options* o) {
             long v = std::strtol(argv[i], &end, 10);
             if (!*argv[i] || *end || v < 0 || v > 32767) return BadUsage("--entry takes an entry number from 0");
             o->entry = int(v);
+        } else if (a == "--capacity") {
+            if (++i == argc) return BadUsage("missing value after --capacity");
+            char* end;
+            long v = std::strtol(argv[i], &end, 10);
+            if (!*argv[i] || *end || v < PoolRecords || v > MaxPoolRecords)
+                std::fprintf(stderr, "korv-convert: --capacity %s is not a capacity from %d to %d; using %d\n",
+                             argv[i], PoolRecords, MaxPoolRecords, MaxPoolRecords);
+            else
+                o->capacity = int(v);
         } else if (a == "--landscape") {
             Landscape = 1;
             std::swap(EpsPageHeight, EpsPageWidth);
@@ -542,6 +553,7 @@ int main(int argc, char** argv) {
         Shutdown();
         return 1;
     }
+    SetPoolCapacity(o.capacity, o.capacity);
     ReadPoly();   // the fill-bond outlines of the plotter, WPG and EPS output
     // The printer's faces and the default text fonts, measured on the
     // screen, and the PostScript names of the faces, as the editor has them.

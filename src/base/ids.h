@@ -56,6 +56,8 @@ enum Command : int {
     CmdZoomOut = 48,          // "Zoom Out     Ctrl+-"
     CmdActualSize = 49,       // "Actual Size  Ctrl+0": the scale picked for this screen
     CmdShowStatus = 50,       // "Show Status": the status line below the drawing
+    CmdCapacity = 60,         // "Drawing capacity…": the pools of the next Start Fresh
+    CmdExportPicture = 61,    // "Export Picture...": SVG, PDF or PNG of the drawing
 
     // "Bonds": thicknesses 101..105 and bond types are the store's codes
     // (Thick1.., BondSingle..); these have no code of their own.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/base.h"
 #include "base/ids.h"
@@ -15,6 +16,7 @@
 #include "edit/edit.h"
 #include "files/dialogs.h"
 #include "render/render.h"
+#include "store/store.h"
 
 using namespace win;
 
@@ -45,6 +47,82 @@ static void ReadFontKey(int kind) {
     DefaultFontSize[kind] = std::int16_t(field[3]);
 }
 
+// ---------------------------------------------------------------- drawing capacity
+int CapacityAtoms = PoolRecords;
+int CapacityBonds = PoolRecords;
+
+static const char CapacityCaption[] = "Drawing capacity";
+
+// A whole number from PoolRecords to MaxPoolRecords, else -1.
+static int ParseCapacity(const char* text) {
+    char* end;
+    long n = std::strtol(text, &end, 10);
+    while (*end == ' ') ++end;
+    return end != text && !*end && ValidCapacity(int(n)) && n == long(int(n)) ? int(n) : -1;
+}
+
+// A missing key keeps the value; one outside the bound is said and gives the default.
+static void ReadCapacityKey(const char* key, int* capacity) {
+    char text[40];
+    ReadString(key, text, sizeof text);
+    if (!text[0]) return;
+    int n = ParseCapacity(text);
+    if (n > 0) {
+        *capacity = n;
+        return;
+    }
+    char message[160];
+    std::snprintf(message, sizeof message, "%s=%s is not a capacity from %d to %d.\nThe drawing holds %d.", key,
+                  text, PoolRecords, MaxPoolRecords, PoolRecords);
+    ShowMessage(message, CapacityCaption);
+    *capacity = PoolRecords;
+}
+
+void ApplyCapacity() { SetPoolCapacity(CapacityAtoms, CapacityBonds); }
+
+BOOL CAPACITYPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    enum { AtomsEdit = 10, BondsEdit = 11 };
+    char text[40];
+    switch (msg) {
+    case WM_INITDIALOG:
+        std::snprintf(text, sizeof text, "%d", CapacityAtoms);
+        SetDlgItemText(dlg, AtomsEdit, text);
+        std::snprintf(text, sizeof text, "%d", CapacityBonds);
+        SetDlgItemText(dlg, BondsEdit, text);
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            GetDlgItemText(dlg, AtomsEdit, text, sizeof text);
+            int atoms = ParseCapacity(text);
+            GetDlgItemText(dlg, BondsEdit, text, sizeof text);
+            int bonds = ParseCapacity(text);
+            if (atoms < 0 || bonds < 0) {
+                std::snprintf(text, sizeof text, "%d to %d", PoolRecords, MaxPoolRecords);
+                ShowMessage((std::string("Give the atoms and the bonds as whole numbers from ") + text + ".").c_str(),
+                            CapacityCaption);
+                return TRUE;
+            }
+            CapacityAtoms = atoms;
+            CapacityBonds = bonds;
+            std::snprintf(text, sizeof text, "%d", atoms);
+            WriteProfileString(Section, "AtomCapacity", text);
+            std::snprintf(text, sizeof text, "%d", bonds);
+            WriteProfileString(Section, "BondCapacity", text);
+            // An empty drawing has nothing to lose: it takes the capacity now.
+            if (!CountStrucs()) ApplyCapacity();
+            EndDialog(dlg, 1);
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dlg, 2);
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+// ---------------------------------------------------------------- parameters
 void LoadParams() {
     ReadNFT = BYTE(GetProfileInt(Section, "ReadFormat", ReadNFT));
     WriteNFT = BYTE(GetProfileInt(Section, "WriteFormat", WriteNFT));
@@ -64,6 +142,8 @@ void LoadParams() {
     if (std::sscanf(text, "%f", &f) == 1) UserTheta = f;
 
     for (int kind = 0; kind < NumTextKinds; ++kind) ReadFontKey(kind);
+    ReadCapacityKey("AtomCapacity", &CapacityAtoms);
+    ReadCapacityKey("BondCapacity", &CapacityBonds);
 }
 
 void SaveParams() {

@@ -135,6 +135,12 @@ void CenterAll();
 // ---------------------------------------------------------------- settings
 void LoadParams();
 void SaveParams();
+// The pool capacities the next Start Fresh (or start) gives the drawing:
+// profile keys "AtomCapacity" and "BondCapacity", read by LoadParams and
+// written by the "Drawing capacity" dialog (CAPACITYPROC, 400).
+extern int CapacityAtoms, CapacityBonds;
+void ApplyCapacity();      // empties the drawing at the capacities above
+win::BOOL CAPACITYPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
 // ---------------------------------------------------------------- fonts
 win::BOOL DEFFONTPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);

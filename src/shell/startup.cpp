@@ -46,6 +46,7 @@ void ResetShellState() {
     MWindTop = MWindHeight = 0;
     PrX2Y = 1;
     ScrX = ScrY = ScrXpts = ScrYpts = 0;
+    CapacityAtoms = CapacityBonds = PoolRecords;
     ResetWindowFlags();
     ResetPanels();
     ResetReport();
@@ -262,6 +263,7 @@ int InitKorv(HINSTANCE inst, HINSTANCE prev, int) {
     SuperUser = BYTE(GetProfileInt("Korv 9000", "SuperUser", SuperUser));
     if (SuperUser) UseSuperUserIcons();
     LoadParams();
+    if (CapacityAtoms != MaxAtoms || CapacityBonds != MaxBonds) ApplyCapacity();
     // The trash can and its empty file come once nothing can stop the start.
     InitTrash();
     SetOpMode(ModeArrange);

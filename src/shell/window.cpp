@@ -74,7 +74,7 @@ LRESULT MOUSEPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 // Start fresh: the whole drawing goes, the editor starts as after start-up.
 static void StartFresh() {
     SetOpMode(ModeArrange);
-    ResetStore();
+    ApplyCapacity();   // empties the store, at the capacity last chosen
     std::snprintf(FileName, FileNameSize, "**Untitled**");
     ShowFileTitle("");
     InvalidateRect(hWndMain, nullptr, TRUE);
@@ -354,6 +354,7 @@ static void CmdMakePltFn(HWND, int, int, LPARAM) {
 static void CmdMakeWpgFn(HWND, int, int, LPARAM) {
     ReportOutput(OutputFile, [] { DoWPG(); return 1; });
 }
+static void CmdCapacityFn(HWND, int, int, LPARAM) { RunDialog(CAPACITYPROC, 400); }
 static void CmdShowStatusFn(HWND, int, int, LPARAM) { ToggleStatusLine(); }
 static void CmdZoomInFn(HWND, int, int, LPARAM) { StepDisplayScale(+1); }
 static void CmdZoomOutFn(HWND, int, int, LPARAM) { StepDisplayScale(-1); }
@@ -399,6 +400,7 @@ static const CommandRow ShellCommands[] = {
     {CmdZoomIn, CmdZoomInFn, false},
     {CmdZoomOut, CmdZoomOutFn, false},
     {CmdActualSize, CmdActualSizeFn, false},
+    {CmdCapacity, CmdCapacityFn, true},
 };
 
 // The "Bonds" and "Fill-Bonds" items, in menu order.

@@ -60,14 +60,24 @@ std::int16_t InitStore() {
     MaxAtoms = PoolRecords;
     MaxBonds = PoolRecords;
     std::int16_t status = 1;
-    AtomPool = LockPool<Atom>(&AtomBlock, MaxAtoms, -1, -5, &status);
+    AtomPool = LockPool<Atom>(&AtomBlock, MaxPoolRecords, -1, -5, &status);
     if (!AtomPool) return status;
-    BondPool = LockPool<Bond>(&BondBlock, MaxBonds, -2, -6, &status);
+    BondPool = LockPool<Bond>(&BondBlock, MaxPoolRecords, -2, -6, &status);
     if (!BondPool) return status;
     StrucTab = LockPool<Struc>(&TabBlock, MaxStrucs, -3, -7, &status);
     if (!StrucTab) return status;
     ResetStore();
     return 1;
+}
+
+bool SetPoolCapacity(int atoms, int bonds) {
+    if (!ValidCapacity(atoms) || !ValidCapacity(bonds)) return false;
+    // The records past a smaller capacity must not keep their labels.
+    for (int i = 0; i < MaxAtoms; ++i) FreePayload(&AtomPool[i]);
+    MaxAtoms = atoms;
+    MaxBonds = bonds;
+    ResetStore();
+    return true;
 }
 
 void CloseStore() {

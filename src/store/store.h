@@ -129,7 +129,10 @@ struct Struc {
 
 // ---------------------------------------------------------------- pools
 constexpr int MaxStrucs = 100;          // slots of StrucTab
-constexpr int PoolRecords = 50;         // atoms in the atom pool, bonds in the bond pool
+constexpr int PoolRecords = 50;         // atoms in the atom pool, bonds in the bond pool, by default
+// The largest capacity: the files number a structure's atoms in 16-bit words
+// (and the collector's mark is bit 15 of the index word), so no pool holds more.
+constexpr int MaxPoolRecords = 32767;
 
 extern int MaxAtoms;                    // atom pool capacity: 2000 until InitStore sets 50
 extern int MaxBonds;                    // bond pool capacity, likewise
@@ -147,6 +150,11 @@ extern Bond* const BondListFail;
 // atom pool, bond pool or table cannot be allocated, -5/-6/-7 when it cannot
 // be locked. Shows nothing.
 std::int16_t InitStore();
+// Empties the drawing (ResetStore) and gives the pools new capacities, each
+// PoolRecords..MaxPoolRecords (false, nothing changed, for any other). The
+// pools are allocated for MaxPoolRecords once, so records never move.
+bool SetPoolCapacity(int atoms, int bonds);
+constexpr bool ValidCapacity(int n) { return n >= PoolRecords && n <= MaxPoolRecords; }
 // Frees every payload and the three pool blocks (program end).
 void CloseStore();
 // Empties the drawing: every record back on its free list in pool order, all

@@ -51,8 +51,8 @@ TEST(Convert, ALibraryItBuildsReadsInTheEditor) {
     std::snprintf(LibPath, LibPathSize, "LIB.K11");
     EXPECT_GE(ReadLibObj(1, 0), 0);
     EXPECT_EQ(StrucReport(), two);
-    EXPECT_EQ(Convert(h, "--report lib.k11#1").out, two);
-    EXPECT_EQ(Convert(h, "--entry 1 --report lib.k11").out, two);
+    EXPECT_EQ(Convert(h, "--capacity 50 --report lib.k11#1").out, two);
+    EXPECT_EQ(Convert(h, "--capacity 50 --entry 1 --report lib.k11").out, two);
 
     // A library that exists keeps its entries; entries of libraries go in too.
     EXPECT_EQ(Convert(h, "--to k11 ONE.NFT lib.k11#1 lib.k11").status, 0);

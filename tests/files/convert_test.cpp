@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(ConvertTest, ReportsADrawing) {
-    Outcome r = Convert("--report " + Fx("nft/v0-packed.nft"));
+    Outcome r = Convert("--capacity 50 --report " + Fx("nft/v0-packed.nft"));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "Struc#0: 2 Atoms, 1 Bonds [10,10]-[50,30], Z=1.00\n"
@@ -56,7 +56,7 @@ TEST_F(ConvertTest, ReportsADrawing) {
 
 // Each file starts from an empty store; a bad one is reported and fails the run.
 TEST_F(ConvertTest, ReportsSeveralAndTellsAFailure) {
-    Outcome r = Convert("--report " + Fx("nft/count0.nft") + " " + Fx("nft/bad-pttype.nft") + " " + Fx("ftr/two.ftr"));
+    Outcome r = Convert("--capacity 50 --report " + Fx("nft/count0.nft") + " " + Fx("nft/bad-pttype.nft") + " " + Fx("ftr/two.ftr"));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("nft/count0.nft <==\nNo Strucs\n50 Free Atoms\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Struc#0: 7 Atoms, 4 Bonds"), std::string::npos);
@@ -150,3 +150,68 @@ TEST_F(ConvertTest, BadUsage) {
 }
 
 }  // namespace
+
+// A drawing file of one chain of n atoms (n - 1 bonds).
+static Bytes ChainNft(int n) {
+    Bytes b;
+    auto word = [&](int v) {
+        b.push_back(static_cast<unsigned char>(v & 0xff));
+        b.push_back(static_cast<unsigned char>((v >> 8) & 0xff));
+    };
+    auto real = [&](float f) {
+        unsigned char raw[4];
+        std::memcpy(raw, &f, 4);
+        b.insert(b.end(), raw, raw + 4);
+    };
+    b.push_back(2);
+    word(1);
+    word(n - 1);
+    word(n - 2);
+    word(10);
+    word(10);
+    real(1.0f);
+    for (int i = 0; i < n; ++i) {
+        real(float(i % 100) * 16);
+        real(float(i / 100) * 16);
+        b.push_back(134);
+        b.push_back(0);
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        word(i);
+        word(i + 1);
+        word(-1);
+        word(-1);
+        b.push_back(101);
+        b.push_back(0);
+        b.push_back(107);
+    }
+    return b;
+}
+
+// By default any drawing fits; --capacity sets the limit, and a capacity
+// outside 50..32767 is said and the default taken.
+TEST_F(ConvertTest, TheCapacityHoldsAnyDrawingUnlessItIsSet) {
+    WriteBytes(dir + "/BIG.NFT", ChainNft(20000));
+    Outcome r = Convert("BIG.NFT BIG.FTR");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Text("BIG.ftr").substr(0, 13), "19999,19998\r\n");
+    r = Convert("--report BIG.FTR");
+    EXPECT_NE(r.out.find("Struc#0: 20000 Atoms, 19999 Bonds"), std::string::npos) << r.err;
+
+    r = Convert("--capacity 1000 --report BIG.NFT");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Garbage Collection: 1000 Atoms, 1000 Bonds Available.\nGetAtomList(): Out of atoms!\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("1000 Free Atoms\n"), std::string::npos) << r.out;
+
+    for (const char* bad : {"40000", "49", "many"}) {
+        r = Convert(std::string("--capacity ") + bad + " --report BIG.NFT");
+        EXPECT_EQ(r.status, 0) << bad;
+        EXPECT_NE(r.err.find(std::string("korv-convert: --capacity ") + bad +
+                             " is not a capacity from 50 to 32767; using 32767\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.out.find("12767 Free Atoms\n"), std::string::npos) << bad;
+    }
+}
