@@ -25,7 +25,7 @@ struct KFile {
     std::vector<win::BYTE>* dst = nullptr;  // memory being written
     std::size_t size = 0;
     std::size_t pos = 0;                    // memory position
-    win::BYTE buf[512];                     // platform file buffer
+    win::BYTE buf[16384];                   // platform file buffer: a large drawing writes megabytes
     unsigned bufLen = 0, bufPos = 0;        // bytes in buf, next byte
     bool bufWrite = false;                  // buf holds bytes not yet written
     bool failed = false;                    // a write came up short

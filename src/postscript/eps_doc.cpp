@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -41,14 +42,91 @@ float EpsPenWidth(int pen)
 
 // ---------------------------------------------------------------- output
 
+// printf's "%.<places>f" of v, places 0..2, without printf's arbitrary
+// precision: v is mant x 2^-shift exactly, and mant times 100 still fits
+// 64 bits, so the quotient and remainder by 2^shift are exact and an exact
+// half rounds to even as printf does. The text is the same at a tenth of
+// the cost (a large drawing writes hundreds of thousands of numbers).
+static int FixedText(char* out, double v, int places)
+{
+    static const std::uint64_t Scale[] = {1, 10, 100};
+    if (!std::isfinite(v) || std::fabs(v) >= 1e12 || places < 0 || places > 2)
+        return std::snprintf(out, 64, "%.*f", places, v);
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    int exponent = int((bits >> 52) & 0x7ff);
+    std::uint64_t mant = bits & ((std::uint64_t(1) << 52) - 1);
+    if (exponent) mant |= std::uint64_t(1) << 52;
+    else exponent = 1;
+    int shift = 1075 - exponent;   // v = mant / 2^shift
+    std::uint64_t prod = mant * Scale[places], n = 0;
+    if (shift <= 0) {
+        n = prod << -shift;
+    } else if (shift < 64) {
+        n = prod >> shift;
+        std::uint64_t rest = prod & ((std::uint64_t(1) << shift) - 1), half = std::uint64_t(1) << (shift - 1);
+        if (rest > half || (rest == half && (n & 1))) ++n;
+    }   // else under a sixteenth of the last place: 0
+    char digits[32];
+    int len = 0;
+    do {
+        digits[len++] = char('0' + n % 10);
+        n /= 10;
+    } while (n || len <= places);
+    char* p = out;
+    if (std::signbit(v)) *p++ = '-';
+    while (len > places) *p++ = digits[--len];
+    if (places) *p++ = '.';
+    while (len) *p++ = digits[--len];
+    return int(p - out);
+}
+
+// Only %%, %d, %s and %.<digit>f are written by hand; any other format goes
+// to vsnprintf whole.
+static bool PlainFormat(const char* format)
+{
+    for (const char* p = format; (p = std::strchr(p, '%')); p += 2) {
+        char c = p[1];
+        if (c == '.' && std::isdigit(static_cast<unsigned char>(p[2])) && p[3] == 'f') p += 2;
+        else if (c != '%' && c != 'd' && c != 's') return false;
+    }
+    return true;
+}
+
 void Put(KFile& f, const char* format, ...)
 {
     char buf[512];
     va_list ap;
     va_start(ap, format);
-    int n = std::vsnprintf(buf, sizeof buf, format, ap);
+    if (!PlainFormat(format)) {
+        int n = std::vsnprintf(buf, sizeof buf, format, ap);
+        va_end(ap);
+        if (n > 0) KWrite(f, buf, unsigned(n < int(sizeof buf) ? n : int(sizeof buf) - 1));
+        return;
+    }
+    // Each piece goes straight into the file's buffer.
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%') {
+            const char* next = std::strchr(p, '%');
+            size_t run = next ? size_t(next - p) : std::strlen(p);
+            KWrite(f, p, unsigned(run));
+            p += run - 1;
+            continue;
+        }
+        char c = *++p;
+        if (c == '%') {
+            KWrite(f, "%", 1);
+        } else if (c == 'd') {
+            KWrite(f, buf, unsigned(std::snprintf(buf, sizeof buf, "%d", va_arg(ap, int))));
+        } else if (c == 's') {
+            const char* text = va_arg(ap, const char*);
+            KWrite(f, text, unsigned(std::strlen(text)));
+        } else {   // ".<digit>f"
+            KWrite(f, buf, unsigned(FixedText(buf, va_arg(ap, double), p[1] - '0')));
+            p += 2;
+        }
+    }
     va_end(ap);
-    if (n > 0) KWrite(f, buf, unsigned(n < int(sizeof buf) ? n : int(sizeof buf) - 1));
 }
 
 void PutTextLine(KFile& f, const char* text, const char* verb)

@@ -1,0 +1,281 @@
+// scale_bench.cpp — what a drawing's size costs, in the whole editor booted
+// headless: drawings of 50, 1,000 and 10,000 atoms (labelled pentagons, each
+// closed by a fill bond, in ten structures) read from their .NFT file,
+// painted, clicked in Draw and Letter (the pick of the nearest atom and the
+// bonds that hang on it), dragged in Arrange Objects (one mouse move),
+// collected, and written as EPS.
+// Targets: every 10,000-atom figure under 16 ms (one display frame) and
+// within 250 x of the same figure at 50 atoms, so that the cost stays
+// linear. The ratios are printed after the figures; a miss fails the run.
+#include "base/base.h"
+#include "base/ids.h"
+#include "base/modes.h"
+#include "base/state.h"
+#include "edit/edit.h"
+#include "files/dialogs.h"
+#include "files/nft.h"
+#include "platform/frontend.h"
+#include "platform/headless/headless.h"
+#include "postscript/postscript.h"
+#include "render/render.h"
+#include "shell/shell.h"
+#include "store/store.h"
+#include "shapes/shapes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace win;
+
+namespace {
+
+constexpr int Sizes[] = {50, 1000, 10000};
+constexpr int Strucs = 10;          // structures of a drawing
+constexpr double FrameMs = 16;      // the 10,000-atom figures stay under this
+constexpr double MaxRatio = 250;    // ... and within this of the 50-atom ones
+
+std::string Dir;
+
+void Drain() {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+}
+
+// The whole editor, headless, as a power user (no questions), its boxes
+// answered silently: the collector's count would fill the terminal.
+bool StartEditor() {
+    Dir = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "/tmp/") + "scale_bench.XXXXXX";
+    if (!mkdtemp(Dir.data()) || chdir(Dir.c_str()) != 0) return false;
+    std::ofstream(Dir + "/korv.ini") << "[windows]\ndevice=Korv PDF,PDF,page.pdf\n\n[Korv 9000]\nPS-Fonts=no\nPowerUser=1\n";
+    setenv("KORV_PROFILE", (Dir + "/korv.ini").c_str(), 1);
+    static char program[] = "bench";
+    static char* argv[] = {program, nullptr};
+    if (!Startup(1, argv, FrontEnd::Headless)) return false;
+    InstallModules();
+    if (InitKorv(GetInstance(), nullptr, SW_SHOWMAXIMIZED) != 1) return false;
+    Drain();
+    // A figure measured without the fill-bond outlines measures nothing.
+    if (ReadPoly() != NumPolys) {
+        std::fprintf(stderr, "bench: the polygon outlines did not load; the figures would measure nothing\n");
+        std::exit(1);
+    }
+    OfferPSFonts(1);   // the PostScript names of the faces, once
+    headless::SetBoxAnswerer([](const headless::BoxEvent& box) { return headless::SafeAnswer(box.flags); });
+    return true;
+}
+
+bool BootEditor() {
+    static bool up = StartEditor();
+    return up;
+}
+
+// n atoms and n bonds in Strucs structures: pentagons on a grid, labels of
+// every text kind on a third of the points, thick and in-front bonds, each
+// ring closed by a fill bond (the outlines in turn).
+void BuildDrawing(int n) {
+    static const char* labels[] = {"CH3", "OH", "SO4^2-^", "N", "H3C"};
+    static const BYTE kinds[] = {PtPoint, PtLeftAlkyl, PtCaption, PtCenteredAlkyl, PtText};
+    SetPoolCapacity(std::max(n, PoolRecords), std::max(n, PoolRecords));
+    int rings = n / 5 / Strucs;
+    int cols = std::max(1, int(std::sqrt(double(rings))));
+    for (int si = 0; si < Strucs; ++si) {
+        Struc* s = GetStruc(rings * 5, rings * 5);
+        Atom* a = s->alist;
+        Bond* b = s->blist;
+        for (int r = 0; r < rings; ++r) {
+            float cx = float(40 + 80 * (r % cols)), cy = float(40 + 80 * (r / cols));
+            Atom* atoms[5];
+            for (int i = 0; i < 5; ++i, a = a->alink) {
+                atoms[i] = a;
+                a->X = cx + float(30 * std::cos(i * 1.2566));
+                a->Y = cy + float(30 * std::sin(i * 1.2566));
+                if (i % 3 == 0) {
+                    a->PtType = kinds[(r + i + si) % 5];
+                    SetPayload(a, labels[(r + i + si) % 5]);
+                }
+            }
+            for (int i = 0; i < 5; ++i, b = b->blink) {
+                b->a0 = atoms[i];
+                b->a1 = atoms[(i + 1) % 5];
+                SetStyle(b, StyleType, i == 4 ? BYTE(BondOrbital + (r + si) % NumPolys) : BYTE(BondSingle));
+                SetStyle(b, StyleThick, BYTE(Thick1 + i % 3));
+                SetStyle(b, StyleHide, BYTE(i == 2));
+            }
+        }
+        int span = 80 * cols + 40;
+        Normalize(s, 20 + span * (si % 5), 20 + span * (si / 5));
+    }
+    CalcExtent();
+}
+
+int Atoms(const benchmark::State& state) { return int(state.range(0)); }
+
+bool Ready(benchmark::State& state) {
+    if (BootEditor()) return true;
+    state.SkipWithError("the editor did not start");
+    return false;
+}
+
+void BM_Read(benchmark::State& state) {
+    if (!Ready(state)) return;
+    BuildDrawing(Atoms(state));
+    std::string name = Dir + "/SCALE" + std::to_string(Atoms(state));
+    if (NewWriteAllStr(name.c_str()) != 1) {
+        state.SkipWithError("the drawing was not written");
+        return;
+    }
+    name += ".NFT";
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetStore();
+        std::snprintf(FileName, FileNameSize, "%s", name.c_str());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(NewReadStr(0));
+    }
+    if (CountStrucs() != Strucs) state.SkipWithError("the drawing did not read back");
+}
+
+void BM_Paint(benchmark::State& state) {
+    if (!Ready(state)) return;
+    BuildDrawing(Atoms(state));
+    HDC dc = GetDC(hWndMain);
+    SetViewMapping(hWndMain, dc);
+    for (auto _ : state) PaintAll(dc);
+    ReleaseDC(hWndMain, dc);
+}
+
+// A click on the last atom of the first structure (the pick walks the whole
+// list), with no pen atom: it becomes the pen atom and its bonds are gathered.
+void BM_DrawClick(benchmark::State& state) {
+    if (!Ready(state)) return;
+    BuildDrawing(Atoms(state));
+    SendMessage(hWndMain, WM_COMMAND, ModeDraw, 0);
+    Drain();
+    const ModeRecord* draw = ModeFor(ModeDraw);
+    Struc* s = &StrucTab[0];
+    Atom* last = s->alist;
+    while (last->alink) last = last->alink;
+    Dob = s;
+    HDC dc = GetDC(hWndMain);
+    SetViewMapping(hWndMain, dc);
+    int x = int(std::lround(s->x0 + last->X)), y = int(std::lround(s->y0 + last->Y));
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetPenAtom(nullptr);
+        CursorMoves = -1;   // the mouse, not the keyboard pen, brought the pointer there
+        state.ResumeTiming();
+        draw->mouse(hWndMain, dc, WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+        draw->mouse(hWndMain, dc, WM_LBUTTONUP, 0, x, y);
+    }
+    if (LPt != last) state.SkipWithError("the click did not pick the atom");
+    SetPenAtom(nullptr);
+    ReleaseDC(hWndMain, dc);
+    Dob = nullptr;
+    SendMessage(hWndMain, WM_COMMAND, ModeArrange, 0);
+    Drain();
+}
+
+// One mouse move of dragging the first structure: its frame wiped and drawn again.
+void BM_DragStep(benchmark::State& state) {
+    if (!Ready(state)) return;
+    BuildDrawing(Atoms(state));
+    Struc* s = &StrucTab[0];
+    const ModeRecord* arrange = ModeFor(ModeArrange);
+    HDC dc = GetDC(hWndMain);
+    SetViewMapping(hWndMain, dc);
+    PushSelection(s);
+    int x = (s->x0 + s->x1) / 2, y = (s->y0 + s->y1) / 2;
+    arrange->mouse(hWndMain, dc, WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+    arrange->mouse(hWndMain, dc, WM_MOUSEMOVE, MK_LBUTTON, x, y);
+    if (OpMode != ModeDrag) {
+        state.SkipWithError("the drag did not start");
+        ReleaseDC(hWndMain, dc);
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        arrange->mouse(hWndMain, dc, WM_MOUSEMOVE, MK_LBUTTON, x + step % 7, y - step % 5);
+    }
+    arrange->mouse(hWndMain, dc, WM_LBUTTONUP, 0, x, y);
+    ReleaseDC(hWndMain, dc);
+    DropAllSelections();
+    SetOpMode(ModeArrange);
+}
+
+// The pools full, every record marked and swept.
+void BM_CollectGarbage(benchmark::State& state) {
+    if (!Ready(state)) return;
+    BuildDrawing(Atoms(state));
+    for (auto _ : state) CollectGarbage();
+}
+
+void BM_WriteEps(benchmark::State& state) {
+    if (!Ready(state)) return;
+    BuildDrawing(Atoms(state));
+    std::string name = Dir + "/SCALE.EPS";
+    for (auto _ : state)
+        if (EpsFileNamed(name.c_str()) != 1) state.SkipWithError("the file was not written");
+}
+
+void Sized(benchmark::internal::Benchmark* b) {
+    for (int n : Sizes) b->Arg(n);
+    b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_Read)->Apply(Sized);
+BENCHMARK(BM_Paint)->Apply(Sized);
+BENCHMARK(BM_DrawClick)->Apply(Sized);
+BENCHMARK(BM_DragStep)->Apply(Sized);
+BENCHMARK(BM_CollectGarbage)->Apply(Sized);
+BENCHMARK(BM_WriteEps)->Apply(Sized);
+
+// The console figures, and each run's real time in microseconds by name.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> us;
+    std::vector<std::string> failed;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) failed.push_back(r.benchmark_name());
+            else us[r.benchmark_name()] = r.GetAdjustedRealTime();   // the unit is microseconds
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Collector report;
+    benchmark::RunSpecifiedBenchmarks(&report);
+    benchmark::Shutdown();
+    bool ok = report.failed.empty();
+    for (const std::string& f : report.failed) std::printf("%s: did not run\n", f.c_str());
+    std::printf("\n%-20s %12s %12s %8s  (targets: under %.0f ms, ratio under %.0f)\n", "figure", "50 atoms",
+                "10,000 atoms", "ratio", FrameMs, MaxRatio);
+    for (const char* fig : {"BM_Read", "BM_Paint", "BM_DrawClick", "BM_DragStep", "BM_CollectGarbage", "BM_WriteEps"}) {
+        std::string name = fig;
+        auto small = report.us.find(name + "/50"), large = report.us.find(name + "/10000");
+        if (small == report.us.end() || large == report.us.end()) continue;   // filtered out
+        double ratio = large->second / small->second;
+        bool good = large->second < FrameMs * 1000 && ratio < MaxRatio;
+        ok = ok && good;
+        std::printf("%-20s %9.1f us %9.1f us %8.1f  %s\n", fig, small->second, large->second, ratio,
+                    good ? "ok" : "MISSED");
+    }
+    return ok ? 0 : 1;
+}
