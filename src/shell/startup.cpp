@@ -25,13 +25,14 @@
 
 using namespace win;
 
+// Start values: ResetShellState, at start-up and shutdown.
 HWND hWndMouse, hWndModes, hWndBS, hWndMac;
 HMENU hMenu;
 std::int16_t ViewOrgX, HScrollHeight;
 std::int16_t IconWindTop, IconWindHeight;
 std::int16_t BSWindTop, BSWindWidth, BSWindHeight;
 std::int16_t MWindTop, MWindHeight;
-float PrX2Y = 1;
+float PrX2Y;
 std::int16_t ScrX, ScrY, ScrXpts, ScrYpts;
 
 void ResetShellState() {

@@ -24,11 +24,12 @@
 
 using namespace win;
 
-BYTE ShowModes = 1;
-BYTE ShowBonds = 1;
-BYTE ShowScroll = 1;
-BYTE MouseShown = 0;
-BYTE IconClickReport = 0;
+// Start values: ResetWindowFlags, at start-up.
+BYTE ShowModes;
+BYTE ShowBonds;
+BYTE ShowScroll;
+BYTE MouseShown;
+BYTE IconClickReport;
 
 static const char Nag[] = "A KORV NAG !";
 
