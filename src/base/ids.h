@@ -56,6 +56,8 @@ enum Command : int {
     CmdZoomOut = 48,          // "Zoom Out     Ctrl+-"
     CmdActualSize = 49,       // "Actual Size  Ctrl+0": the scale picked for this screen
     CmdShowStatus = 50,       // "Show Status": the status line below the drawing
+    CmdFormula = 51,          // "Formula...": formula, mass and SMILES of the structure
+    CmdExportMolecule = 52,   // "Export Molecule...": the structure as a MOL or SD file
     CmdCapacity = 60,         // "Drawing capacity…": the pools of the next Start Fresh
     CmdExportPicture = 61,    // "Export Picture...": SVG, PDF or PNG of the drawing
 

@@ -13,10 +13,16 @@
 //
 // Valence, implicit hydrogens, aromaticity, canonical SMILES, formula, mass
 // and the file formats are RDKit's (toolkit.cpp, the korv_chemkit library):
-// the functions of the last section take the plain records, so RDKit never
-// shows in this header and a program links it only when it calls them.
+// the functions of the toolkit section take the plain records, so RDKit
+// never shows in this header. korv-convert links the toolkit; the editor
+// loads it as a library on first use (LoadChemKit), since RDKit's many
+// shared libraries would cost its start-up several milliseconds.
 //
-// [SECTIONS] records · reading a drawing · labels · toolkit
+// The editor's commands "Formula..." and "Export Molecule..." are here too
+// (install.cpp), installed by InstallChem.
+//
+// [SECTIONS] records · reading a drawing · labels · toolkit · the toolkit
+//            loaded on first use · editor commands
 #pragma once
 
 #include <string>
@@ -121,3 +127,28 @@ bool ReactionSmiles(const ChemDrawing& d, std::string* out, std::string* error);
 bool RxnBlock(const ChemDrawing& d, const std::string& name, std::string* out, std::string* error);
 // Standard InChI and InChIKey of a molecule (libinchi). False with error.
 bool MolInchi(const ChemMol& m, std::string* inchi, std::string* key, std::string* error);
+
+// ---------------------------------------------------------------- the toolkit loaded on first use (kit.cpp)
+// The toolkit functions the editor uses, as the loaded library hands them
+// over (its one exported symbol, ChemKitEntry, returns the table).
+struct ChemKit {
+    MolFacts (*describe)(const ChemMol& m);
+    std::string (*molBlock)(const std::vector<const ChemMol*>& mols, const std::string& name, std::string* error);
+    std::string (*sdfRecord)(const ChemMol& m, const std::string& name, std::string* error);
+};
+using ChemKitEntryFn = const ChemKit* (*)();
+constexpr char ChemKitLibrary[] = "libkorv-chemkit.so";      // beside the program (build tree)
+constexpr char ChemKitInstalled[] = "../lib/korv9000/libkorv-chemkit.so";   // from the program's bin/
+constexpr char ChemKitEntry[] = "KorvChemKit";
+// The toolkit, loaded on the first call; null (every later call too) after
+// the message "The chemistry library could not be loaded: ..." with
+// caption caption.
+const ChemKit* LoadChemKit(const char* caption);
+
+// ---------------------------------------------------------------- editor commands (install.cpp)
+// Adds the rows of "Formula..." (CmdFormula) and "Export Molecule..."
+// (CmdExportMolecule): the selected structure of Arrange mode, or the
+// structure the drawing modes work on, else the whole drawing.
+void InstallChem();
+// The text "Formula..." shows for the structures (all when s is null).
+std::string FormulaText(const ChemKit& kit, const Struc* s);

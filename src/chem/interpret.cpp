@@ -81,12 +81,20 @@ bool InStruc(const Reading& r, const Atom* a) {
     return a && std::find(r.atoms.begin(), r.atoms.end(), a) != r.atoms.end();
 }
 
+// Points a chemical bond may end on: vertices (labelled or not) and
+// invisible points; a line to a caption, a text or a shape is decoration.
+bool AtomKind(int t) { return t == PtPoint || t == PtLeftAlkyl || t == PtCenteredAlkyl || t == PtInvisible; }
+
 // The bonds of the structure, turtle components collapsed onto their pairs.
 void ReadBonds(Reading& r) {
     std::map<std::pair<const Atom*, const Atom*>, size_t> byPair;   // unordered pair -> bonds index
     std::map<std::pair<const Atom*, const Atom*>, bool> arrowSeen;
     auto add = [&](const Atom* a, const Atom* b, int type) {
         if (a == b) return;
+        if (!AtomKind(a->PtType) || !AtomKind(b->PtType)) {
+            r.notes.push_back(std::string("a ") + TypeName(type) + " line to a point that is no atom left out");
+            return;
+        }
         DrawnBond d{a, b, ChemOrder::Single, ChemStereo::None};
         BondMeaning(type, &d.order, &d.stereo);
         auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);

@@ -721,6 +721,17 @@ char CurrentDrive();
 unsigned FilesWrittenCount();
 const char* LastFileWritten();
 
+// ---------------------------------------------------------------- libraries (services)
+// Code loaded when first needed, so that start-up does not pay for it. A
+// relative name is looked for beside the program first, then where the
+// system keeps its libraries. LoadLibrary gives null when the library
+// cannot be loaded; LibraryError says why (the loader's own text).
+using HMODULE = void*;
+HMODULE LoadLibrary(const char* name);
+void* GetProcAddress(HMODULE module, const char* symbol);   // null when it has none
+BOOL FreeLibrary(HMODULE module);
+const char* LibraryError();
+
 // ---------------------------------------------------------------- serial ports (services)
 // "COM1".."COM3" map to the devices named in the profile ([ports] COM2=...,
 // defaults /dev/ttyS0../dev/ttyS2).

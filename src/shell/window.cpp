@@ -13,6 +13,7 @@
 #include "base/ids.h"
 #include "base/modes.h"
 #include "base/state.h"
+#include "chem/chem.h"
 #include "collections/collections.h"
 #include "edit/edit.h"
 #include "files/dialogs.h"
@@ -431,6 +432,7 @@ void InstallModules() {
     AddShellCommands();
     InstallEditors();
     InstallCollections();
+    InstallChem();
 }
 
 // Ids without a row (unknown ones) get the default handling: nothing.

@@ -5,8 +5,8 @@ import pathlib
 import re
 import sys
 
-ORDER = ["platform", "base", "store", "chem", "files", "shapes", "render", "postscript", "vector",
-         "edit", "collections", "shell", "app"]
+ORDER = ["platform", "base", "store", "files", "shapes", "render", "postscript", "vector",
+         "edit", "collections", "chem", "shell", "app"]
 RANK = {m: i for i, m in enumerate(ORDER)}
 
 src = pathlib.Path(sys.argv[1]) / "src"

@@ -1,0 +1,7 @@
+// kit_entry.cpp — the one symbol of the loadable toolkit library.
+#include "chem/chem.h"
+
+extern "C" __attribute__((visibility("default"))) const ChemKit* KorvChemKit() {
+    static const ChemKit kit = {DescribeMol, MolBlock, SdfRecord};
+    return &kit;
+}
