@@ -20,6 +20,7 @@
 #include "app/replay_script.h"
 
 #include "base/base.h"
+#include "base/ids.h"
 #include "base/state.h"
 #include "shell/shell.h"
 #include "store/check.h"
@@ -192,12 +193,11 @@ std::string Soak::NextAction() {
     if (what < 72) return "char " + Quote(std::string(1, "CNOHSPBr123=#-/+ "[Pick(17)]));
     if (what < 75) return "type " + Quote(Typed[Pick(int(std::size(Typed)))]);
     if (what < 78) return "wait " + std::to_string(50 + Pick(3000));
-    // A menu command the menu offers now; Quit and the report file's
-    // command are left to the end and to the keys.
+    // A menu command the menu offers now, but Quit: the run would end.
     std::vector<int> offered;
     for (int id = 1; id < 1000; ++id) {
         UINT state = GetMenuState(hMenu, UINT(id), MF_BYCOMMAND);
-        if (state != 0xFFFFFFFFu && !(state & (MF_GRAYED | MF_DISABLED)) && !(state & MF_POPUP) && id != 37)
+        if (state != 0xFFFFFFFFu && !(state & (MF_GRAYED | MF_DISABLED)) && !(state & MF_POPUP) && id != CmdQuit)
             offered.push_back(id);
     }
     if (offered.empty()) return MouseLine("click", 1);
@@ -440,6 +440,8 @@ int Soak::Run() {
     auto start = std::chrono::steady_clock::now();
     size_t checkedBytes = 0, checkedFiles = 0, checks = 0;
     long done = 0;
+    double slowest = 0;                  // seconds of the slowest action
+    std::string slowestLine;
     int status = 0;
     Snapshot before = Take(dir_);
     test::TakeFileChanges();
@@ -469,7 +471,13 @@ int Soak::Run() {
         gestures_ = 0;
         stuck_.clear();
         collected_ = false;
+        auto began = std::chrono::steady_clock::now();
         std::string failure = run_->Run(line);
+        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        if (took > slowest) {
+            slowest = took;
+            slowestLine = text;
+        }
         if (!stuck_.empty()) failure = stuck_;
         // The script: what the program asked during the line, then the line.
         if (i > 0) {
@@ -483,7 +491,10 @@ int Soak::Run() {
         } else {
             lines_.insert(lines_.begin(), boxLines_.begin(), boxLines_.end());
         }
-        if (failure.empty()) failure = Check(before, collected_);
+        // Every record is accounted for right after "See Resources" collected
+        // the garbage; a collection within an action that then goes on
+        // (making a structure when the pools ran out) may leave garbage again.
+        if (failure.empty()) failure = Check(before, collected_ && text == "command " + std::to_string(CmdSeeResources));
         if (!failure.empty()) {
             Report(failure, Script());
             status = 1;
@@ -504,6 +515,8 @@ int Soak::Run() {
                     seed_, done, seconds, double(done) / seconds, done < settings_.actions ? ", then the user quit" : "",
                     checks ? double(checkedFiles) / double(checks) : 0.0,
                     checks ? double(checkedBytes) / double(checks) : 0.0);
+    if (status == 0) std::printf("korv-soak: seed %u: the slowest action took %.2f s: %s\n", seed_, slowest,
+                                 slowestLine.c_str());
     {
         std::lock_guard<std::mutex> lock(m_);
         done_ = true;
