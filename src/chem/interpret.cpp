@@ -24,6 +24,7 @@ struct DrawnBond {
     const Atom* b;
     ChemOrder order;
     ChemStereo stereo;
+    bool plain;        // one stored line of its own (no turtle group)
 };
 
 struct Arrow {
@@ -95,7 +96,7 @@ void ReadBonds(Reading& r) {
             r.notes.push_back(std::string("a ") + TypeName(type) + " line to a point that is no atom left out");
             return;
         }
-        DrawnBond d{a, b, ChemOrder::Single, ChemStereo::None};
+        DrawnBond d{a, b, ChemOrder::Single, ChemStereo::None, !IsMacroBond(type)};
         BondMeaning(type, &d.order, &d.stereo);
         auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
         auto it = byPair.find(key);
@@ -137,6 +138,59 @@ void ReadBonds(Reading& r) {
         if (type == BondResonance) continue;
         add(b->ep0, b->ep1, type);
     }
+}
+
+bool LabelKind(int t) { return t == PtPoint || t == PtLeftAlkyl || t == PtCenteredAlkyl; }
+
+std::string LabelOf(const Atom* a) {
+    if (!LabelKind(a->PtType)) return {};
+    char buf[PayloadBufSize] = {};
+    GetPayload(a, buf);
+    return buf;
+}
+
+// The second line of a double bond drawn as a line of its own (the inner
+// lines of the Kekulé ring templates, a hand-drawn double): a plain line
+// whose two ends touch nothing else, lying beside a single bond, shorter
+// than it and within a third of its length. The bond becomes double and
+// the line goes.
+void MergeSecondLines(Reading& r) {
+    std::map<const Atom*, int> degree;
+    for (const DrawnBond& b : r.bonds) ++degree[b.a], ++degree[b.b];
+    auto loose = [&](const Atom* a) { return degree[a] == 1 && LabelOf(a).empty(); };
+    std::vector<bool> gone(r.bonds.size(), false);
+    for (size_t k = 0; k < r.bonds.size(); ++k) {
+        const DrawnBond& c = r.bonds[k];
+        if (!c.plain || c.order != ChemOrder::Single || !loose(c.a) || !loose(c.b)) continue;
+        double ax, ay, bx, by;
+        AtomPlace(r, c.a, &ax, &ay);
+        AtomPlace(r, c.b, &bx, &by);
+        double mx = (ax + bx) / 2, my = (ay + by) / 2, cl = std::hypot(bx - ax, by - ay);
+        size_t best = r.bonds.size();
+        double bestDist = 0;
+        for (size_t j = 0; j < r.bonds.size(); ++j) {
+            const DrawnBond& p = r.bonds[j];
+            if (j == k || gone[j] || !p.plain || p.order != ChemOrder::Single || p.stereo != ChemStereo::None) continue;
+            double px, py, qx, qy;
+            AtomPlace(r, p.a, &px, &py);
+            AtomPlace(r, p.b, &qx, &qy);
+            double dx = qx - px, dy = qy - py, pl = std::hypot(dx, dy);
+            if (pl < 1e-9 || cl > 1.05 * pl) continue;
+            double cross = std::fabs(dx * (by - ay) - dy * (bx - ax)) / (pl * cl);
+            if (cross > 0.2) continue;   // not parallel (about 12 degrees)
+            double t = ((mx - px) * dx + (my - py) * dy) / (pl * pl);
+            double dist = std::fabs(dx * (my - py) - dy * (mx - px)) / pl;
+            if (t < 0.1 || t > 0.9 || dist < 0.05 * pl || dist > 0.35 * pl) continue;
+            if (best == r.bonds.size() || dist < bestDist) best = j, bestDist = dist;
+        }
+        if (best == r.bonds.size()) continue;
+        r.bonds[best].order = ChemOrder::Double;
+        gone[k] = true;
+    }
+    std::vector<DrawnBond> kept;
+    for (size_t k = 0; k < r.bonds.size(); ++k)
+        if (!gone[k]) kept.push_back(r.bonds[k]);
+    r.bonds = kept;
 }
 
 // ---------------------------------------------------------------- rings
@@ -202,14 +256,6 @@ void MarkAromatic(ChemMol& m, double cx, double cy) {
 }
 
 // ---------------------------------------------------------------- labels
-bool LabelKind(int t) { return t == PtPoint || t == PtLeftAlkyl || t == PtCenteredAlkyl; }
-
-std::string LabelOf(const Atom* a) {
-    if (!LabelKind(a->PtType)) return {};
-    char buf[PayloadBufSize] = {};
-    GetPayload(a, buf);
-    return buf;
-}
 
 // Replaces atom i (a labelled point) by its label's fragment: the attach
 // atom takes the point's place, the others go out away from its bonds.
@@ -288,6 +334,7 @@ std::vector<ChemMol> InterpretStruc(const Struc* s, int number, double blen) {
     r.scale = StdBlenAngstrom / (blen > 0 ? blen : 16);
     for (const Atom* a = s->alist; a; a = a->alink) r.atoms.push_back(a);
     ReadBonds(r);
+    MergeSecondLines(r);
     for (const Atom* a : r.atoms)
         if (a->PtType == PtCircle) {
             double x, y;

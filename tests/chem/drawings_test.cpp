@@ -47,6 +47,30 @@ void PhenylCircle() {
     k.Template(k.Point(0, 0), k.Point(16, 0), TplPhenylCircle);
 }
 
+// The Kekulé templates draw their inner lines as lines of their own.
+void BondsBenzene() {
+    Sketch k;
+    k.Template(k.Point(0, 0), k.Point(16, 0), TplC6H6Bonds);
+}
+void PhenylBonds() {
+    Sketch k;
+    k.Template(k.Point(0, 0), k.Point(16, 0), TplPhenylBonds);
+}
+void Cyclopentadiene() {
+    Sketch k;
+    k.Template(k.Point(0, 0), k.Point(16, 0), TplC5H5Cp);
+}
+// Ethylene beside ethane, both drawn by hand with plain lines: the short
+// line beside the first bond is its second line, the lone line far off
+// another molecule.
+void HandDrawn() {
+    Sketch k;
+    int a = k.Point(0, 0), b = k.Point(16, 0);
+    k.Line(a, b);
+    k.Line(k.Point(3, 3), k.Point(13, 3));
+    k.Line(k.Point(0, 40), k.Point(16, 40));
+}
+
 // Butan-2-ol with its OH up from the stereocentre, by wedge or hash.
 void Butanol(int type) {
     Sketch k;
@@ -85,6 +109,9 @@ const Row Rows[] = {
     {"benzene-exo", Benzene, "c1ccccc1", "C6H6"},
     {"benzene-circle", CircleBenzene, "c1ccccc1", "C6H6"},
     {"phenyl-circle", PhenylCircle, "Cc1ccccc1", "C7H8"},
+    {"benzene-bonds", BondsBenzene, "c1ccccc1", "C6H6"},
+    {"phenyl-bonds", PhenylBonds, "Cc1ccccc1", "C7H8"},
+    {"cyclopentadiene", Cyclopentadiene, "C1=CCC=C1", "C5H6"},
     {"wedge", WedgeButanol, "C[C@@H](O)CC", "C4H10O"},
     {"hash", HashButanol, "C[C@H](O)CC", "C4H10O"},
     {"acetic-acid", AceticAcid, "CC(=O)O", "C2H4O2"},
@@ -177,4 +204,14 @@ TEST(ChemDrawings, AnArrowBetweenMoleculesMakesAReaction) {
     ASSERT_EQ(d.mols.size(), 4u);
     EXPECT_TRUE(d.mols[1].atoms.empty());
     EXPECT_EQ(d.mols[1].notes, std::vector<std::string>{"nothing chemical in this structure"});
+}
+
+TEST(ChemDrawings, AShortLineBesideABondIsItsSecondLine) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    HandDrawn();
+    ChemDrawing d = InterpretDrawing(16);
+    ASSERT_EQ(d.mols.size(), 2u);
+    EXPECT_EQ(DescribeMol(d.mols[0]).smiles, "C=C");
+    EXPECT_EQ(DescribeMol(d.mols[1]).smiles, "CC");
 }
