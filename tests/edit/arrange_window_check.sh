@@ -147,7 +147,13 @@ shot rotated.png
 # Draw and Letter (the second row of the mode panel) works on structure 0,
 # still selected: "L" at the pointer clicks there (a new point of it) and
 # Shift double clicks, which opens the text dialog; one line, then Escape.
-click_at -48 86
+for _ in 1 2 3; do
+  click_at -48 86
+  shot mode.png
+  # the row of the current mode is highlighted in orange
+  [ "$(count mode.png 30x28+1+93 255,192,0)" -ge 200 ] && break
+done
+[ "$(count mode.png 30x28+1+93 255,192,0)" -ge 200 ] || fail "Draw and Letter did not become the mode"
 travel 400 400
 sleep 0.3
 xdotool key L
@@ -162,7 +168,11 @@ sleep 0.4
 
 # Back to Arrange Objects (the first row); another client owns the
 # clipboard's text.
-click_at -48 54
+for _ in 1 2 3; do
+  click_at -48 54
+  shot mode.png
+  [ "$(count mode.png 30x28+1+62 255,192,0)" -ge 200 ] && break
+done
 printf 'Pasted\ttext\r\nsecond line\r\n' | xclip -quiet -selection clipboard &
 clip=$!
 travel 600 600
