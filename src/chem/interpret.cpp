@@ -112,6 +112,11 @@ void ReadBonds(Reading& r) {
     for (const Bond* b = r.s->blist; b; b = b->blink) {
         int type = b->type;
         if (IsFillBond(type) || IsBoxBond(type)) continue;
+        // A dotted line is a hydrogen bond or a partial bond, not a bond to count.
+        if (b->Thick == ThickDotted && !IsMacroBond(type)) {
+            r.notes.push_back("a dotted line left out");
+            continue;
+        }
         if (!InStruc(r, b->a0) || !InStruc(r, b->a1)) continue;
         if (type == BondSingle || type == BondRing || (type == BondThickOld && !b->ep0)) {
             add(b->a0, b->a1, type);
@@ -122,7 +127,9 @@ void ReadBonds(Reading& r) {
             continue;
         }
         if (!InStruc(r, b->ep0) || !InStruc(r, b->ep1) || b->ep0 == b->ep1) {
-            r.notes.push_back(std::string("a ") + TypeName(type) + " line without the atoms it joins left out");
+            // Without its pair the line stands for the whole bond between its ends.
+            r.notes.push_back(std::string("a ") + TypeName(type) + " line without its base atoms read as one bond");
+            if (type != BondRxnArrow && type != BondResonance) add(b->a0, b->a1, type);
             continue;
         }
         if (type == BondRxnArrow) {

@@ -55,6 +55,10 @@ public:
             win::ReleaseDC(hWndMain, dc);
             return;
         }
+        Stored(i, j, type);
+    }
+    // One stored line of the type, without a base pair (as a file may hold it).
+    void Stored(int i, int j, int type) {
         Bond* b = GetBondList(1);
         b->a0 = at[size_t(i)];
         b->a1 = at[size_t(j)];

@@ -60,7 +60,8 @@ void Cyclopentadiene() {
     Sketch k;
     k.Template(k.Point(0, 0), k.Point(16, 0), TplC5H5Cp);
 }
-// Ethylene beside ethane, both drawn by hand with plain lines: the short
+// Ethylene beside ethane, both drawn by hand with plain lines (and a hydroxyl
+// dotted to the ethylene): the short
 // line beside the first bond is its second line, the lone line far off
 // another molecule.
 void HandDrawn() {
@@ -69,6 +70,9 @@ void HandDrawn() {
     k.Line(a, b);
     k.Line(k.Point(3, 3), k.Point(13, 3));
     k.Line(k.Point(0, 40), k.Point(16, 40));
+    // A dotted line (a hydrogen bond) joins nothing.
+    k.Line(a, k.Point(-16, 0, "OH"));
+    SetStyle(k.s->blist->blink->blink->blink, StyleThick, ThickDotted);
 }
 
 // Butan-2-ol with its OH up from the stereocentre, by wedge or hash.
@@ -206,12 +210,29 @@ TEST(ChemDrawings, AnArrowBetweenMoleculesMakesAReaction) {
     EXPECT_EQ(d.mols[1].notes, std::vector<std::string>{"nothing chemical in this structure"});
 }
 
+// A file may hold a turtle type as one line without its base pair: it is
+// then the bond between the line's ends.
+TEST(ChemDrawings, ATurtleTypeStoredAsOneLineIsThatBond) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    Sketch k;
+    int a = k.Point(0, 0), b = k.Point(16, 0), c = k.Point(32, 0, "N");
+    k.Stored(a, b, BondSingle);
+    k.Stored(b, c, BondTriple);
+    ChemDrawing d = InterpretDrawing(16);
+    ASSERT_EQ(d.mols.size(), 1u);
+    EXPECT_EQ(DescribeMol(d.mols[0]).smiles, "CC#N");
+    EXPECT_EQ(d.mols[0].notes, std::vector<std::string>{"a Triple line without its base atoms read as one bond"});
+}
+
 TEST(ChemDrawings, AShortLineBesideABondIsItsSecondLine) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
     HandDrawn();
     ChemDrawing d = InterpretDrawing(16);
-    ASSERT_EQ(d.mols.size(), 2u);
+    ASSERT_EQ(d.mols.size(), 3u);   // the label alone is a molecule of its own
+    EXPECT_EQ(DescribeMol(d.mols[2]).smiles, "[OH]");
     EXPECT_EQ(DescribeMol(d.mols[0]).smiles, "C=C");
     EXPECT_EQ(DescribeMol(d.mols[1]).smiles, "CC");
+    EXPECT_EQ(d.mols[0].notes, std::vector<std::string>{"a dotted line left out"});
 }
