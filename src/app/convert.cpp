@@ -34,6 +34,8 @@ static const char Usage[] =
     "usage: korv-convert [--x2y F] --report FILE...\n"
     "       korv-convert [--x2y F] [--force] [--wpg-eps] [EPS options] IN OUT\n"
     "       korv-convert [--x2y F] [--force] --to nft|ftr IN... DIR\n"
+    "       korv-convert [--x2y F] [--force] [picture options] IN OUT.svg|OUT.pdf|OUT.png\n"
+    "       korv-convert [--x2y F] [--force] [picture options] --to svg|pdf|png IN... DIR\n"
     "       korv-convert [--x2y F] --to k11 IN... LIB.K11\n"
     "       korv-convert --list LIB.K11...\n"
     "       korv-convert [--x2y F] --chem-report IN...\n"
@@ -47,6 +49,10 @@ static const char Usage[] =
     "  --landscape                  rotate the page\n"
     "  --center h|v|hv              centre on the page (printer placement)\n"
     "  --pen 0..4                   line width 0.0, 0.4, 0.9, 1.5 or 2.5 points\n"
+    "  picture options (OUT .SVG, .PDF, .PNG: the drawing cropped to the EPS box, 1 unit = 1 point):\n"
+    "  --dpi N                      PNG dots per inch, 1 to 2400 (default 300)\n"
+    "  --transparent                PNG without the white background\n"
+    "  --margin N                   points added round the box, 0 to 1000 (default 0)\n"
     "  --to FMT    convert every IN into directory DIR, keeping its name; a whole\n"
     "              library gives one file per entry, named from the entry's name\n"
     "  --to k11    add every IN as an entry (named from the file) to LIB.K11,\n"
@@ -63,8 +69,9 @@ static const char Usage[] =
     "A name without .NFT, .FTR or .K11 is read as .NFT. Exit status: 0 success,\n"
     "1 when a drawing could not be read or written, 2 bad usage.\n";
 
-enum class Format { None, Nft, Ftr, Plt, Wpg, Eps, K11, Mol, Sdf, Smi, Rxn, Inchi };
+enum class Format { None, Nft, Ftr, Plt, Wpg, Eps, K11, Svg, Pdf, Png, Mol, Sdf, Smi, Rxn, Inchi };
 static bool IsChem(Format f) { return f >= Format::Mol; }
+static bool IsPicture(Format f) { return f == Format::Svg || f == Format::Pdf || f == Format::Png; }
 
 // The aspect factors --x2y accepts: screens lie well inside.
 static constexpr double MinX2Y = 0.1, MaxX2Y = 10;
@@ -97,6 +104,9 @@ static Format FormatOf(const char* name) {
     if (SameText(name + dot, ".WPG")) return Format::Wpg;
     if (SameText(name + dot, ".EPS")) return Format::Eps;
     if (SameText(name + dot, ".K11")) return Format::K11;
+    if (SameText(name + dot, ".SVG")) return Format::Svg;
+    if (SameText(name + dot, ".PDF")) return Format::Pdf;
+    if (SameText(name + dot, ".PNG")) return Format::Png;
     if (SameText(name + dot, ".MOL")) return Format::Mol;
     if (SameText(name + dot, ".SDF")) return Format::Sdf;
     if (SameText(name + dot, ".SMI")) return Format::Smi;
@@ -142,6 +152,16 @@ static int ParseArgs(int argc, char** argv, Options* o) {
                              argv[i], PoolRecords, MaxPoolRecords, MaxPoolRecords);
             else
                 o->capacity = int(v);
+        } else if (a == "--transparent") {
+            PictureTransparent = 1;
+        } else if (a == "--dpi" || a == "--margin") {
+            if (++i == argc) return BadUsage(("missing value after " + a).c_str());
+            char* end;
+            long v = std::strtol(argv[i], &end, 10);
+            bool dpi = a == "--dpi";
+            if (!*argv[i] || *end || v < (dpi ? 1 : 0) || v > (dpi ? MaxPictureDpi : MaxPictureMargin))
+                return BadUsage(dpi ? "--dpi takes 1 to 2400" : "--margin takes 0 to 1000 points");
+            (dpi ? PictureDpi : PictureMargin) = int(v);
         } else if (a == "--landscape") {
             Landscape = 1;
             std::swap(EpsPageHeight, EpsPageWidth);
@@ -165,8 +185,8 @@ static int ParseArgs(int argc, char** argv, Options* o) {
                 std::string ext = std::string(".") + argv[i];
                 o->to = FormatOf(ext.c_str());
                 if (o->to != Format::Nft && o->to != Format::Ftr && o->to != Format::K11 && o->to != Format::Mol &&
-                    o->to != Format::Sdf && o->to != Format::Smi)
-                    return BadUsage("--to takes nft, ftr, k11, mol, sdf or smi");
+                    o->to != Format::Sdf && o->to != Format::Smi && !IsPicture(o->to))
+                    return BadUsage("--to takes nft, ftr, k11, mol, sdf, smi, svg, pdf or png");
                 continue;
             }
             // Far outside what a screen has, coordinates overflow the exports' integers.
@@ -204,7 +224,7 @@ static int ParseArgs(int argc, char** argv, Options* o) {
     if (o->names.size() != 2) return BadUsage("give IN and OUT");
     Format out = FormatOf(o->names[1].c_str());
     if (out == Format::None || out == Format::K11)
-        return BadUsage("OUT must end in .NFT, .FTR, .PLT, .WPG, .EPS, .MOL, .SDF, .SMI, .RXN or .INCHI");
+        return BadUsage("OUT must end in .NFT, .FTR, .PLT, .WPG, .EPS, .SVG, .PDF, .PNG, .MOL, .SDF, .SMI, .RXN or .INCHI");
     return 0;
 }
 
@@ -236,6 +256,11 @@ static bool ReadDrawing(const std::string& name) {
 }
 
 static bool WriteDrawing(const std::string& out, Format format, bool force, bool wpgEps = false) {
+    if (IsPicture(format)) {
+        if (!NameFits(out, FileNameSize)) return false;
+        if (!force && !ConfirmOverwrite(out.c_str())) return false;
+        return WritePicture(out.c_str(), PictureKind(int(format) - int(Format::Svg))) == 1;
+    }
     // The plotter and WPG writers take the name as it is, with their initial settings.
     if (format == Format::Plt || format == Format::Wpg || format == Format::Eps) {
         if (format != Format::Eps && !NameFits(out, format == Format::Plt ? PlotNameSize : WpgNameSize)) return false;
@@ -528,7 +553,12 @@ static int Convert(const Options& o) {
             continue;
         }
         std::string out = in.entry < 0 ? BaseName(in.file) : EntryFileName(in, &used);
-        if (IsChem(o.to)) {
+        if (IsPicture(o.to)) {
+            static const char* const Ext[] = {".svg", ".pdf", ".png"};
+            int dot = ExtensionDot(out.c_str());
+            if (in.entry < 0 && dot >= 0) out.resize(size_t(dot));
+            if (!WriteDrawing(dir + out + Ext[int(o.to) - int(Format::Svg)], o.to, o.force)) status = 1;
+        } else if (IsChem(o.to)) {
             static const char* const Ext[] = {".mol", ".sdf", ".smi"};
             int dot = ExtensionDot(out.c_str());
             if (in.entry < 0 && dot >= 0) out.resize(size_t(dot));

@@ -648,6 +648,12 @@ BOOL DeleteMetaFile(HMETAFILE mf);
 // bytes; widthMm/heightMm give the physical size written into the SVG.
 std::string MetaFileToSvg(HMETAFILE mf, int width, int height, double widthMm, double heightMm);
 std::vector<BYTE> MetaFileToPng(HMETAFILE mf, int width, int height, double scale);
+// The picture as a file of its own, on a page of width x height points:
+// SVG (text kept as text), PDF (fonts embedded) or PNG at dpi dots per inch,
+// anti-aliased, a one-unit line one point wide, white or transparent
+// behind. Empty when it could not be made.
+enum PictureKind { PictureSvg, PicturePdf, PicturePng };
+std::vector<BYTE> MetaFileToPicture(HMETAFILE mf, int width, int height, PictureKind kind, int dpi, BOOL transparent);
 
 struct METAFILEPICT {
     int mm;                                // mapping mode, MM_ANISOTROPIC

@@ -83,3 +83,26 @@ int EpsPoints(KFile& f);
 // "PS-Fonts=yes" and the four face keys of every family of the string table.
 // An export runs it with always when "PS-Fonts" is empty or "no".
 void OfferPSFonts(int always);
+
+// ---------------------------------------------------------------- pictures
+// "Export Picture...": the drawing as an SVG, PDF or PNG file for papers and
+// slides, rendered from the clipboard's recording (RecordPicture), cropped
+// to the EPS document's box plus PictureMargin points on every side, at true
+// size: a unit is a point (x divided by X2Y, as in the EPS document).
+extern int PictureDpi;                 // PNG dots per inch, 300
+extern win::BYTE PictureTransparent;   // PNG: nothing behind the drawing
+extern int PictureMargin;              // points round the box, 0
+extern win::PictureKind PictureChosen; // the type the dialog offers first, SVG
+constexpr int MaxPictureDpi = 2400;
+constexpr int MaxPictureMargin = 1000;
+// The kind a name's extension asks for (.SVG, .PDF, .PNG in any case), or -1.
+int PictureKindOf(const char* name);
+// Writes the picture to name, replacing a file only once the new one is
+// complete. 1 when written; 0 after ShowNoStruc (nothing drawn) or the
+// message "Can't open \"name\"" (caption "WritePicture()").
+int WritePicture(const char* name, win::PictureKind kind);
+// The File menu command: dialog 410 "Export Picture" (name, type, PNG dots
+// per inch, transparency), the overwrite question, then WritePicture. 1 when
+// written.
+int ExportPicture();
+win::BOOL PICTUREPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);

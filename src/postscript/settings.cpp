@@ -15,6 +15,10 @@ BYTE CenterH, CenterV;
 BYTE ToPRN;
 char EpsName[EpsNameSize];
 int EpsPageHeight, EpsPageWidth;
+int PictureDpi;
+BYTE PictureTransparent;
+int PictureMargin;
+PictureKind PictureChosen;
 
 void ResetEpsSettings() {
     EpsPen = 2;
@@ -26,6 +30,10 @@ void ResetEpsSettings() {
     std::snprintf(EpsName, sizeof EpsName, "KORV.EPS");
     EpsPageHeight = 760;
     EpsPageWidth = 570;
+    PictureDpi = 300;
+    PictureTransparent = 0;
+    PictureMargin = 0;
+    PictureChosen = PictureSvg;
     DiscardPsFonts();
 }
 

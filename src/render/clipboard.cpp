@@ -120,21 +120,12 @@ void PaintPointsMeta(HDC wdc, HDC mdc, Struc* s)
     for (Atom* a = s->alist; a; a = a->alink) PaintPoint(mdc, s, a, wdc);
 }
 
-void CopyToClipboard()
+HMETAFILE RecordPicture(HDC wdc, int x0, int y0, int x1, int y1)
 {
-    if (!OpenClipboard(hWndMain)) {
-        MessageBox(hWndMain, "ClibBoard busy!", "Oh Dear", MB_OK);
-        return;
-    }
-    EmptyClipboard();
     HDC mdc = CreateMetaFile(nullptr);
-    HDC wdc = GetDC(hWndMain);
+    if (!mdc) return nullptr;
     SetMapMode(wdc, MM_TEXT);
     SetViewportOrg(wdc, 2 * IconX, 0);
-
-    int x0, y0, x1, y1;
-    CalcBB(x0, y0, x1, y1);
-    TakeInOutlines(x0, y0, x1, y1);
     SetBkMode(mdc, OPAQUE);
     SetWindowOrg(mdc, x0, y0);
     SetWindowExt(mdc, x1 - x0, y1 - y0);
@@ -154,8 +145,21 @@ void CopyToClipboard()
     SelectObject(mdc, GetStockObject(SYSTEM_FONT));
     CFont = nullptr;
     OutputMode = 0;
+    return CloseMetaFile(mdc);
+}
 
-    HMETAFILE mf = CloseMetaFile(mdc);
+void CopyToClipboard()
+{
+    if (!OpenClipboard(hWndMain)) {
+        MessageBox(hWndMain, "ClibBoard busy!", "Oh Dear", MB_OK);
+        return;
+    }
+    EmptyClipboard();
+    HDC wdc = GetDC(hWndMain);
+    int x0, y0, x1, y1;
+    CalcBB(x0, y0, x1, y1);
+    TakeInOutlines(x0, y0, x1, y1);
+    HMETAFILE mf = RecordPicture(wdc, x0, y0, x1, y1);
     HGLOBAL block = GlobalAlloc(GHND, sizeof(METAFILEPICT));
     METAFILEPICT* pict = block ? static_cast<METAFILEPICT*>(GlobalLock(block)) : nullptr;
     if (pict) {

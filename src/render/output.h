@@ -34,6 +34,11 @@ int BusyCheck(int mode);
 // "To ClipBoard": the drawing as a metafile picture sized in hundredths of
 // a millimetre from the screen ("ClibBoard busy!" when it is in use).
 void CopyToClipboard();
+// The drawing recorded as the clipboard has it, its window the box x0, y0 to
+// x1, y1 (drawing units); text measured on wdc. Null when no metafile can be
+// made. The clipboard and the exported pictures (SVG, PDF, PNG) are both
+// rendered from it.
+win::HMETAFILE RecordPicture(win::HDC wdc, int x0, int y0, int x1, int y1);
 // The point pass on the metafile, measuring text on the window's context.
 void PaintPointsMeta(win::HDC wdc, win::HDC mdc, Struc* s);
 // Label painters of the metafile: as PaintLabel, PaintLeftLabel,

@@ -98,6 +98,9 @@ void RouteKeyDown(HWND hwnd, int vk) {
         if (IsMenuMode(OpMode)) PostCommand(hwnd, NextMode(OpMode, shift));
         return;
     case VK_F1: PostCommand(hwnd, CmdStartFresh); return;
+    case VK_F9:
+        if (arrange) PostCommand(hwnd, CmdExportPicture);
+        return;
     case VK_F2: case VK_F3: case VK_F4: case VK_F5: case VK_F6: case VK_F7: case VK_F8: {
         static const int commands[] = {CmdOpen,  CmdOpenDialog, CmdSaveAs,   CmdOpenLibrary,
                                        CmdF6,    CmdToClipboard, CmdPasteText};

@@ -356,6 +356,7 @@ static void CmdMakePltFn(HWND, int, int, LPARAM) {
 static void CmdMakeWpgFn(HWND, int, int, LPARAM) {
     ReportOutput(OutputFile, [] { DoWPG(); return 1; });
 }
+static void CmdExportPictureFn(HWND, int, int, LPARAM) { ReportOutput(OutputFile, ExportPicture); }
 static void CmdCapacityFn(HWND, int, int, LPARAM) { RunDialog(CAPACITYPROC, 400); }
 static void CmdShowStatusFn(HWND, int, int, LPARAM) { ToggleStatusLine(); }
 static void CmdZoomInFn(HWND, int, int, LPARAM) { StepDisplayScale(+1); }
@@ -403,6 +404,7 @@ static const CommandRow ShellCommands[] = {
     {CmdZoomOut, CmdZoomOutFn, false},
     {CmdActualSize, CmdActualSizeFn, false},
     {CmdCapacity, CmdCapacityFn, true},
+    {CmdExportPicture, CmdExportPictureFn, true},
 };
 
 // The "Bonds" and "Fill-Bonds" items, in menu order.

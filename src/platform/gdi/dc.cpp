@@ -263,7 +263,7 @@ BOOL DPtoLP(HDC hdc, POINT* pts, int count) {
 }
 
 double PenDeviceWidth(HDC hdc, const GdiObject* pen) {
-    if (pen->penWidth <= 1) return 1.0;
+    if (pen->penWidth <= 1) return hdc->hairline;
     return pen->penWidth * std::fabs(ScaleX(hdc));
 }
 

@@ -6,6 +6,8 @@
 // and the screen DC draw nothing.
 #include "platform/gdi/gdi_private.h"
 
+#include <QPainterPath>
+
 #include <QPaintEngine>
 
 #include <algorithm>
@@ -116,12 +118,28 @@ static RECT DeviceBox(HDC hdc, int l, int t, int r, int b) {
     return box;
 }
 
+// A box on an SVG or PDF page goes as a path: an SVG rectangle or ellipse
+// without height is not drawn at all, where every other device strokes it.
+static void DrawBox(HDC hdc, QPainter* p, const QRectF& r, BoxShape shape, double rx, double ry) {
+    if (!hdc->vectorText) {
+        if (shape == BoxShape::Rectangle) p->drawRect(r);
+        else if (shape == BoxShape::Ellipse) p->drawEllipse(r);
+        else p->drawRoundedRect(r, rx, ry);
+        return;
+    }
+    QPainterPath path;
+    if (shape == BoxShape::Rectangle) path.addRect(r);
+    else if (shape == BoxShape::Ellipse) path.addEllipse(r);
+    else path.addRoundedRect(r, rx, ry);
+    p->drawPath(path);
+}
+
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     if (!ValidDC(hdc)) return FALSE;
     Record(hdc, Line("Rectangle", {left, top, right, bottom}));
     MetaInts(hdc, MetaOp::Rectangle, {left, top, right, bottom});
     if (Raster(hdc)) RasterBox(hdc, DeviceBox(hdc, left, top, right, bottom), BoxShape::Rectangle, 0, 0);
-    else if (QPainter* p = Painter(hdc, true)) p->drawRect(DeviceRectF(hdc, left, top, right, bottom));
+    else if (QPainter* p = Painter(hdc, true)) DrawBox(hdc, p, DeviceRectF(hdc, left, top, right, bottom), BoxShape::Rectangle, 0, 0);
     return TRUE;
 }
 
@@ -130,7 +148,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     Record(hdc, Line("Ellipse", {left, top, right, bottom}));
     MetaInts(hdc, MetaOp::Ellipse, {left, top, right, bottom});
     if (Raster(hdc)) RasterBox(hdc, DeviceBox(hdc, left, top, right, bottom), BoxShape::Ellipse, 0, 0);
-    else if (QPainter* p = Painter(hdc, true)) p->drawEllipse(DeviceRectF(hdc, left, top, right, bottom));
+    else if (QPainter* p = Painter(hdc, true)) DrawBox(hdc, p, DeviceRectF(hdc, left, top, right, bottom), BoxShape::Ellipse, 0, 0);
     return TRUE;
 }
 
@@ -140,7 +158,8 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ellipseW, 
     MetaInts(hdc, MetaOp::RoundRect, {left, top, right, bottom, ellipseW, ellipseH});
     double rx = std::fabs(ellipseW * ScaleX(hdc)) / 2, ry = std::fabs(ellipseH * ScaleY(hdc)) / 2;
     if (Raster(hdc)) RasterBox(hdc, DeviceBox(hdc, left, top, right, bottom), BoxShape::RoundRect, rx, ry);
-    else if (QPainter* p = Painter(hdc, true)) p->drawRoundedRect(DeviceRectF(hdc, left, top, right, bottom), rx, ry);
+    else if (QPainter* p = Painter(hdc, true))
+        DrawBox(hdc, p, DeviceRectF(hdc, left, top, right, bottom), BoxShape::RoundRect, rx, ry);
     return TRUE;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/gdi/gdi_private.h"
 
 #include <QFile>
+#include <QFont>
 #include <QFontDatabase>
 #include <QRawFont>
 #include <QGlyphRun>
@@ -448,6 +449,22 @@ static QRawFont SizedFont(const QRawFont& base, double pixels) {
     return f;
 }
 
+// The family name the PostScript world knows a classic face by; the font
+// configuration finds the same URW outline under it, so a document that
+// keeps text as text names "Helvetica", not the file's family.
+static const char* PsFamily(const Face* face) {
+    static const std::pair<const char*, const char*> families[] = {
+        {"Helv", "Helvetica"},       {"Tms Rmn", "Times"},
+        {"Courier", "Courier"},      {"Palatino", "Palatino"},
+        {"Bookman", "Bookman"},      {"NewCenturySchlbk", "New Century Schoolbook"},
+        {"AvantGarde", "ITC Avant Garde Gothic"}, {"ZapfChancery", "ITC Zapf Chancery"},
+        {"Helvetica-Narrow", "Helvetica Narrow"},
+    };
+    for (auto [classic, family] : families)
+        if (std::strcmp(face->name, classic) == 0) return family;
+    return nullptr;   // the symbol faces: their byte codes are no Unicode text
+}
+
 void DrawTextRun(HDC hdc, int x, int y, const char* text, int count) {
     if (hdc->kind == DevKind::Image ? hdc->image->isNull() : !PainterReady(hdc)) return;
     const LoadedStyle* ls = Loaded(hdc->font);
@@ -490,8 +507,21 @@ void DrawTextRun(HDC hdc, int x, int y, const char* text, int count) {
         if (raster) cell = QRectF(cell.toRect());
         p->fillRect(cell, QColor(ToRgb(hdc->bkColor)));
     }
+    const Face* face = hdc->font->face ? hdc->font->face : &ClassicFaces()[0];
+    const char* family = hdc->vectorText ? PsFamily(face) : nullptr;
     const QRawFont& raw = RawFont(ls);
-    if (count > 0 && em > 0 && raw.isValid()) {
+    if (family && count > 0 && em > 0) {
+        // Advances from the outline's own table, as the glyph run has them.
+        QFont font(QString::fromLatin1(family));
+        font.setKerning(false);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        font.setPointSizeF(em * 72.0 / std::max(1, p->device()->logicalDpiY()));
+        font.setWeight(hdc->font->lf.lfWeight >= 600 ? QFont::Bold : QFont::Normal);
+        font.setItalic(hdc->font->lf.lfItalic != 0);
+        p->setFont(font);
+        p->setPen(QColor(ToRgb(hdc->textColor)));
+        p->drawText(origin + QPointF(0, baseline), QString::fromLatin1(text, count));
+    } else if (count > 0 && em > 0 && raw.isValid()) {
         QGlyphRun run;
         run.setRawFont(SizedFont(raw, em));
         run.setGlyphIndexes(glyphs);

@@ -104,6 +104,8 @@ struct DeviceContext {
     // painter back end (printer page, export images, SVG)
     QPainter* painter = nullptr;
     bool antialias = true;
+    double hairline = 1.0;      // device width of a pen of width 0 or 1
+    bool vectorText = false;    // text as text (SVG, PDF), not as outlines
     // printer
     std::string driver, device, port;
     std::unique_ptr<QFile> pdfFile;   // the PDF driver's output, opened before the writer

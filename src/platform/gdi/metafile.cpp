@@ -9,6 +9,9 @@
 #include "platform/gdi/gdi_private.h"
 
 #include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSvgGenerator>
 
@@ -191,10 +194,10 @@ static HDC PictureDC(QPainter* painter, int width, int height, int deviceW, int 
     return dc;
 }
 
-std::string MetaFileToSvg(HMETAFILE mf, int width, int height, double widthMm, double heightMm) {
-    if (!mf) return {};
-    width = std::max(1, width);
-    height = std::max(1, height);
+// The SVG of the picture: its user units are the device units; the size
+// attributes are written as given ("12.5mm", "90pt"), since the generator
+// only knows whole dots per inch.
+static QByteArray SvgOf(HMETAFILE mf, int width, int height, const QString& w, const QString& h) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QSvgGenerator svg;
@@ -206,37 +209,92 @@ std::string MetaFileToSvg(HMETAFILE mf, int width, int height, double widthMm, d
         QPainter painter;
         if (!painter.begin(&svg)) return {};
         HDC dc = PictureDC(&painter, width, height, width, height);
+        dc->vectorText = true;
         PlayMetaFile(dc, mf);
         FreeDC(dc);
         painter.end();
     }
-    // The generator only knows whole dots per inch; write the exact size.
     QString text = QString::fromUtf8(buffer.data());
     QRegularExpression size(R"(<svg width="[^"]*" height="[^"]*")");
-    text.replace(size, QString(R"(<svg width="%1mm" height="%2mm")")
-                           .arg(std::max(0.0, widthMm), 0, 'g', 8)
-                           .arg(std::max(0.0, heightMm), 0, 'g', 8));
-    return text.toStdString();
+    text.replace(size, QString(R"(<svg width="%1" height="%2")").arg(w, h));
+    return text.toUtf8();
+}
+
+// The picture on an image of scale device pixels per unit; one-unit lines
+// are hairline pixels wide.
+static QImage ImageOf(HMETAFILE mf, int width, int height, double scale, double hairline, bool transparent) {
+    int w = std::max(1, int(std::lround(width * scale))), h = std::max(1, int(std::lround(height * scale)));
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return image;
+    image.fill(transparent ? Qt::transparent : Qt::white);
+    QPainter painter(&image);
+    HDC dc = PictureDC(&painter, width, height, w, h);
+    dc->hairline = hairline;
+    PlayMetaFile(dc, mf);
+    FreeDC(dc);
+    return image;
+}
+
+static std::vector<BYTE> PngOf(const QImage& image) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG")) return {};
+    const QByteArray& data = buffer.data();
+    return std::vector<BYTE>(data.begin(), data.end());
+}
+
+// One page of width x height points; a device unit is a point.
+static QByteArray PdfOf(HMETAFILE mf, int width, int height) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setCreator("Korv 9000");
+        pdf.setTitle("Korv 9000");
+        pdf.setResolution(72);
+        QPageSize page(QSizeF(width, height), QPageSize::Point, QString(), QPageSize::ExactMatch);
+        if (!pdf.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)))) return {};
+        QPainter painter;
+        if (!painter.begin(&pdf)) return {};
+        HDC dc = PictureDC(&painter, width, height, width, height);
+        dc->vectorText = true;
+        PlayMetaFile(dc, mf);
+        FreeDC(dc);
+        painter.end();
+    }
+    return buffer.data();
+}
+
+std::string MetaFileToSvg(HMETAFILE mf, int width, int height, double widthMm, double heightMm) {
+    if (!mf) return {};
+    width = std::max(1, width);
+    height = std::max(1, height);
+    return SvgOf(mf, width, height, QString("%1mm").arg(std::max(0.0, widthMm), 0, 'g', 8),
+                 QString("%1mm").arg(std::max(0.0, heightMm), 0, 'g', 8))
+        .toStdString();
 }
 
 std::vector<BYTE> MetaFileToPng(HMETAFILE mf, int width, int height, double scale) {
     if (!mf || !(scale > 0)) return {};
-    width = std::max(1, width);
-    height = std::max(1, height);
-    int w = std::max(1, int(std::lround(width * scale))), h = std::max(1, int(std::lround(height * scale)));
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        HDC dc = PictureDC(&painter, width, height, w, h);
-        PlayMetaFile(dc, mf);
-        FreeDC(dc);
+    return PngOf(ImageOf(mf, std::max(1, width), std::max(1, height), scale, 1.0, false));
+}
+
+std::vector<BYTE> MetaFileToPicture(HMETAFILE mf, int width, int height, PictureKind kind, int dpi, BOOL transparent) {
+    if (!mf || width < 1 || height < 1) return {};
+    QByteArray bytes;
+    if (kind == PictureSvg) {
+        bytes = SvgOf(mf, width, height, QString("%1pt").arg(width), QString("%1pt").arg(height));
+    } else if (kind == PicturePdf) {
+        bytes = PdfOf(mf, width, height);
+    } else {
+        if (dpi < 1) return {};
+        double scale = dpi / 72.0;
+        QImage image = ImageOf(mf, width, height, scale, std::max(1.0, scale), transparent);
+        image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+        return PngOf(image);
     }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return {};
-    const QByteArray& data = buffer.data();
-    return std::vector<BYTE>(data.begin(), data.end());
+    return std::vector<BYTE>(bytes.begin(), bytes.end());
 }
 
 }  // namespace win
