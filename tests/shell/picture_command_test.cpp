@@ -1,0 +1,56 @@
+// "Export Picture... F9": the dialog names the file after its type, asks
+// before writing over a file, and refuses an empty drawing before asking.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "shell_fixture.h"
+
+using namespace shelltest;
+using namespace win;
+
+TEST(ExportPictureCommand, TheDialogWritesTheChosenType) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.ExpectBox("No Structure Exists !", "");
+    h.Key(VK_F9);   // nothing drawn: no dialog
+    EXPECT_EQ(h.Boxes().size(), 1u);
+
+    MakeBondStruc(100, 50, 30, 0);
+    std::strcpy(FileName, "RING.NFT");
+    // The name follows the type; the dots per inch must be a number.
+    h.ExpectBox("Export Picture", "Give the dots per inch as a whole number from 1 to 2400.");
+    h.ExpectDialog(410)
+        .Do([](HWND dlg) {
+            char text[64];
+            GetDlgItemText(dlg, 10, text, sizeof text);
+            EXPECT_STREQ(text, "RING.svg");
+        })
+        .Press(22)
+        .Do([](HWND dlg) {
+            char text[64];
+            GetDlgItemText(dlg, 10, text, sizeof text);
+            EXPECT_STREQ(text, "RING.png");
+            EXPECT_TRUE(IsDlgButtonChecked(dlg, 22));
+        })
+        .SetText(30, "none")
+        .Press(IDOK)
+        .SetText(30, "96")
+        .Press(IDOK);
+    h.Key(VK_F9);
+    ASSERT_TRUE(std::filesystem::exists(h.Path("RING.png")));
+    EXPECT_EQ(PictureDpi, 96);
+
+    // The type chosen last comes first; a file that is there is asked about.
+    h.ExpectDialog(410).Press(21).Press(IDOK);
+    h.Command(hWndMain, CmdExportPicture);
+    EXPECT_EQ(ReadFile(h.Path("RING.pdf")).rfind("%PDF", 0), 0u);
+    h.ExpectDialog(410)
+        .Do([](HWND dlg) { EXPECT_TRUE(IsDlgButtonChecked(dlg, 21)); })
+        .Press(IDOK);
+    h.ExpectBox("FILE EXISTS", "File \"RING.pdf\" exists.\nShall I write over it?", IDNO);
+    auto before = std::filesystem::last_write_time(h.Path("RING.pdf"));
+    h.Command(hWndMain, CmdExportPicture);
+    EXPECT_EQ(std::filesystem::last_write_time(h.Path("RING.pdf")), before);
+}
