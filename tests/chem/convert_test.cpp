@@ -155,3 +155,26 @@ TEST(ChemConvert, OneDrawingToEachFormat) {
     EXPECT_EQ(status, 1);
     EXPECT_NE(err.find("korv-convert: TWO: no reaction arrow between molecules"), std::string::npos) << err;
 }
+
+// A library's entries convert one file each, named and titled by the entry.
+TEST(ChemConvert, LibraryEntriesConvertOneFileEach) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    Archive a(h.Dir());
+    a.Save("ETHANOL", [] { Ethanol(100, 100); });
+    a.Save("ACID", [] {
+        Sketch k(100, 100);
+        k.Line(k.Point(0, 0), k.Point(14, -8, "COOH"));
+    });
+    int status = 0;
+    std::string err = a.Convert("--to k11 ETHANOL.NFT ACID.NFT LIB.K11", &status);
+    ASSERT_EQ(status, 0) << err;
+    std::filesystem::create_directory(h.Dir() + "/out");
+    err = a.Convert("--to smi LIB.K11 out", &status);
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(Slurp(h.Dir() + "/out/ETHANOL.smi"), "CCO ETHANOL\n");
+    EXPECT_EQ(Slurp(h.Dir() + "/out/ACID.smi"), "CC(=O)O ACID\n");
+    err = a.Convert("LIB.K11#1 acid.sdf", &status);
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_NE(Slurp(h.Dir() + "/acid.sdf").find(">  <name>\nACID\n"), std::string::npos);
+}
