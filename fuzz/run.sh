@@ -9,7 +9,8 @@
 # Targets: nft, ftr (the drawing readers), outputs (a drawing read, painted
 # and written as .EPS, .PLT, .WPG and .NFT), profile (the profile reader and
 # writer), replay (the korv-replay script parser), lib, trash and script
-# (the library, trash-file and slide-script readers). Without names: all.
+# (the library, trash-file and slide-script readers), chem (a drawing read as
+# chemistry, and labels). Without names: all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -17,7 +18,7 @@ build=${1:-build-fuzz}
 seconds=${2:-30}
 shift $(($# < 2 ? $# : 2))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(nft ftr outputs profile replay lib trash script)
+[ ${#targets[@]} -gt 0 ] || targets=(nft ftr outputs profile replay lib trash script chem)
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKORV_FUZZ=ON -DKORV_SANITIZE=ON -DKORV_TESTS=OFF -DKORV_BENCH=OFF
@@ -30,6 +31,7 @@ seeds() {
   case $1 in
     nft | ftr) echo "$src/tests/fixtures/$1"/* ;;
     outputs) echo "$src/tests/fixtures/nft"/* "$src/tests/fixtures/gallery"/*.NFT ;;
+    chem) echo "$src/tests/fixtures/nft"/* "$src/tests/fixtures/gallery"/*.NFT "$src/tests/scenarios"/*/*.NFT ;;
     profile) echo "$src/fuzz/corpus/profile"/* ;;
     replay) echo "$src/tests/scenarios"/*/script.korv ;;
     lib) echo "$src/tests/fixtures/k11"/* ;;

@@ -339,13 +339,15 @@ struct SeqEnds {
 
 static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested);
 
-// Copies atoms [from, to) with their bonds; returns the offset of the copy.
+// Copies atoms [from, to) with the bonds among them (made since bondFrom);
+// returns the offset of the copy.
 static int CopyRange(Fragment& f, int from, int to, size_t bondFrom) {
     int shift = int(f.atoms.size()) - from;
     for (int i = from; i < to; ++i) f.atoms.push_back(f.atoms[size_t(i)]);
     size_t nb = f.bonds.size();
     for (size_t b = bondFrom; b < nb; ++b) {
         ChemBond bd = f.bonds[b];
+        if (bd.a < from || bd.a >= to || bd.b < from || bd.b >= to) continue;   // a bond that joins the copy on
         bd.a += shift;
         bd.b += shift;
         f.bonds.push_back(bd);
@@ -429,10 +431,10 @@ static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested) {
         }
         int to = int(f.atoms.size());
         lastAtom = to - 1;
-        // A lone atom with room for two bonds repeats as a chain; anything
-        // else repeats as branches.
+        // A lone atom with hydrogens and room for two bonds (CH2) repeats as
+        // a chain; anything else repeats as branches.
         const ChemAtom& head = f.atoms[size_t(g.first)];
-        bool link = count > 1 && to - from == 1 && u.kind != UnitKind::Abbrev && head.hydrogens >= 0 &&
+        bool link = count > 1 && to - from == 1 && u.kind != UnitKind::Abbrev && head.hydrogens > 0 &&
                     UsualValence(head.element) - head.hydrogens == 2;
         if (count == 1 || link) {
             join(g.first);

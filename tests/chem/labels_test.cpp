@@ -99,6 +99,23 @@ TEST(ChemLabels, WhatIsNotChemistryIsRefusedWithItsReason) {
     EXPECT_EQ(lr.why, "too long for a formula (200 characters)");
 }
 
+// Counted groups are copied with the bonds inside them only: "SO4" once
+// copied the bond that joins the group on, to atoms that do not exist.
+TEST(ChemLabels, CountedGroupsKeepTheirBondsInside) {
+    for (const char* label : {"SO4^2-^", "C(CH2CH3)3", "(CH2)3OH", "Me3Si", "NEt2"}) {
+        SCOPED_TRACE(label);
+        LabelReading r = ParseLabel(label, false);
+        ASSERT_TRUE(r.ok) << r.why;
+        for (const ChemBond& b : r.bonds) {
+            EXPECT_LT(size_t(b.a), r.atoms.size());
+            EXPECT_LT(size_t(b.b), r.atoms.size());
+        }
+    }
+    std::string why;
+    EXPECT_EQ(OnMethyl("C(CH2CH3)3", false, &why), Canon("CC(CC)(CC)CC")) << why;
+    EXPECT_EQ(OnMethyl("NEt2", false, &why), Canon("CN(CC)CC")) << why;
+}
+
 TEST(ChemLabels, ElementSymbolsAreCaseExact) {
     EXPECT_EQ(ElementNumber("C", 1), 6);
     EXPECT_EQ(ElementNumber("Cl", 2), 17);
