@@ -19,16 +19,9 @@ editor_workspace
 cp "$here/../fixtures/k11/RINGS.K11" .
 printf 'LibPath=RINGS.K11\n' >>"$KORV_PROFILE"
 
-"$editor" >"$out/editor.log" 2>&1 &
-pid=$!
+start_editor
 
-fail() {
-  echo "window_check: $*" >&2
-  cat "$out/editor.log" >&2
-  kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-  exit 1
-}
+fail() { editor_fail window_check "$@"; }
 
 wait_window "Korv 9000" >/dev/null
 shot start.png

@@ -15,19 +15,10 @@ run_under_xvfb "$@"
 
 export QT_QPA_PLATFORM=xcb
 editor_workspace
-"$editor" >"$out/editor.log" 2>&1 &
-pid=$!
+start_editor
 
-fail() {
-  echo "window_check: $*" >&2
-  cat "$out/editor.log" >&2
-  kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-  exit 1
-}
+fail() { editor_fail window_check "$@"; }
 
-# Where the program put the pointer (onto the pen atom after a click).
-pointer() { xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/'; }
 # A hand moves the pointer in several hops (draw mode tells the mouse from
 # the keyboard pen by the moves it sees).
 travel() {

@@ -20,44 +20,16 @@ editor_workspace
 # Bond length 50: a ring large enough to look at.
 printf 'StdBlen=50\n' >>"$KORV_PROFILE"
 
-"$editor" >"$out/editor.log" 2>&1 &
-pid=$!
+start_editor
 
-fail() {
-  echo "draw_window_check: $*" >&2
-  cat "$out/editor.log" >&2
-  kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-  exit 1
-}
+fail() { editor_fail draw_window_check "$@"; }
 
-# Dark pixels (grey below 0.25) in a rectangle WxH+X+Y of a screenshot.
-dark() { convert "$out/$1" -crop "$2" +repage -colorspace gray -threshold 25% -negate -format "%[fx:int(mean*w*h+0.5)]" info:; }
-pointer() { xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/'; }
 expect_pointer() {   # x y what; the program may still be catching up on the keys
   for _ in $(seq 1 30); do
     [ "$(pointer)" = "$1 $2" ] && return 0
     sleep 0.1
   done
   fail "$3: the pointer is at $(pointer), not $1 $2"
-}
-key() { xdotool key "$@"; sleep 0.15; }
-# Item n of the menu bar's popup p (2 Draw, 7 Alicyclics) from the keyboard.
-menu_item() {
-  xdotool key alt
-  sleep 0.3
-  for ((i = 0; i < $1; i++)); do xdotool key Right; done
-  xdotool key Down
-  for ((i = 1; i < $2; i++)); do xdotool key Down; done
-  xdotool key Return
-  sleep 0.3
-}
-# A click as a hand makes it: the pointer travels there in steps.
-click_at() {
-  read -r x0 y0 < <(pointer)
-  for i in 1 2 3 4; do xdotool mousemove $((x0 + ($1 - x0) * i / 4)) $((y0 + ($2 - y0) * i / 4)); sleep 0.02; done
-  xdotool click 1
-  sleep 0.3
 }
 
 main=$(wait_window "Korv 9000")

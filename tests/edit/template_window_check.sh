@@ -17,39 +17,9 @@ run_under_xvfb "$@"
 export QT_QPA_PLATFORM=xcb
 editor_workspace
 
-"$editor" >"$out/editor.log" 2>&1 &
-pid=$!
+start_editor
 
-fail() {
-  echo "template_window_check: $*" >&2
-  cat "$out/editor.log" >&2
-  kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-  exit 1
-}
-
-# Dark pixels (grey below 0.25) in a rectangle WxH+X+Y of a screenshot.
-dark() { convert "$out/$1" -crop "$2" +repage -colorspace gray -threshold 25% -negate -format "%[fx:int(mean*w*h+0.5)]" info:; }
-key() { xdotool key "$@"; sleep 0.15; }
-# A click as a hand makes it: the pointer travels there in steps (the editor
-# tells the mouse from its own pointer jumps by the moves it sees).
-click_at() {
-  read -r x0 y0 < <(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
-  for i in 1 2 3 4; do xdotool mousemove $((x0 + ($1 - x0) * i / 4)) $((y0 + ($2 - y0) * i / 4)); sleep 0.02; done
-  xdotool click 1
-  sleep 0.3
-}
-# Item n of the menu bar's popup p (0 File, 2 Draw, 6 Rings, 7 Alicyclics)
-# from the keyboard.
-menu_item() {
-  xdotool key alt
-  sleep 0.3
-  for ((i = 0; i < $1; i++)); do xdotool key Right; done
-  xdotool key Down
-  for ((i = 1; i < $2; i++)); do xdotool key Down; done
-  xdotool key Return
-  sleep 0.3
-}
+fail() { editor_fail template_window_check "$@"; }
 
 wait_window "Korv 9000" >/dev/null
 xdotool mousemove 640 600

@@ -19,16 +19,9 @@ export QT_QPA_PLATFORM=xcb
 editor_workspace
 cp "$sheets"/GALLERY*.NFT .
 
-"$editor" >"$out/editor.log" 2>&1 &
-pid=$!
+start_editor
 
-fail() {
-  echo "gallery_check: $*" >&2
-  cat "$out/editor.log" >&2
-  kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-  exit 1
-}
+fail() { editor_fail gallery_check "$@"; }
 
 
 # "r,g,b" of one screen pixel.
@@ -36,7 +29,6 @@ pixel() {
   convert "$out/$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
 }
 # Dark pixels (grey below 0.25) in a rectangle.
-dark() { convert "$out/$1" -crop "$2" +repage -colorspace gray -threshold 25% -negate -format "%[fx:int(mean*w*h+0.5)]" info:; }
 # Grey levels (0..255) of a rectangle, one "x y level" line per pixel.
 levels() {
   convert "$out/$1" -crop "$2" +repage -colorspace gray -depth 8 txt:- |

@@ -21,16 +21,9 @@ printf '\x00\x00\x00\x00''\x00\x00\x00\x00''\x86\x00' >>RING.NFT
 printf '\x00\x00\xc8\x42''\x00\x00\x00\x00''\x86\x00' >>RING.NFT
 printf '\x00\x00\x01\x00\xff\xff\xff\xff''\x65\x00\x6b' >>RING.NFT
 
-"$editor" >"$out/editor.log" 2>&1 &
-pid=$!
+start_editor
 
-fail() {
-  echo "window_check: $*" >&2
-  cat "$out/editor.log" >&2
-  kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-  exit 1
-}
+fail() { editor_fail window_check "$@"; }
 
 darkest() { convert "$out/$1" -crop "$2" -colorspace gray -format "%[fx:minima]" info:; }
 

@@ -48,3 +48,57 @@ wait_window() {
   done
   fail "no window named '$1' appeared"
 }
+
+# Starts the editor ($editor, with the arguments given) in the background:
+# its pid in $pid, its output in $out/editor.log. A check's fail() then
+# calls editor_fail NAME TEXT, which reports, shows the log, stops the
+# editor and removes the workspace.
+start_editor() {
+  "$editor" "$@" >"$out/editor.log" 2>&1 &
+  pid=$!
+}
+
+editor_fail() {
+  local name=$1
+  shift
+  echo "$name: $*" >&2
+  cat "$out/editor.log" >&2
+  kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+  exit 1
+}
+
+# Dark pixels (grey below 0.25) in a rectangle WxH+X+Y of a screenshot.
+dark() { convert "$out/$1" -crop "$2" +repage -colorspace gray -threshold 25% -negate -format "%[fx:int(mean*w*h+0.5)]" info:; }
+
+# Where the pointer is, "X Y" in screen pixels.
+pointer() { xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/'; }
+
+# A key, then a moment for the program to take it.
+key() { xdotool key "$@"; sleep 0.15; }
+
+# A click as a hand makes it: the pointer travels there in steps (the editor
+# tells the mouse from its own pointer jumps by the moves it sees).
+click_at() {
+  read -r x0 y0 < <(pointer)
+  for i in 1 2 3 4; do xdotool mousemove $((x0 + ($1 - x0) * i / 4)) $((y0 + ($2 - y0) * i / 4)); sleep 0.02; done
+  xdotool click 1
+  sleep 0.3
+}
+
+# Item $2 (from 1) of the menu bar's popup $1 (0 File, 2 Draw, 6 Rings,
+# 7 Alicyclics) from the keyboard; the items are stepped through once the
+# popup is on the screen (it is a window of the program's own).
+menu_item() {
+  xdotool key alt
+  sleep 0.3
+  for ((i = 0; i < $1; i++)); do xdotool key Right; done
+  xdotool key Down
+  for _ in $(seq 1 50); do
+    [ "$(xdotool search --onlyvisible --class korv9000 2>/dev/null | wc -l)" -ge 2 ] && break
+    sleep 0.1
+  done
+  for ((i = 1; i < $2; i++)); do xdotool key Down; done
+  xdotool key Return
+  sleep 0.3
+}
