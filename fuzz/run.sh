@@ -19,7 +19,11 @@ seconds=${2:-30}
 shift $(($# < 2 ? $# : 2))
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(nft ftr outputs profile replay lib trash script chem)
-if [ ! -f "$build/CMakeCache.txt" ]; then
+# Configured every time (quick when nothing changed), so that a build
+# directory from before a target was added knows it.
+if [ -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" >/dev/null
+else
   CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKORV_FUZZ=ON -DKORV_SANITIZE=ON -DKORV_TESTS=OFF -DKORV_BENCH=OFF
 fi
