@@ -248,17 +248,19 @@ static void DragMouse(HDC dc, UINT msg, POINT p) {
         Struc* t = DragTarget;
         DragTarget = nullptr;
         if (!InUse(t)) return;
+        // Over the trash can the structure goes to the trash where it stood
+        // before the drag (so a recovered one comes back there), then is
+        // erased by the Backspace the can posts.
+        POINT c = p;
+        LPtoDP(dc, &c, 1);
+        SendMessage(hWndMain, WM_DRAGRELEASED, WPARAM(MAKELPARAM(c.x, c.y)), reinterpret_cast<LPARAM>(t));
+        if (!InUse(t)) return;
         t->x0 = std::int16_t(DragRect.left);
         t->y0 = std::int16_t(DragRect.top);
         t->x1 = std::int16_t(DragRect.right);
         t->y1 = std::int16_t(DragRect.bottom);
         CalcExtent();
         NeedRedraw = 1;
-        // Over the trash can the structure goes to the trash, then is
-        // erased by the Backspace the can posts.
-        POINT c = p;
-        LPtoDP(dc, &c, 1);
-        SendMessage(hWndMain, WM_DRAGRELEASED, WPARAM(MAKELPARAM(c.x, c.y)), reinterpret_cast<LPARAM>(t));
     }
 }
 
