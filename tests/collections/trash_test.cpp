@@ -178,7 +178,9 @@ TEST(Trash, ADragOntoTheCanTrashesAndErasesTheStructure) {
     EXPECT_EQ(CountStrucs(), 0);
     ReadTopTrash();
     EXPECT_EQ(Labels(), "A");
-    EXPECT_EQ(StrucTab[0].x0, 200 + 10 - (212 + ViewOrgX)) << "trashed where it was dropped";
+    // The can writes the structure before the release it reposts ends the
+    // drag: it is kept, and comes back, where it stood before the drag.
+    EXPECT_EQ(StrucTab[0].x0, 200) << "trashed where it stood before the drag";
 }
 
 TEST(Trash, TheCanTakesDoubleClicksAndTheMenuTurnsItOff) {
