@@ -49,6 +49,7 @@ struct ChemAtom {
     bool aromatic = false;   // in a ring marked by a circle
     std::string alias;       // the label text of an alias atom (element 0)
     double x = 0, y = 0;     // Å, y upward
+    bool drawn = true;       // placed by the drawing; false for the further atoms of a label
 };
 
 struct ChemBond {
@@ -131,7 +132,11 @@ bool MolInchi(const ChemMol& m, std::string* inchi, std::string* key, std::strin
 // ---------------------------------------------------------------- the toolkit loaded on first use (kit.cpp)
 // The toolkit functions the editor uses, as the loaded library hands them
 // over (its one exported symbol, ChemKitEntry, returns the table).
+// The library must have been built with these very records: abi says so.
+constexpr unsigned ChemKitAbi =
+    1000u * 2 + unsigned(sizeof(ChemAtom) + sizeof(ChemBond) + sizeof(ChemMol) + sizeof(MolFacts));
 struct ChemKit {
+    unsigned abi;   // ChemKitAbi of the library's build
     MolFacts (*describe)(const ChemMol& m);
     std::string (*molBlock)(const std::vector<const ChemMol*>& mols, const std::string& name, std::string* error);
     std::string (*sdfRecord)(const ChemMol& m, const std::string& name, std::string* error);

@@ -298,6 +298,7 @@ void ExpandLabel(ChemMol& m, int i, const std::string& text, bool left) {
         if (int(k) == r.attach) continue;
         index[k] = int(m.atoms.size());
         m.atoms.push_back(r.atoms[k]);
+        m.atoms.back().drawn = false;
     }
     // Breadth first from the attach atom, each child a bond length further
     // out, fanned around the parent's direction.

@@ -21,6 +21,10 @@ const ChemKit* LoadChemKit(const char* caption) {
         auto entry = reinterpret_cast<ChemKitEntryFn>(win::GetProcAddress(lib, ChemKitEntry));
         kit = entry ? entry() : nullptr;
         if (!kit) why = std::string("it has no ") + ChemKitEntry;
+        if (kit && kit->abi != ChemKitAbi) {
+            kit = nullptr;
+            why = "it was built for another version of the program";
+        }
     }
     if (!kit) ShowMessage(("The chemistry library could not be loaded: " + why).c_str(), caption);
     return kit;

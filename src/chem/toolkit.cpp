@@ -8,6 +8,7 @@
 #include "chem/chem.h"
 
 #include <GraphMol/Conformer.h>
+#include <GraphMol/Depictor/RDDepictor.h>
 #include <GraphMol/Descriptors/MolDescriptors.h>
 #include <GraphMol/FileParsers/FileParsers.h>
 #include <GraphMol/FileParsers/MolFileStereochem.h>
@@ -75,6 +76,23 @@ std::unique_ptr<RDKit::RWMol> Raw(const ChemMol& m) {
         }
     }
     mol->addConformer(conf, true);
+    // The atoms a label stands for are laid out by RDKit around the drawn
+    // ones, which keep their places.
+    RDGeom::INT_POINT2D_MAP fixed;
+    for (size_t i = 0; i < m.atoms.size(); ++i)
+        if (m.atoms[i].drawn) fixed[int(i)] = RDGeom::Point2D(m.atoms[i].x, m.atoms[i].y);
+    if (fixed.size() < m.atoms.size()) {
+        try {
+            RDDepict::compute2DCoords(*mol, &fixed, false, true);
+        } catch (const std::exception&) {
+            mol->clearConformers();   // our own layout, then
+            auto* keep = new RDKit::Conformer(unsigned(m.atoms.size()));
+            keep->set3D(false);
+            for (size_t i = 0; i < m.atoms.size(); ++i)
+                keep->setAtomPos(unsigned(i), RDGeom::Point3D(m.atoms[i].x, m.atoms[i].y, 0));
+            mol->addConformer(keep, true);
+        }
+    }
     return mol;
 }
 

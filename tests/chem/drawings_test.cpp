@@ -41,6 +41,13 @@ void CircleBenzene() {
     Sketch k;
     k.Template(k.Point(0, 0), k.Point(16, 0), TplC6H6Circle);
 }
+// A labelled atom of the ring is aromatic with it.
+void Pyridine() {
+    Sketch k;
+    int a = k.Point(0, 0), b = k.Point(16, 0);
+    k.Template(a, b, TplC6H6Circle);
+    SetPayload(k.at[size_t(a)], "N");
+}
 // The phenyl template hangs its ring on the base bond's second atom.
 void PhenylCircle() {
     Sketch k;
@@ -113,6 +120,7 @@ const Row Rows[] = {
     {"benzene-exo", Benzene, "c1ccccc1", "C6H6"},
     {"benzene-circle", CircleBenzene, "c1ccccc1", "C6H6"},
     {"phenyl-circle", PhenylCircle, "Cc1ccccc1", "C7H8"},
+    {"pyridine", Pyridine, "c1ccncc1", "C5H5N"},
     {"benzene-bonds", BondsBenzene, "c1ccccc1", "C6H6"},
     {"phenyl-bonds", PhenylBonds, "Cc1ccccc1", "C7H8"},
     {"cyclopentadiene", Cyclopentadiene, "C1=CCC=C1", "C5H6"},
@@ -235,4 +243,26 @@ TEST(ChemDrawings, AShortLineBesideABondIsItsSecondLine) {
     EXPECT_EQ(DescribeMol(d.mols[0]).smiles, "C=C");
     EXPECT_EQ(DescribeMol(d.mols[1]).smiles, "CC");
     EXPECT_EQ(d.mols[0].notes, std::vector<std::string>{"a dotted line left out"});
+}
+
+// The atoms a label stands for get places of their own around the drawn
+// atoms, which keep theirs.
+TEST(ChemDrawings, ALabelsFurtherAtomsAreLaidOutAroundTheDrawing) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    AceticAcid();
+    ChemDrawing d = InterpretDrawing(16);
+    ASSERT_EQ(d.mols.size(), 1u);
+    const ChemMol& m = d.mols[0];
+    std::string error;
+    std::unique_ptr<RDKit::ROMol> back(RDKit::MolBlockToMol(MolBlock({&m}, "acid", &error), true, false));
+    ASSERT_TRUE(back);
+    const RDKit::Conformer& conf = back->getConformer();
+    for (unsigned i = 0; i < back->getNumAtoms(); ++i) {
+        if (m.atoms[i].drawn) {
+            EXPECT_NEAR(conf.getAtomPos(i).x, m.atoms[i].x, 1e-3);
+            EXPECT_NEAR(conf.getAtomPos(i).y, m.atoms[i].y, 1e-3);
+        }
+        for (unsigned j = 0; j < i; ++j) EXPECT_GT((conf.getAtomPos(i) - conf.getAtomPos(j)).length(), 1.0);
+    }
 }
