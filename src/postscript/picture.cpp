@@ -12,6 +12,7 @@
 #include "render/output.h"
 #include "store/store.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -43,6 +44,24 @@ static int CantOpen(const char* name)
     return 0;
 }
 
+// The dots per inch a PNG of width x height points gets: PictureDpi, or as
+// many as keep the image within MaxPngPixels and MaxPngSide (said then),
+// so that a large drawing still gives a picture rather than a gigabyte.
+static int PngDpi(int width, int height)
+{
+    constexpr double MaxPngPixels = 64e6, MaxPngSide = 32767;
+    double scale = PictureDpi / 72.0;
+    double fit = std::min({1.0, std::sqrt(MaxPngPixels / (double(width) * height)) / scale,
+                           MaxPngSide / (std::max(width, height) * scale)});
+    if (fit >= 1.0) return PictureDpi;
+    int dpi = std::max(1, int(PictureDpi * fit));
+    char text[120];
+    std::snprintf(text, sizeof text, "The picture is too large for %d dots per inch: it is written at %d.",
+                  PictureDpi, dpi);
+    ShowMessage(text, "WritePicture()");
+    return dpi;
+}
+
 int WritePicture(const char* name, PictureKind kind)
 {
     int x0, y0, x1, y1;
@@ -58,10 +77,11 @@ int WritePicture(const char* name, PictureKind kind)
     y1 += my;
     int width = std::max(1, nint((x1 - x0) / double(X2Y))), height = std::max(1, y1 - y0);
 
+    int dpi = kind == PicturePng ? PngDpi(width, height) : PictureDpi;
     HDC wdc = GetDC(hWndMain);
     HMETAFILE mf = RecordPicture(wdc, x0, y0, x1, y1);
     ReleaseDC(hWndMain, wdc);
-    std::vector<BYTE> bytes = MetaFileToPicture(mf, width, height, kind, PictureDpi, PictureTransparent);
+    std::vector<BYTE> bytes = MetaFileToPicture(mf, width, height, kind, dpi, PictureTransparent);
     DeleteMetaFile(mf);
     if (bytes.empty()) return CantOpen(name);
 

@@ -6,6 +6,7 @@
 
 #include <QColor>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -177,6 +178,16 @@ TEST_F(ExportedPictures, TextStaysTextAndThePngIsSmoothAndSized)
     PictureTransparent = 1;
     ASSERT_EQ(WritePicture(h->Path("C.png").c_str(), PicturePng), 1);
     EXPECT_EQ(qAlpha(QImage(QString::fromStdString(h->Path("C.png"))).pixel(0, 0)), 0);
+    // More pixels than a picture should hold: fewer dots per inch, said.
+    PictureTransparent = 0;
+    PictureDpi = 2400;
+    h->ExpectBox("WritePicture()", "");
+    ASSERT_EQ(WritePicture(h->Path("L.png").c_str(), PicturePng), 1);
+    double w = 0, ht = 0;
+    std::sscanf(Shell("identify -format '%w %h' '" + h->Path("L.png") + "'").c_str(), "%lf %lf", &w, &ht);
+    EXPECT_LE(w * ht, 64e6);
+    EXPECT_GT(w * ht, 60e6);
+    EXPECT_NEAR(w / ht, (x1 - x0) / double(y1 - y0), 0.01);
     // A margin widens every side by its points.
     PictureMargin = 10;
     ASSERT_EQ(WritePicture(h->Path("M.svg").c_str(), PictureSvg), 1);
