@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -263,6 +264,7 @@ int main(int argc, char** argv) {
     Collector report;
     benchmark::RunSpecifiedBenchmarks(&report);
     benchmark::Shutdown();
+    if (!Dir.empty()) std::filesystem::remove_all(Dir);
     bool ok = report.failed.empty();
     for (const std::string& f : report.failed) std::printf("%s: did not run\n", f.c_str());
     std::printf("\n%-20s %12s %12s %8s  (targets: under %.0f ms, ratio under %.0f)\n", "figure", "50 atoms",
