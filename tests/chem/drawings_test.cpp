@@ -93,6 +93,16 @@ void Butanol(int type) {
     k.Line(c1, o, type);
 }
 void WedgeButanol() { Butanol(BondWedge); }
+// Both on one centre: the OH towards the viewer, the H away.
+void WedgeAndHashButanol() {
+    Sketch k;
+    int c1 = k.Point(0, 0), c0 = k.Point(-14, 8), c2 = k.Point(14, 8), c3 = k.Point(28, 0);
+    k.Line(c0, c1);
+    k.Line(c1, c2);
+    k.Line(c2, c3);
+    k.Line(c1, k.Point(-8, -14, "OH"), BondWedge);
+    k.Line(c1, k.Point(8, -14, "H"), Bond5Hatched);
+}
 void HashButanol() { Butanol(Bond3Hatched); }
 
 void AceticAcid() {
@@ -126,6 +136,7 @@ const Row Rows[] = {
     {"cyclopentadiene", Cyclopentadiene, "C1=CCC=C1", "C5H6"},
     {"wedge", WedgeButanol, "C[C@@H](O)CC", "C4H10O"},
     {"hash", HashButanol, "C[C@H](O)CC", "C4H10O"},
+    {"wedge-and-hash", WedgeAndHashButanol, "C[C@@H](O)CC", "C4H10O"},
     {"acetic-acid", AceticAcid, "CC(=O)O", "C2H4O2"},
     {"ammonium", Tetramethylammonium, "C[N+](C)(C)C", "C4H12N+"},
     {"acetonitrile", Acetonitrile, "CC#N", "C2H3N"},
@@ -148,9 +159,11 @@ TEST(ChemDrawings, EachReadsAsItsMoleculeAndReadsBackFromMolAndSdf) {
         ASSERT_TRUE(f.ok) << f.error;
         EXPECT_EQ(f.smiles, Canon(row.smiles));
         EXPECT_EQ(f.formula, row.formula);
-        // Construction points of the turtle bonds are not atoms.
+        // Construction points of the turtle bonds are not atoms (a drawn H is).
         std::unique_ptr<RDKit::ROMol> built(RDKit::SmilesToMol(row.smiles));
-        EXPECT_EQ(m.atoms.size(), built->getNumAtoms());
+        size_t heavy = 0;
+        for (const ChemAtom& at : m.atoms) heavy += at.element != 1;
+        EXPECT_EQ(heavy, built->getNumAtoms());
 
         std::string error;
         std::string block = MolBlock({&m}, row.id, &error);
