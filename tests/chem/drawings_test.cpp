@@ -187,6 +187,12 @@ TEST(ChemDrawings, EachReadsAsItsMoleculeAndReadsBackFromMolAndSdf) {
         }
         EXPECT_EQ(n, 2);
         EXPECT_EQ(BabelReads(mol, "mol"), std::vector<std::string>{f.smiles});
+        // Our InChI (libinchi on the drawing) is Open Babel's of the MOL file.
+        std::string inchi, key;
+        ASSERT_TRUE(MolInchi(m, &inchi, &key, &error)) << error;
+        std::string babel = Shell("obabel -imol '" + mol + "' -oinchi");
+        EXPECT_EQ(babel.substr(0, babel.find_first_of(" \t\n")), inchi) << babel;
+        EXPECT_EQ(key.size(), 27u);
         EXPECT_EQ(BabelReads(sdf, "sdf"), (std::vector<std::string>{f.smiles, f.smiles}));
     }
 }
