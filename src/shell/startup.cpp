@@ -35,7 +35,10 @@ std::int16_t MWindTop, MWindHeight;
 float PrX2Y;
 std::int16_t ScrX, ScrY, ScrXpts, ScrYpts;
 
+static double PageScale;           // the display scale the full page was sized at; 0 before
+
 void ResetShellState() {
+    PageScale = 0;
     BThick = Thick1;
     BType = BondSingle;
     HideFlg = 0;
@@ -119,8 +122,23 @@ static void ReadClientSize(HWND hwnd) {
     ClientY = std::int16_t(r.bottom - r.top);
 }
 
+// The page in full-page view keeps its proportions and takes at most two
+// thirds of the client width.
+static void SizeFullPage() {
+    PageScale = UserDisplayScale();
+    ScrPageHeight = ClientY;
+    ScrPageWidth = std::int16_t(nint(double(ScrPageHeight) * PrX / PrY));
+    if (ScrPageWidth > 2 * ClientX / 3) {
+        ScrPageWidth = std::int16_t(2 * ClientX / 3);
+        ScrPageHeight = std::int16_t(nint(double(ScrPageWidth) * PrY / PrX));
+    }
+}
+
 void Relayout(HWND hwnd) {
     ReadClientSize(hwnd);
+    // A new display scale changes the client area in the program's pixels:
+    // the full page is sized again so that it still fits the window.
+    if (PageScale && UserDisplayScale() != PageScale) SizeFullPage();
     TrashY = std::int16_t(ClientY - IconY);
     if (hWndBS) MoveWindow(hWndBS, ClientX - BSWindWidth, 0, BSWindWidth, BSWindHeight, TRUE);
     if (hWndMac) MoveWindow(hWndMac, ClientX - MWindWidth, 0, MWindWidth, MWindHeight, TRUE);
@@ -163,16 +181,6 @@ static void MeasureScreen(HDC dc) {
     X2Y = (float(ScrYpts) / float(ScrY)) / (float(ScrXpts) / float(ScrX));
 }
 
-// The page in full-page view keeps its proportions and takes at most two
-// thirds of the client width.
-static void SizeFullPage() {
-    ScrPageHeight = ClientY;
-    ScrPageWidth = std::int16_t(nint(double(ScrPageHeight) * PrX / PrY));
-    if (ScrPageWidth > 2 * ClientX / 3) {
-        ScrPageWidth = std::int16_t(2 * ClientX / 3);
-        ScrPageHeight = std::int16_t(nint(double(ScrPageWidth) * PrY / PrX));
-    }
-}
 
 static int CreateWindows() {
     hWndMain = CreateWindow("Korv 9000", "Korv 9000",

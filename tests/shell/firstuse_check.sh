@@ -55,7 +55,7 @@ shot before-menu.png
 xdotool key alt+f
 shot menu.png
 [ "$(changed before-menu.png menu.png 200x300+0+23)" -gt 2000 ] || fail "Alt+F did not open the File menu"
-xdotool key Escape
+xdotool key Escape Escape
 sleep 0.3
 
 # The wheel towards you (button 5) moves the drawing up: three lines of 10.
@@ -67,6 +67,21 @@ dark_in wheel.png 80x5+280+221 && fail "the drawing is still where it was after 
 xdotool keydown shift click 5 keyup shift
 shot sideways.png
 dark_in sideways.png 20x5+260+191 || fail "Shift+wheel did not move the drawing to the left"
+
+# A larger display scale, then the full-page view: the page is sized again
+# and still fits the window, its heavy bottom line above the scroll bar.
+xdotool key ctrl+plus ctrl+plus
+sleep 0.5
+xdotool key alt+d                        # the Draw menu; its second item
+sleep 0.5
+xdotool key Down Down Return
+sleep 0.5
+shot page-scaled.png
+bottom=""
+for y in $(seq 700 5 995); do
+  [ "$(dark page-scaled.png 200x5+150+$y)" -gt 150 ] && bottom=$y
+done
+[ -n "$bottom" ] || fail "the full page does not fit the window at display scale 1.5"
 
 kill "$pid" 2>/dev/null || true
 rm -rf "$work"
