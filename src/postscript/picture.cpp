@@ -146,7 +146,11 @@ BOOL PICTUREPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
             return TRUE;
         }
         case IDOK: {
-            auto kind = IsDlgButtonChecked(dlg, PdfRadio)   ? PicturePdf
+            // A name typed with a picture's extension says the type itself.
+            GetDlgItemText(dlg, NameEdit, text, sizeof text);
+            int typed = PictureKindOf(text);
+            auto kind = typed >= 0                          ? PictureKind(typed)
+                        : IsDlgButtonChecked(dlg, PdfRadio) ? PicturePdf
                         : IsDlgButtonChecked(dlg, PngRadio) ? PicturePng
                                                             : PictureSvg;
             GetDlgItemText(dlg, DpiEdit, text, sizeof text);

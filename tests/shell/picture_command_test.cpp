@@ -42,6 +42,11 @@ TEST(ExportPictureCommand, TheDialogWritesTheChosenType) {
     ASSERT_TRUE(std::filesystem::exists(h.Path("RING.png")));
     EXPECT_EQ(PictureDpi, 96);
 
+    // A typed extension says the type.
+    h.ExpectDialog(410).SetText(10, "typed.pdf").Press(IDOK);
+    h.Command(hWndMain, CmdExportPicture);
+    EXPECT_EQ(ReadFile(h.Path("typed.pdf")).rfind("%PDF", 0), 0u);
+
     // The type chosen last comes first; a file that is there is asked about.
     h.ExpectDialog(410).Press(21).Press(IDOK);
     h.Command(hWndMain, CmdExportPicture);

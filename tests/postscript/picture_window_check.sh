@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Real-window check of the pictures and the drawing capacity: opens a small
+# drawing, exports it with F9 through the "Export Picture" dialog as PNG and
+# finds the bond in the file; sets the capacity in Prefs > "Drawing
+# capacity…" and finds it in the profile.
+#
+#   picture_window_check.sh <korv9000> <output dir for the screenshots>
+set -euo pipefail
+editor=$1
+out=$2
+
+. "$(dirname "$0")/../xvfb/lib.sh"
+run_under_xvfb "$@"
+
+export QT_QPA_PLATFORM=xcb
+editor_workspace
+# One structure at (200, 200): a single bond 100 units to the right.
+printf '\x02\x01\x00''\x01\x00\x00\x00''\xc8\x00\xc8\x00''\x00\x00\x80\x3f' >RING.NFT
+printf '\x00\x00\x00\x00''\x00\x00\x00\x00''\x86\x00' >>RING.NFT
+printf '\x00\x00\xc8\x42''\x00\x00\x00\x00''\x86\x00' >>RING.NFT
+printf '\x00\x00\x01\x00\xff\xff\xff\xff''\x65\x00\x6b' >>RING.NFT
+
+start_editor
+fail() { editor_fail picture_window_check "$@"; }
+
+main=$(wait_window "Korv 9000")
+xdotool mousemove 640 600
+key F2
+dlg=$(wait_window "READ FILE")
+xdotool key --window "$dlg" ctrl+a
+xdotool type --delay 30 ring
+key Return
+for _ in $(seq 1 50); do xdotool getwindowname "$main" | grep -q 'RING.NFT' && break; sleep 0.1; done
+
+key F9
+dlg=$(wait_window "Export Picture")
+shot export.png
+xdotool key --window "$dlg" ctrl+a
+xdotool type --delay 30 ring.png
+key Return
+for _ in $(seq 1 50); do [ -s ring.png ] && break; sleep 0.1; done
+[ -s ring.png ] || fail "no ring.png written"
+# 100 + 2 x 10 points wide at 300 dpi; the bond dark across its middle row.
+[ "$(identify -format '%w' ring.png)" -eq 500 ] || fail "ring.png is $(identify -format '%wx%h' ring.png)"
+[ "$(convert ring.png -crop 400x1+50+42 +repage -colorspace gray -threshold 50% -negate -format '%[fx:int(mean*w+0.5)]' info:)" -gt 350 ] ||
+  fail "the bond is not across ring.png"
+
+menu_item 3 11
+dlg=$(wait_window "Drawing capacity")
+shot capacity.png
+xdotool key --window "$dlg" ctrl+a
+xdotool type --delay 30 2000
+key Return
+sleep 0.3
+grep -q '^AtomCapacity=2000' "$KORV_PROFILE" || fail "the capacity is not in the profile: $(cat "$KORV_PROFILE")"
+
+kill "$pid" 2>/dev/null || true
+rm -rf "$work"
+echo "picture_window_check: ok"
