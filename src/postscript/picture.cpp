@@ -103,7 +103,7 @@ static char PictureName[FileNameSize];   // the dialog's answer
 // The drawing's own name with the type's extension; KORV for an untitled one.
 static void DefaultPictureName(PictureKind kind)
 {
-    std::string name = std::strchr(FileName, '*') ? "KORV" : FileName;
+    std::string name = !FileName[0] || std::strchr(FileName, '*') ? "KORV" : FileName;
     int dot = ExtensionDot(name.c_str());
     if (dot >= 0) name.resize(size_t(dot));
     std::snprintf(PictureName, sizeof PictureName, "%.*s%s", int(sizeof PictureName) - 5, name.c_str(),
