@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -26,13 +27,23 @@ inline void FuzzStart(int* argc, char*** argv) {
     if (InitStore() != 1) std::abort();
 }
 
+// A fresh directory under /dev/shm (saving syncs every file; memory makes
+// that cheap) becomes the current one; it goes when the run ends.
+inline const char* FuzzWorkDir(const char* prefix) {
+    static std::string dir;
+    dir = std::string("/dev/shm/") + prefix + "-XXXXXX";
+    if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) std::abort();
+    std::atexit([] {
+        if (chdir("/") == 0) std::filesystem::remove_all(dir);
+    });
+    return dir.c_str();
+}
+
 // The editor as the user starts it, in a fresh directory of its own on a
 // memory file system (saving syncs every file), with a PDF printer and the
 // PostScript fonts question settled; dialogs are cancelled.
 inline void FuzzBootEditor(int* argc, char*** argv) {
-    char dir[] = "/dev/shm/korv-fuzz-XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
-    std::string profile = std::string(dir) + "/korv.ini";
+    std::string profile = std::string(FuzzWorkDir("korv-fuzz")) + "/korv.ini";
     if (FILE* f = std::fopen(profile.c_str(), "w")) {
         std::fputs("[windows]\ndevice=Korv PDF,PDF,PRINTER.PDF\n\n[Korv 9000]\nPS-Fonts=no\n", f);
         std::fclose(f);

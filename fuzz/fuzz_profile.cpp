@@ -1,6 +1,7 @@
 // fuzz_profile.cpp — libFuzzer target for the profile reader and writer:
 // any file must read, list its sections and keys, and take a write and a
 // deletion that read back as written while every other key keeps its value.
+#include "fuzz_common.h"
 #include "platform/headless/headless.h"
 #include "platform/win.h"
 
@@ -42,9 +43,7 @@ static void Fail(const char* what, const std::string& section, const std::string
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    char dir[] = "/dev/shm/korv-fuzz-profile-XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
-    setenv("KORV_PROFILE", (std::string(dir) + "/korv.ini").c_str(), 1);
+    setenv("KORV_PROFILE", (std::string(FuzzWorkDir("korv-fuzz-profile")) + "/korv.ini").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (!Startup(*argc, *argv, FrontEnd::Headless)) std::abort();
     return 0;
