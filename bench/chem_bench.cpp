@@ -1,16 +1,22 @@
 // The drawing read as chemistry: a full drawing interpreted and each of
-// its molecules written as canonical SMILES (under 1 ms); korv-convert of a
-// folder of 1,000 full drawings to SD files (under 2 s of CPU, counter cpu_s).
+// its molecules written as canonical SMILES (under 1 ms); the same for
+// drawings of 1,000 and 10,000 atoms (pyridine rings with their circles,
+// chained into one molecule per structure; no target, the growth should
+// stay about linear); korv-convert of a folder of 1,000 full drawings to SD
+// files (under 2 s of CPU, counter cpu_s).
 #include "full_drawing.h"
 
 #include "chem/chem.h"
 #include "files/nft.h"
+#include "store/store.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -35,6 +41,66 @@ static void BM_InterpretAndSmiles(benchmark::State& state) {
     benchmark::DoNotOptimize(chars);
 }
 BENCHMARK(BM_InterpretAndSmiles)->Unit(benchmark::kMicrosecond);
+
+// n atoms in ten structures: hexagons of C6H6 ring lines with a circle in
+// each and an "N" on one corner, each ring bonded to the next (a chain of
+// pyridines, one molecule per structure).
+static void BuildRings(int n) {
+    SetPoolCapacity(std::max(n + 20, PoolRecords), std::max(n + 20, PoolRecords));
+    constexpr int Strucs = 10;
+    int rings = std::max(1, n / 7 / Strucs);
+    for (int si = 0; si < Strucs; ++si) {
+        Struc* s = GetStruc(rings * 7, rings * 7 - 1);
+        if (!s) return;
+        s->x0 = std::int16_t(20 + 400 * (si % 5));
+        s->y0 = std::int16_t(20 + 400 * (si / 5));
+        std::vector<Atom*> at;
+        for (Atom* a = s->alist; a; a = a->alink) at.push_back(a);
+        std::vector<std::pair<Atom*, Atom*>> lines;
+        for (int r = 0; r < rings; ++r) {
+            Atom** ring = &at[size_t(7 * r)];
+            float cx = float(20 + 40 * (r % 8)), cy = float(20 + 40 * (r / 8));
+            for (int i = 0; i < 6; ++i) {
+                ring[i]->X = cx + float(16 * std::cos(i * 1.0472));
+                ring[i]->Y = cy + float(16 * std::sin(i * 1.0472));
+                lines.push_back({ring[i], ring[(i + 1) % 6]});
+            }
+            SetPayload(ring[4], "N");
+            ring[6]->X = cx;
+            ring[6]->Y = cy;
+            SetCircle(ring[6], {9.6f, 0});
+            if (r + 1 < rings) lines.push_back({ring[2], at[size_t(7 * (r + 1) + 5)]});
+        }
+        Bond* b = s->blist;
+        for (auto [p, q] : lines) {
+            b->a0 = p;
+            b->a1 = q;
+            SetStyle(b, StyleType, BondRing);
+            SetStyle(b, StyleThick, Thick1);
+            SetStyle(b, StyleHide, 0);
+            b = b->blink;
+        }
+    }
+}
+
+static void BM_InterpretRings(benchmark::State& state) {
+    BuildRings(int(state.range(0)));   // in place of the full drawing, which comes back after
+    size_t atoms = 0;
+    for (auto _ : state) {
+        ChemDrawing d = InterpretDrawing(16);
+        atoms = 0;
+        for (const ChemMol& m : d.mols) {
+            atoms += m.atoms.size();
+            MolFacts f = DescribeMol(m);
+            if (!f.ok) state.SkipWithError(("RDKit refused a molecule: " + f.error).c_str());
+        }
+    }
+    state.counters["atoms"] = double(atoms);
+    ResetStore();
+    SetPoolCapacity(PoolRecords, PoolRecords);
+    BuildFullDrawing();
+}
+BENCHMARK(BM_InterpretRings)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 #ifdef KORV_CONVERT
 static double ChildCpuSeconds() {

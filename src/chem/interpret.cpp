@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -35,6 +36,7 @@ struct Reading {
     const Struc* s;
     double scale;                          // Å per drawing unit
     std::vector<const Atom*> atoms;        // the structure's atoms in list order
+    std::unordered_map<const Atom*, int> pos;   // an atom's place in atoms
     std::vector<DrawnBond> bonds;
     std::vector<std::pair<double, double>> circles;
     std::vector<Arrow> arrows;
@@ -78,8 +80,13 @@ void AtomPlace(const Reading& r, const Atom* a, double* x, double* y) {
     *y = -(r.s->y0 + double(a->Y)) * r.scale;
 }
 
-bool InStruc(const Reading& r, const Atom* a) {
-    return a && std::find(r.atoms.begin(), r.atoms.end(), a) != r.atoms.end();
+bool InStruc(const Reading& r, const Atom* a) { return a && r.pos.count(a); }
+
+void TakeAtoms(Reading& r) {
+    for (const Atom* a = r.s->alist; a; a = a->alink) {
+        r.pos[a] = int(r.atoms.size());
+        r.atoms.push_back(a);
+    }
 }
 
 // Points a chemical bond may end on: vertices (labelled or not) and
@@ -220,36 +227,46 @@ double Area(const std::vector<int>& ring, const ChemMol& m) {
     return std::fabs(s) / 2;
 }
 
+// Per atom, its bonds (indices into m.bonds).
+using Adjacency = std::vector<std::vector<size_t>>;
+
 // Shortest path from -> to that does not use bond skip (atom indices, to
-// first), empty when there is none.
-std::vector<int> ShortestCycle(const ChemMol& m, size_t skip) {
+// first), at most MaxRing atoms long; empty when there is none.
+constexpr int MaxRing = 12;
+std::vector<int> ShortestCycle(const ChemMol& m, const Adjacency& adj, size_t skip) {
     int from = m.bonds[skip].a, to = m.bonds[skip].b;
-    std::vector<int> prev(m.atoms.size(), -2);
+    std::unordered_map<int, int> prev{{from, -1}}, depth{{from, 0}};
     std::vector<int> queue{from};
-    prev[size_t(from)] = -1;
     for (size_t q = 0; q < queue.size(); ++q) {
         int at = queue[q];
         if (at == to) break;
-        for (size_t k = 0; k < m.bonds.size(); ++k) {
+        if (depth[at] >= MaxRing) continue;
+        for (size_t k : adj[size_t(at)]) {
             if (k == skip) continue;
             const ChemBond& b = m.bonds[k];
-            int next = b.a == at ? b.b : b.b == at ? b.a : -1;
-            if (next < 0 || prev[size_t(next)] != -2) continue;
-            prev[size_t(next)] = at;
+            int next = b.a == at ? b.b : b.a;
+            if (prev.count(next)) continue;
+            prev[next] = at;
+            depth[next] = depth[at] + 1;
             queue.push_back(next);
         }
     }
     std::vector<int> ring;
-    if (prev[size_t(to)] == -2) return ring;
-    for (int at = to; at != -1; at = prev[size_t(at)]) ring.push_back(at);
+    if (!prev.count(to)) return ring;
+    for (int at = to; at != -1; at = prev[at]) ring.push_back(at);
     return ring;
 }
 
-void MarkAromatic(ChemMol& m, double cx, double cy) {
+void MarkAromatic(ChemMol& m, const Adjacency& adj, double cx, double cy) {
     std::vector<int> best;
     double bestArea = 0;
     for (size_t k = 0; k < m.bonds.size(); ++k) {
-        std::vector<int> ring = ShortestCycle(m, k);
+        // Only the bonds near the circle can be of a ring around it.
+        const ChemAtom& a = m.atoms[size_t(m.bonds[k].a)];
+        const ChemAtom& b = m.atoms[size_t(m.bonds[k].b)];
+        double len = std::hypot(b.x - a.x, b.y - a.y);
+        if (std::hypot((a.x + b.x) / 2 - cx, (a.y + b.y) / 2 - cy) > 2.5 * len) continue;
+        std::vector<int> ring = ShortestCycle(m, adj, k);
         if (ring.size() < 3 || !Inside(ring, m, cx, cy)) continue;
         double area = Area(ring, m);
         if (best.empty() || area < bestArea) best = ring, bestArea = area;
@@ -340,7 +357,7 @@ std::vector<ChemMol> InterpretStruc(const Struc* s, int number, double blen) {
     Reading r;
     r.s = s;
     r.scale = StdBlenAngstrom / (blen > 0 ? blen : 16);
-    for (const Atom* a = s->alist; a; a = a->alink) r.atoms.push_back(a);
+    TakeAtoms(r);
     ReadBonds(r);
     MergeSecondLines(r);
     for (const Atom* a : r.atoms)
@@ -360,9 +377,7 @@ std::vector<ChemMol> InterpretStruc(const Struc* s, int number, double blen) {
     for (const DrawnBond& b : r.bonds) take(b.a), take(b.b);
     for (const Atom* a : r.atoms)
         if (LabelKind(a->PtType) && !LabelOf(a).empty()) take(a);
-    std::sort(chem.begin(), chem.end(), [&](const Atom* a, const Atom* b) {
-        return std::find(r.atoms.begin(), r.atoms.end(), a) < std::find(r.atoms.begin(), r.atoms.end(), b);
-    });
+    std::sort(chem.begin(), chem.end(), [&](const Atom* a, const Atom* b) { return r.pos[a] < r.pos[b]; });
     for (size_t i = 0; i < chem.size(); ++i) index[chem[i]] = int(i);
     // Connected groups (union-find).
     std::vector<int> root(chem.size());
@@ -397,8 +412,15 @@ std::vector<ChemMol> InterpretStruc(const Struc* s, int number, double blen) {
         cb.stereo = b.stereo;
         mols[mi].bonds.push_back(cb);
     }
-    for (ChemMol& m : mols)
-        for (auto [cx, cy] : r.circles) MarkAromatic(m, cx, cy);
+    if (!r.circles.empty())
+        for (ChemMol& m : mols) {
+            Adjacency adj(m.atoms.size());
+            for (size_t k = 0; k < m.bonds.size(); ++k) {
+                adj[size_t(m.bonds[k].a)].push_back(k);
+                adj[size_t(m.bonds[k].b)].push_back(k);
+            }
+            for (auto [cx, cy] : r.circles) MarkAromatic(m, adj, cx, cy);
+        }
     for (size_t i = 0; i < chem.size(); ++i) {
         std::string text = LabelOf(chem[i]);
         if (!text.empty()) ExpandLabel(mols[place[i].first], place[i].second, text, chem[i]->PtType == PtLeftAlkyl);
@@ -421,7 +443,7 @@ std::vector<Arrow> ArrowsOf(const Struc* s, double blen) {
     Reading r;
     r.s = s;
     r.scale = StdBlenAngstrom / (blen > 0 ? blen : 16);
-    for (const Atom* a = s->alist; a; a = a->alink) r.atoms.push_back(a);
+    TakeAtoms(r);
     ReadBonds(r);
     return r.arrows;
 }
