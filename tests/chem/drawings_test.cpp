@@ -82,6 +82,23 @@ void HandDrawn() {
     SetStyle(k.s->blist->blink->blink->blink, StyleThick, ThickDotted);
 }
 
+// But-2-ene as a zigzag (trans) and as a U (cis): the geometry of the
+// drawing is the double bond's configuration.
+void TransButene() {
+    Sketch k;
+    int a = k.Point(0, 0), b = k.Point(14, -8), c = k.Point(28, 0), d = k.Point(42, -8);
+    k.Line(a, b);
+    k.Line(b, c, BondExoDouble);
+    k.Line(c, d);
+}
+void CisButene() {
+    Sketch k;
+    int a = k.Point(0, -14), b = k.Point(4, 0), c = k.Point(20, 0), d = k.Point(24, -14);
+    k.Line(a, b);
+    k.Line(b, c, BondExoDouble);
+    k.Line(c, d);
+}
+
 // Butan-2-ol with its OH up from the stereocentre, by wedge or hash.
 void Butanol(int type) {
     Sketch k;
@@ -138,6 +155,8 @@ const Row Rows[] = {
     {"hash", HashButanol, "C[C@H](O)CC", "C4H10O"},
     {"wedge-and-hash", WedgeAndHashButanol, "C[C@@H](O)CC", "C4H10O"},
     {"acetic-acid", AceticAcid, "CC(=O)O", "C2H4O2"},
+    {"trans-butene", TransButene, "C/C=C/C", "C4H8"},
+    {"cis-butene", CisButene, "C/C=C\\C", "C4H8"},
     {"ammonium", Tetramethylammonium, "C[N+](C)(C)C", "C4H12N+"},
     {"acetonitrile", Acetonitrile, "CC#N", "C2H3N"},
 };
