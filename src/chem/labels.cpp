@@ -470,13 +470,9 @@ static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested) {
             return false;
         }
     }
-    if (!pending.empty()) {
-        if (cursor < 0 && !nested && pending.size() == 1) {
-            ends->first = cursor = pending[0];   // "Cl2" alone is not that, but "Me" is
-        } else {
-            c.why = "a group with nothing to hang on";
-            return false;
-        }
+    if (!pending.empty()) {   // "Cl2", "(CH3)3" with no atom after them
+        c.why = "a group with nothing to hang on";
+        return false;
     }
     ends->last = cursor;
     return true;
@@ -511,9 +507,7 @@ LabelReading ParseLabel(const char* text, bool leftAlkyl) {
     }
     // A lone element without hydrogens written gets them from its valence
     // ("O" on a single bond is a hydroxyl, "N^+^" in a ring an NH+ as needed).
-    int heavy = 0;
-    for (const ChemAtom& a : f.atoms) heavy += a.element != 1;
-    if (f.atoms.size() == 1 && f.atoms[0].hydrogens == 0 && heavy == 1 && t.find('H') == std::string::npos)
+    if (f.atoms.size() == 1 && f.atoms[0].element != 1 && f.atoms[0].hydrogens == 0 && t.find('H') == std::string::npos)
         f.atoms[0].hydrogens = -1;
     r.ok = true;
     r.atoms = std::move(f.atoms);

@@ -74,6 +74,7 @@ const Refusal Refused[] = {
     {"CH3)", "a ) without its ("},
     {"hO", "no element begins with h"},
     {"C0", "a count of 0"},
+    {"Cl2", "a group with nothing to hang on"},
 };
 
 }  // namespace
