@@ -10,6 +10,8 @@
 // the other drawing modes share.
 #include "edit/edit.h"
 
+#include <cmath>
+
 #include "base/base.h"
 #include "base/ids.h"
 #include "base/modes.h"
@@ -56,6 +58,13 @@ Atom* NearestAtom(Struc* s, float px, float py) {
 Atom* FindOrAddAtom(Struc* s, float px, float py, WPARAM keys) {
     if (!(keys & MK_CONTROL))
         if (Atom* a = NearestAtom(s, px, py)) return a;
+    // A point beyond the 16-bit drawing space could not be saved, scrolled
+    // or exported: a ring on a very long base bond stops there with a beep,
+    // as a run stops when the atoms run out.
+    if (!std::isfinite(px) || !std::isfinite(py) || std::fabs(px) > 32767 || std::fabs(py) > 32767) {
+        MessageBeep(0);
+        return nullptr;
+    }
     Atom* a = GetAtomList(1);
     if (a == AtomListFail || !a) {
         MessageBeep(0);

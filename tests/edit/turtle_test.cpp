@@ -385,3 +385,24 @@ TEST(Turtle, AnArcCommandMakesTheCurrentAtomAnArcInBondTypesAndMovesInTemplates)
     EXPECT_TRUE(Near(t.s->alist, 40, 20));
     EXPECT_EQ(t.s->blist, nullptr);
 }
+
+// A ring on a very long base bond near the edge of the drawing space would
+// put points beyond what the 16-bit origins can carry: the run stops at the
+// first such point with a beep, and every point made is on the page. (The
+// random user found it: an 8-ring on a 14,700-unit base bond.)
+TEST(Turtle, ARunStopsAtTheEdgeOfTheDrawingSpace) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    Base b = TwoAtoms(-9923, -9187, 11078, 9760);
+    size_t beeps = h.Beeps().size();
+    {
+        WindowDC dc;
+        DoTemplate(b.s, b.a1, b.a2, Tpl8Ring, dc);
+    }
+    EXPECT_GT(h.Beeps().size(), beeps);
+    EXPECT_TRUE(StoreSound());
+    for (Atom* a = b.s->alist; a; a = a->alink) {
+        EXPECT_LE(std::fabs(b.s->x0 + a->X), 32767.0f);
+        EXPECT_LE(std::fabs(b.s->y0 + a->Y), 32767.0f);
+    }
+}
