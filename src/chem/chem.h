@@ -45,6 +45,7 @@ enum class ChemOrder : unsigned char { Single = 1, Double = 2, Triple = 3, Quadr
 struct ChemAtom {
     int element = 6;         // atomic number; 0 for an alias atom
     int charge = 0;          // formal charge
+    int isotope = 0;         // mass number; 0 for the natural mixture
     int hydrogens = -1;      // attached hydrogens as written; -1 leaves them to valence
     bool aromatic = false;   // in a ring marked by a circle
     std::string alias;       // the label text of an alias atom (element 0)
@@ -97,7 +98,7 @@ struct LabelReading {
     std::string why;
 };
 // Reads a label in the program's markup: an element with its hydrogens and
-// charge ("CH3", "H3C", "NH2", "N^+^"), an abbreviation (Me, Ph, CO2H, OTs,
+// charge ("CH3", "H3C", "NH2", "N^+^", "^13^CH3" for an isotope), an abbreviation (Me, Ph, CO2H, OTs,
 // Boc, ...), or a short condensed formula of those ("CH2OH", "NMe2",
 // "CH(CH3)2"). A left alkyl label (leftAlkyl) hangs by its last atom and
 // reads its hydrogens before their atom ("H3C", "HOH2C").

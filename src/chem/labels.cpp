@@ -11,6 +11,7 @@
 #include "chem/chem.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 // ---------------------------------------------------------------- elements
@@ -213,7 +214,7 @@ static bool ReadCharge(const std::string& t, int* charge) {
 }
 
 // ---------------------------------------------------------------- units
-enum class UnitKind { Element, Abbrev, Open, Close, Count, Charge, Bond };
+enum class UnitKind { Element, Abbrev, Open, Close, Count, Charge, Bond, Isotope };
 struct Unit {
     UnitKind kind;
     int value = 0;              // atomic number, count, charge or bond order
@@ -226,6 +227,14 @@ static bool Cut(const std::vector<Piece>& ps, bool left, std::vector<Unit>* out,
     size_t n = ps.size();
     for (size_t i = 0; i < n;) {
         if (ps[i].super) {
+            // Digits raised before an element are its mass number.
+            const std::string& t = ps[i].text;
+            bool digits = !t.empty() && t.size() <= 3 && t.find_first_not_of("0123456789") == std::string::npos;
+            if (digits && i + 1 < n && !ps[i + 1].super && std::isupper(static_cast<unsigned char>(ps[i + 1].c))) {
+                out->push_back({UnitKind::Isotope, std::atoi(t.c_str())});
+                ++i;
+                continue;
+            }
             int q;
             if (!ReadCharge(ps[i].text, &q)) {
                 *why = "superscript \"" + ps[i].text + "\" is not a charge";
@@ -359,6 +368,7 @@ static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested) {
     Fragment& f = c.f;
     int cursor = -1;            // the atom the next unit joins
     int pendingH = 0;           // hydrogens written before their atom
+    int isotope = 0;            // mass number written before its element
     std::vector<int> pending;   // groups written before the atom they hang on
     ChemOrder order = ChemOrder::Single;
     int lastAtom = -1;          // the atom a charge belongs to
@@ -396,8 +406,20 @@ static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested) {
             order = u.value == 2 ? ChemOrder::Double : ChemOrder::Single;
             continue;
         }
+        if (u.kind == UnitKind::Isotope) {
+            isotope = u.value;
+            continue;
+        }
+        if (isotope && u.kind != UnitKind::Element) {
+            c.why = "a mass number before a group";
+            return false;
+        }
         int count = 1;
         if (c.at < c.u.size() && c.u[c.at].kind == UnitKind::Count) count = c.u[c.at++].value;
+        if (u.kind == UnitKind::Element && u.value == 1 && isotope) {
+            c.why = "an isotope of hydrogen";
+            return false;
+        }
         if (u.kind == UnitKind::Element && u.value == 1) {   // hydrogens go to their atom
             if (c.left || cursor < 0) pendingH += count;
             else f.atoms[size_t(cursor)].hydrogens += count;
@@ -411,7 +433,9 @@ static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested) {
             ChemAtom a;
             a.element = u.value;
             a.hydrogens = pendingH;
+            a.isotope = isotope;
             pendingH = 0;
+            isotope = 0;
             f.atoms.push_back(a);
             g.first = g.last = from;
         } else if (u.kind == UnitKind::Abbrev) {
@@ -469,6 +493,10 @@ static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested) {
             c.why = "hydrogens without their atom";
             return false;
         }
+    }
+    if (isotope) {
+        c.why = "a mass number without its element";
+        return false;
     }
     if (!pending.empty()) {   // "Cl2", "(CH3)3" with no atom after them
         c.why = "a group with nothing to hang on";

@@ -55,6 +55,7 @@ std::unique_ptr<RDKit::RWMol> Raw(const ChemMol& m) {
         const ChemAtom& c = m.atoms[i];
         auto* a = new RDKit::Atom(c.element);
         a->setFormalCharge(c.charge);
+        a->setIsotope(unsigned(c.isotope));
         if (c.hydrogens >= 0) {
             a->setNumExplicitHs(unsigned(c.hydrogens));
             a->setNoImplicit(true);
@@ -266,6 +267,7 @@ bool MolInchi(const ChemMol& m, std::string* inchi, std::string* key, std::strin
         std::snprintf(ia.elname, sizeof ia.elname, "%s", a->getSymbol().c_str());
         ia.num_iso_H[0] = S_CHAR(a->getTotalNumHs(false));
         ia.charge = S_CHAR(a->getFormalCharge());
+        ia.isotopic_mass = AT_NUM(m.atoms[i].isotope);
         ia.radical = a->getNumRadicalElectrons() ? INCHI_RADICAL_DOUBLET : INCHI_RADICAL_NONE;
     }
     // Each bond once, in the list of its first atom (the wedge's narrow end).

@@ -27,6 +27,14 @@ void Ethanol() {
     k.Line(b, o);
 }
 
+// Ethanol with its methyl carbon-13.
+void LabelledEthanol() {
+    Sketch k;
+    int a = k.Point(0, 0, "^13^CH3"), b = k.Point(14, -8), o = k.Point(28, 0, "OH");
+    k.Line(a, b);
+    k.Line(b, o);
+}
+
 // A Kekulé ring of Exo Double and Single bonds; the top atom gets label.
 void KekuleRing(const char* top) {
     Sketch k;
@@ -143,6 +151,7 @@ void Acetonitrile() {
 
 const Row Rows[] = {
     {"ethanol", Ethanol, "CCO", "C2H6O"},
+    {"13C-ethanol", LabelledEthanol, "[13CH3]CO", "C2H6O"},
     {"toluene", Toluene, "Cc1ccccc1", "C7H8"},
     {"benzene-exo", Benzene, "c1ccccc1", "C6H6"},
     {"benzene-circle", CircleBenzene, "c1ccccc1", "C6H6"},

@@ -52,6 +52,8 @@ const Row Read[] = {
     {"MeO2C", true, "COC(C)=O"},  {"F3C", true, "CC(F)(F)F"},   {"O2N", true, "C[N+](=O)[O-]"},
     {"NC", true, "CC#N"},         {"Me3Si", true, "C[Si](C)(C)C"}, {"AcHN", true, "CNC(C)=O"},
     {"PhCH2", true, "CCc1ccccc1"},
+    // Isotopes: a mass number raised before its element.
+    {"^13^CH3", false, "[13CH3]C"}, {"H3^13^C", true, "[13CH3]C"}, {"^18^OH", false, "C[18OH]"},
 };
 
 struct Refusal {
@@ -75,6 +77,8 @@ const Refusal Refused[] = {
     {"hO", "no element begins with h"},
     {"C0", "a count of 0"},
     {"Cl2", "a group with nothing to hang on"},
+    {"^13^Me", "a mass number before a group"},
+    {"C^2^H3", "an isotope of hydrogen"},
 };
 
 }  // namespace
