@@ -25,7 +25,7 @@ struct NamedIcon {
     std::int16_t row, col;
     std::int16_t id;
     const char* name;
-    IconEntry e;
+    IconEntry e{};                 // filled in by the layout
 };
 
 static NamedIcon BSIcons[] = {
