@@ -460,7 +460,25 @@ static int BondKeyCommand(int ch) {
     return 0;
 }
 
+int PenKey(HWND hwnd, HDC dc, int ch) {
+    switch (ch) {
+    case '.': ClickAtPointer(hwnd, 0); return 1;
+    case '>': ClickAtPointer(hwnd, MK_CONTROL); return 1;
+    case '/':
+        SetPenAtom(nullptr);
+        ClickAtPointer(hwnd, 0);
+        return 1;
+    case 'x': RightClickAtPointer(hwnd); return 1;
+    case 'u':
+        UnBond(dc);
+        SetPenAtom(nullptr);
+        return 1;
+    }
+    return 0;
+}
+
 static void DrawModeChar(HWND hwnd, HDC dc, int ch, int, int) {
+    if (PenKey(hwnd, dc, ch)) return;
     switch (ch) {
     case '\b':
         if (!LPt || !Dob) break;
@@ -470,17 +488,6 @@ static void DrawModeChar(HWND hwnd, HDC dc, int ch, int, int) {
             RepaintObject(Dob, dc);
         else
             InvalidateRect(hwnd, nullptr, TRUE);
-        break;
-    case '.': ClickAtPointer(hwnd, 0); break;
-    case '>': ClickAtPointer(hwnd, MK_CONTROL); break;
-    case '/':
-        SetPenAtom(nullptr);
-        ClickAtPointer(hwnd, 0);
-        break;
-    case 'x': RightClickAtPointer(hwnd); break;
-    case 'u':
-        UnBond(dc);
-        SetPenAtom(nullptr);
         break;
     case 'l':
     case 'L': {

@@ -264,6 +264,10 @@ void StepPointer(win::HWND hwnd, int vk, int shift);
 // and "x".
 void ClickAtPointer(win::HWND hwnd, win::WPARAM keys);
 void RightClickAtPointer(win::HWND hwnd);
+// The pen keys that draw and template mode share: "." and ">" click at the
+// pointer (">" with Ctrl), "/" lifts the pen and clicks, "x" lifts it with a
+// right click, "u" takes the last bond back and lifts it. 1 when ch was one.
+int PenKey(win::HWND hwnd, win::HDC dc, int ch);
 
 // ---------------------------------------------------------------- grid and bond length (grid.cpp)
 // Registers "Change Grid" and "Set Bond Length".

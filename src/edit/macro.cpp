@@ -385,21 +385,7 @@ void TemplateMouse(HWND, HDC dc, UINT msg, WPARAM keys, int x, int y) {
     }
 }
 
-void TemplateChar(HWND hwnd, HDC dc, int ch, int, int) {
-    switch (ch) {
-    case '.': ClickAtPointer(hwnd, 0); break;
-    case '>': ClickAtPointer(hwnd, MK_CONTROL); break;
-    case '/':
-        SetPenAtom(nullptr);
-        ClickAtPointer(hwnd, 0);
-        break;
-    case 'x': RightClickAtPointer(hwnd); break;
-    case 'u':
-        UnBond(dc);
-        SetPenAtom(nullptr);
-        break;
-    }
-}
+void TemplateChar(HWND hwnd, HDC dc, int ch, int, int) { PenKey(hwnd, dc, ch); }
 
 // A press left over from another mode must not count here.
 void TemplateEnter(int) { LButtonDown = RButtonDown = 0; }
