@@ -15,11 +15,7 @@ run_under_xvfb "$@"
 
 export QT_QPA_PLATFORM=xcb
 editor_workspace
-# One structure at (200, 200): a single bond 100 units to the right.
-printf '\x02\x01\x00''\x01\x00\x00\x00''\xc8\x00\xc8\x00''\x00\x00\x80\x3f' >RING.NFT
-printf '\x00\x00\x00\x00''\x00\x00\x00\x00''\x86\x00' >>RING.NFT
-printf '\x00\x00\xc8\x42''\x00\x00\x00\x00''\x86\x00' >>RING.NFT
-printf '\x00\x00\x01\x00\xff\xff\xff\xff''\x65\x00\x6b' >>RING.NFT
+ring_nft
 
 start_editor
 

@@ -102,3 +102,12 @@ menu_item() {
   xdotool key Return
   sleep 0.3
 }
+
+# RING.NFT in the current directory: one structure at (200, 200), a single
+# bond 100 units to the right.
+ring_nft() {
+  printf '\x02\x01\x00''\x01\x00\x00\x00''\xc8\x00\xc8\x00''\x00\x00\x80\x3f' >RING.NFT
+  printf '\x00\x00\x00\x00''\x00\x00\x00\x00''\x86\x00' >>RING.NFT
+  printf '\x00\x00\xc8\x42''\x00\x00\x00\x00''\x86\x00' >>RING.NFT
+  printf '\x00\x00\x01\x00\xff\xff\xff\xff''\x65\x00\x6b' >>RING.NFT
+}
