@@ -39,9 +39,9 @@ test-asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
+# Every benchmark to its end, then a summary of the misses (exit 1 then).
 bench: build
-	bench/startup.sh $(BUILD)
-	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+	bench/run.sh $(BUILD)
 
 # The editor under a seeded random user: SOAK_RUNS seeds from SOAK_SEED,
 # SOAK_ACTIONS actions each; a failing seed leaves soak-SEED/ with the

@@ -7,6 +7,8 @@
 #include "collections/collections.h"
 #include "store/store.h"
 
+#include "targets.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -74,4 +76,6 @@ static void BM_AddEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_AddEntry)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv, {{"BM_ListLibrary", 5, "ms"}, {"BM_ReadLastEntry", 5, "ms"}, {"BM_AddEntry", 10, "ms"}});
+}

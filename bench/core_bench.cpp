@@ -2,6 +2,8 @@
 // from the queue, dispatch to the window procedure.
 #include "platform/frontend.h"
 
+#include "targets.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace win;
@@ -48,4 +50,6 @@ static void BM_MouseMove(benchmark::State& state) {
 }
 BENCHMARK(BM_MouseMove);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv, {{"BM_PostAndDispatch", 2, "us"}, {"BM_MouseMove", 2, "us"}});
+}

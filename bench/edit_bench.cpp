@@ -19,6 +19,8 @@
 #include "shell/shell.h"
 #include "store/store.h"
 
+#include "targets.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -92,8 +94,8 @@ BENCHMARK(BM_TurtleBond)->Unit(benchmark::kMicrosecond);
 
 // The whole editor, headless, as a power user (no orientation dialog).
 bool StartEditor() {
-    std::string dir = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "/tmp/") + "edit_bench.XXXXXX";
-    if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) return false;
+    std::string dir = BenchDir("edit_bench");
+    if (dir.empty() || chdir(dir.c_str()) != 0) return false;
     std::ofstream(dir + "/korv.ini") << "[windows]\ndevice=Korv PDF,PDF,page.pdf\n\n[Korv 9000]\nPS-Fonts=no\nPowerUser=1\n";
     setenv("KORV_PROFILE", (dir + "/korv.ini").c_str(), 1);
     static char program[] = "bench";
@@ -310,4 +312,13 @@ BENCHMARK(BM_DragStructure)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv, {
+        {"BM_TurtleBond", 0.1, "ms"},
+        {"BM_DragPenAtom", 0.2, "ms"},
+        {"BM_RingClick", 0.5, "ms", Target::Cpu},
+        {"BM_RotateBox", 0.2, "ms", Target::Cpu},
+        {"BM_CopyBox", 0.2, "ms", Target::Cpu},
+        {"BM_DragStructure", 0.2, "ms"},
+    });
+}

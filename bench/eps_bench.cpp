@@ -6,6 +6,8 @@
 #include "postscript/postscript.h"
 #include "full_drawing.h"
 
+#include "targets.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -41,4 +43,6 @@ BENCHMARK(BM_WriteEps)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv, {{"BM_WriteEps", 1, "ms"}});
+}

@@ -1,5 +1,6 @@
 // full_drawing.cpp — see full_drawing.h.
 #include "full_drawing.h"
+#include "targets.h"
 
 #include "base/base.h"
 #include "base/state.h"
@@ -29,8 +30,8 @@ static LRESULT BenchProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWin
 std::string BootBench(const char* name) {
     // In memory: rewriting a file on ext4 waits for the disk at close, which
     // would measure the disk rather than the writers.
-    std::string dir = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "/tmp/") + name + ".XXXXXX";
-    if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) return "";
+    std::string dir = BenchDir(name);
+    if (dir.empty() || chdir(dir.c_str()) != 0) return "";
     setenv("KORV_PROFILE", (dir + "/korv.ini").c_str(), 1);
     static char program[] = "bench";
     static char* argv[] = {program, nullptr};

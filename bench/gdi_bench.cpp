@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "targets.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -109,4 +111,6 @@ BENCHMARK(XorFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv, {{"Present", 2, "ms"}});
+}

@@ -4,6 +4,8 @@
 #include "vector/plot.h"
 #include "full_drawing.h"
 
+#include "targets.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace win;
@@ -38,4 +40,6 @@ BENCHMARK(BM_WpgFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv, {{"BM_PlotFile", 2, "ms"}, {"BM_WpgFile", 2, "ms"}});
+}

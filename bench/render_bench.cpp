@@ -5,6 +5,8 @@
 #include "render/render.h"
 #include "full_drawing.h"
 
+#include "targets.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace win;
@@ -27,4 +29,6 @@ BENCHMARK(BM_PaintAll)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv, {{"BM_PaintAll", 2, "ms"}});
+}

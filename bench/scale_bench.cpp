@@ -22,6 +22,8 @@
 #include "store/store.h"
 #include "shapes/shapes.h"
 
+#include "targets.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -58,8 +60,8 @@ void Drain() {
 // The whole editor, headless, as a power user (no questions), its boxes
 // answered silently: the collector's count would fill the terminal.
 bool StartEditor() {
-    Dir = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "/tmp/") + "scale_bench.XXXXXX";
-    if (!mkdtemp(Dir.data()) || chdir(Dir.c_str()) != 0) return false;
+    Dir = BenchDir("scale_bench");
+    if (Dir.empty() || chdir(Dir.c_str()) != 0) return false;
     std::ofstream(Dir + "/korv.ini") << "[windows]\ndevice=Korv PDF,PDF,page.pdf\n\n[Korv 9000]\nPS-Fonts=no\nPowerUser=1\n";
     setenv("KORV_PROFILE", (Dir + "/korv.ini").c_str(), 1);
     static char program[] = "bench";
@@ -264,7 +266,6 @@ int main(int argc, char** argv) {
     Collector report;
     benchmark::RunSpecifiedBenchmarks(&report);
     benchmark::Shutdown();
-    if (!Dir.empty()) std::filesystem::remove_all(Dir);
     bool ok = report.failed.empty();
     for (const std::string& f : report.failed) std::printf("%s: did not run\n", f.c_str());
     std::printf("\n%-20s %12s %12s %8s  (targets: under %.0f ms, ratio under %.0f)\n", "figure", "50 atoms",

@@ -7,6 +7,8 @@
 #include "files/nft.h"
 #include "store/store.h"
 
+#include "targets.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -121,10 +123,12 @@ BENCHMARK(BM_ConvertFolder)->UseManualTime()->Iterations(3)->Unit(benchmark::kMi
 
 int main(int argc, char** argv) {
     if (!Startup(argc, argv, FrontEnd::Console) || InitStore() != 1) return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int missed = RunBenchmarks(argc, argv, {
+        {"BM_NftReadNormalizeWrite", 50, "us"},
+        {"BM_FtrReadNormalizeWrite", 50, "us"},
+        {"BM_ConvertFolder", 1, "s", Target::Counter, "cpu_s"},
+    });
     CloseStore();
     Shutdown();
-    return 0;
+    return missed;
 }
