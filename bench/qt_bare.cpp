@@ -1,7 +1,8 @@
 // qt_bare — the yardstick for start-up speed: a plain Qt 6 window with a
 // menu bar and a small drawing, nothing of our platform in it. It prints
-// "first-frame <ns since the epoch>" once its first frame is painted and
-// quits, so bench/startup.sh can set it beside the probe and the editor.
+// "mapped <ns since the epoch>" when the window is first shown and
+// "first-frame <ns>" once its first frame is painted, then quits, so
+// bench/startup.sh can set it beside the probe and the editor.
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -9,10 +10,33 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <chrono>
 #include <cstdio>
 
 namespace {
+
+void PrintStamp(const char* what)
+{
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                  std::chrono::system_clock::now().time_since_epoch())
+                  .count();
+    std::printf("%s %lld\n", what, static_cast<long long>(ns));
+    std::fflush(stdout);
+}
+
+// The moment the window system first shows the window.
+class MappedStamp : public QObject {
+public:
+    bool eventFilter(QObject* target, QEvent* e) override
+    {
+        if (e->type() == QEvent::Expose && static_cast<QWindow*>(target)->isExposed()) {
+            PrintStamp("mapped");
+            target->removeEventFilter(this);
+        }
+        return false;
+    }
+};
 
 class Canvas : public QWidget {
 protected:
@@ -25,11 +49,7 @@ protected:
         p.drawText(40, 180, "Korv 9000");
         if (!reported) {
             reported = true;
-            auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
-            std::printf("first-frame %lld\n", static_cast<long long>(ns));
-            std::fflush(stdout);
+            PrintStamp("first-frame");
             QTimer::singleShot(0, qApp, &QApplication::quit);
         }
     }
@@ -60,5 +80,7 @@ int main(int argc, char** argv)
     // ourselves, as the platform does for a maximised window.
     window.setGeometry(window.screen()->availableGeometry());
     window.showMaximized();
+    MappedStamp mapped;
+    window.windowHandle()->installEventFilter(&mapped);
     return app.exec();
 }

@@ -84,6 +84,7 @@ bool OpenMenuByLetter(QtWindow& w, int letter);
 void NotePosted();                        // input went to the core: a wait may end
 void NoteGeometry(QtWindow& w);           // Qt resized or moved it: report later
 void NoteFirstFrame(QtWindow& w);         // a top-level view finished painting
+void NoteShown(QtWindow& w);              // a top-level frame was shown: stamp its mapping
 
 // ------------------------------------------------------------ qt_input.cpp
 // The event filter every widget of a window and every dialog carries.

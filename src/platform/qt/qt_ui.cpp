@@ -27,6 +27,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -422,6 +423,7 @@ public:
         } else {
             qw->frame->show();
         }
+        NoteShown(*qw);
         Relayout(*qw);
         if (QtWindow* again = Find(hwnd)) {
             again->frame->activateWindow();
@@ -674,14 +676,39 @@ void NoteGeometry(QtWindow& w) {
     }
 }
 
-void NoteFirstFrame(QtWindow& w) {
-    if (!firstFrameExit || firstFrameDone || !w.presented) return;
-    firstFrameDone = true;
+// bench/startup.sh reads these lines: "mapped NS" when the window system
+// first shows the main window, "first-frame NS" when its first frame is
+// painted (nanoseconds since the epoch).
+void PrintStamp(const char* what) {
     auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                   std::chrono::system_clock::now().time_since_epoch())
                   .count();
-    std::printf("first-frame %lld\n", static_cast<long long>(ns));
+    std::printf("%s %lld\n", what, static_cast<long long>(ns));
     std::fflush(stdout);
+}
+
+class MappedStamp final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* target, QEvent* e) override
+    {
+        if (e->type() == QEvent::Expose && static_cast<QWindow*>(target)->isExposed()) {
+            PrintStamp("mapped");
+            target->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
+void NoteShown(QtWindow& w) {
+    if (!firstFrameExit || firstFrameDone || !w.frame->windowHandle()) return;
+    w.frame->windowHandle()->installEventFilter(new MappedStamp(w.frame));
+}
+
+void NoteFirstFrame(QtWindow& w) {
+    if (!firstFrameExit || firstFrameDone || !w.presented) return;
+    firstFrameDone = true;
+    PrintStamp("first-frame");
     PostQuitMessage(0);
     NotePosted();
 }
