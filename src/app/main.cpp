@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv) {
     if (!win::Startup(argc, argv, win::FrontEnd::Qt)) return 1;
+    FirstStartCapacity();
     int code = WinMain(win::GetInstance(), nullptr, "", win::SW_SHOWMAXIMIZED);
     win::Shutdown();
     return code;

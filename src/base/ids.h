@@ -58,7 +58,7 @@ enum Command : int {
     CmdShowStatus = 50,       // "Show Status": the status line below the drawing
     CmdFormula = 51,          // "Formula...": formula, mass and SMILES of the structure
     CmdExportMolecule = 52,   // "Export Molecule...": the structure as a MOL or SD file
-    CmdCapacity = 60,         // "Drawing capacity…": the pools of the next Start Fresh
+    CmdCapacity = 60,         // "Drawing capacity…": the pools, taken at once
     CmdExportPicture = 61,    // "Export Picture...": SVG, PDF or PNG of the drawing
 
     // "Bonds": thicknesses 101..105 and bond types are the store's codes
@@ -84,6 +84,9 @@ constexpr unsigned WM_PLACELIBOBJ = 0x404;
 // (MAKELPARAM, client pixels of the main window): over the trash can the
 // structure goes to the trash (sent by Arrange mode).
 constexpr unsigned WM_DRAGRELEASED = 0x405;
+// A pool ran out (wParam 0 atoms, 1 bonds): the status line says how many the
+// drawing holds and where to raise it (sent by the store).
+constexpr unsigned WM_POOLFULL = 0x406;
 
 // WM_COMMAND notification of a command the program sends itself rather than
 // the user choosing it (no beginner's nag).

@@ -78,6 +78,17 @@ static void ReadCapacityKey(const char* key, int* capacity) {
     *capacity = PoolRecords;
 }
 
+void FirstStartCapacity() {
+    char atoms[40], bonds[40];
+    ReadString("AtomCapacity", atoms, sizeof atoms);
+    ReadString("BondCapacity", bonds, sizeof bonds);
+    if (atoms[0] || bonds[0]) return;
+    char text[40];
+    std::snprintf(text, sizeof text, "%d", MaxPoolRecords);
+    WriteProfileString(Section, "AtomCapacity", text);
+    WriteProfileString(Section, "BondCapacity", text);
+}
+
 void ApplyCapacity() { SetPoolCapacity(CapacityAtoms, CapacityBonds); }
 
 BOOL CAPACITYPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
@@ -102,14 +113,24 @@ BOOL CAPACITYPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
                             CapacityCaption);
                 return TRUE;
             }
+            // The drawing stays: a capacity below what it uses is refused.
+            if (!ResizePools(atoms, bonds)) {
+                int atomsUsed, bondsUsed;
+                PoolsInUse(&atomsUsed, &bondsUsed);
+                char message[200];
+                std::snprintf(message, sizeof message,
+                              "The drawing uses %d atoms and %d bonds of the pools.\nErase structures or Start "
+                              "Fresh before lowering the capacity below that.",
+                              atomsUsed, bondsUsed);
+                ShowMessage(message, CapacityCaption);
+                return TRUE;
+            }
             CapacityAtoms = atoms;
             CapacityBonds = bonds;
             std::snprintf(text, sizeof text, "%d", atoms);
             WriteProfileString(Section, "AtomCapacity", text);
             std::snprintf(text, sizeof text, "%d", bonds);
             WriteProfileString(Section, "BondCapacity", text);
-            // An empty drawing has nothing to lose: it takes the capacity now.
-            if (!CountStrucs()) ApplyCapacity();
             EndDialog(dlg, 1);
             return TRUE;
         }

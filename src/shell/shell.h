@@ -121,6 +121,9 @@ void ToggleStatusLine();          // "Show Status": also kept in the profile
 // line the full path of what it wrote, or why it wrote nothing.
 enum OutputKind { OutputFile, OutputPrinter, OutputPlotter, OutputClipboard };
 void ReportOutput(OutputKind kind, int (*run)());
+// A pool ran out (bonds 0: atoms): "The drawing holds N atoms (Prefs >
+// Drawing capacity…)", beside the store's own box.
+void ReportPoolFull(int bonds);
 // The Arrange row of the mode panel: "JokerIcon" in 900, "Joker1Icon" else.
 void SetArrangeIcon(int arranging);
 
@@ -135,11 +138,15 @@ void CenterAll();
 // ---------------------------------------------------------------- settings
 void LoadParams();
 void SaveParams();
-// The pool capacities the next Start Fresh (or start) gives the drawing:
-// profile keys "AtomCapacity" and "BondCapacity", read by LoadParams and
-// written by the "Drawing capacity" dialog (CAPACITYPROC, 400).
+// The pool capacities: profile keys "AtomCapacity" and "BondCapacity",
+// read by LoadParams (taken at start and at Start Fresh) and written by the
+// "Drawing capacity" dialog (CAPACITYPROC, 400), which takes them at once.
 extern int CapacityAtoms, CapacityBonds;
 void ApplyCapacity();      // empties the drawing at the capacities above
+// The editor's first start (a profile with neither capacity key) writes the
+// largest capacity the files can number, so that a new user has room to
+// draw; a profile that has the keys keeps them. Before WinMain.
+void FirstStartCapacity();
 win::BOOL CAPACITYPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
 // ---------------------------------------------------------------- fonts

@@ -12,6 +12,7 @@
 #include "base/ids.h"
 #include "base/state.h"
 #include "files/dialogs.h"
+#include "store/store.h"
 #include "vector/plot.h"
 
 using namespace win;
@@ -82,5 +83,12 @@ void ReportOutput(OutputKind kind, int (*run)()) {
     } else {
         std::snprintf(text, sizeof text, "Nothing written");
     }
+    SetStatusText(hWndMain, StatusOutput, text);
+}
+
+void ReportPoolFull(int bonds) {
+    char text[96];
+    std::snprintf(text, sizeof text, "The drawing holds %d %s (Prefs > Drawing capacity…)",
+                  bonds ? MaxBonds : MaxAtoms, bonds ? "bonds" : "atoms");
     SetStatusText(hWndMain, StatusOutput, text);
 }

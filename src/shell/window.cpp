@@ -502,6 +502,9 @@ LRESULT KORVWINDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_RESETEDITOR:
         ResetEditor();
         return 0;
+    case WM_POOLFULL:
+        ReportPoolFull(int(wParam));
+        return 0;
     case WM_NEXTSLIDE:
         if (const ModeRecord* m = ModeFor(OpMode); m && m->step) m->step();
         SetFocus(hWndMain);

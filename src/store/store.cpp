@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 using namespace win;
 
@@ -77,6 +78,67 @@ bool SetPoolCapacity(int atoms, int bonds) {
     MaxAtoms = atoms;
     MaxBonds = bonds;
     ResetStore();
+    return true;
+}
+
+// Marks in used which records of a pool of count are off its free list.
+template <typename T, typename Next>
+static std::vector<bool> OffFreeList(T* pool, int count, T* head, Next next) {
+    std::vector<bool> used(std::size_t(count), true);
+    for (T* r = head; r; r = next(r)) used[std::size_t(r - pool)] = false;
+    return used;
+}
+
+// One past the highest record of the pool that is not free.
+static int Reach(const std::vector<bool>& used) {
+    int n = int(used.size());
+    while (n > 0 && !used[std::size_t(n - 1)]) --n;
+    return n;
+}
+
+void PoolsInUse(int* atoms, int* bonds) {
+    *atoms = Reach(OffFreeList(AtomPool, MaxAtoms, AVAILAtoms, [](Atom* a) { return a->alink; }));
+    *bonds = Reach(OffFreeList(BondPool, MaxBonds, AVAILBonds, [](Bond* b) { return b->blink; }));
+}
+
+// The free list of a pool of count records again, in pool order: the
+// records up to count that used does not mark (fresh ones past it included).
+template <typename T, typename Next, typename Fresh>
+static T* RebuildFreeList(T* pool, int count, const std::vector<bool>& used, Next next, Fresh fresh) {
+    T* head = nullptr;
+    for (int i = count - 1; i >= 0; --i) {
+        if (i < int(used.size()) && used[std::size_t(i)]) continue;
+        fresh(&pool[i]);
+        next(&pool[i]) = head;
+        head = &pool[i];
+    }
+    return head;
+}
+
+bool ResizePools(int atoms, int bonds) {
+    if (!ValidCapacity(atoms) || !ValidCapacity(bonds)) return false;
+    int atomsUsed, bondsUsed;
+    PoolsInUse(&atomsUsed, &bondsUsed);
+    if (atoms < atomsUsed || bonds < bondsUsed) return false;
+    auto alink = [](Atom* a) -> Atom*& { return a->alink; };
+    auto blink = [](Bond* b) -> Bond*& { return b->blink; };
+    std::vector<bool> usedAtoms = OffFreeList(AtomPool, MaxAtoms, AVAILAtoms, [](Atom* a) { return a->alink; });
+    std::vector<bool> usedBonds = OffFreeList(BondPool, MaxBonds, AVAILBonds, [](Bond* b) { return b->blink; });
+    // Free records past a lowered capacity must not keep their labels.
+    for (int i = atoms; i < MaxAtoms; ++i) FreePayload(&AtomPool[i]);
+    AVAILAtoms = RebuildFreeList(AtomPool, atoms, usedAtoms, alink, [](Atom* a) {
+        a->info = 0;
+        a->nlink = 0;
+        FreePayload(a);
+        a->PtType = 0;
+        a->X = a->Y = 0.0f;
+    });
+    AVAILBonds = RebuildFreeList(BondPool, bonds, usedBonds, blink, [](Bond* b) {
+        b->info = 0;
+        b->a0 = b->a1 = b->ep0 = b->ep1 = nullptr;
+    });
+    MaxAtoms = atoms;
+    MaxBonds = bonds;
     return true;
 }
 
@@ -173,6 +235,7 @@ Atom* GetAtomList(int n) {
     }
     if (!chain) {
         ShowMessage("Out of atoms!", "GetAtomList()");
+        if (hWndMain) win::SendMessage(hWndMain, WM_POOLFULL, 0, 0);
         return AtomListFail;
     }
     return chain;
@@ -192,6 +255,7 @@ Bond* GetBondList(int n) {
     }
     if (!chain) {
         ShowMessage("Out of bonds", "GetBondList()");
+        if (hWndMain) win::SendMessage(hWndMain, WM_POOLFULL, 1, 0);
         return BondListFail;
     }
     return chain;

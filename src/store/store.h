@@ -154,6 +154,14 @@ std::int16_t InitStore();
 // PoolRecords..MaxPoolRecords (false, nothing changed, for any other). The
 // pools are allocated for MaxPoolRecords once, so records never move.
 bool SetPoolCapacity(int atoms, int bonds);
+// The pools take new capacities and the drawing stays as it is: records
+// past a raised capacity join the free lists, a lowered one gives up the
+// free records past it. False, nothing changed, for a capacity outside
+// PoolRecords..MaxPoolRecords or below what PoolsInUse reports.
+bool ResizePools(int atoms, int bonds);
+// The smallest capacities that keep every record not on a free list (the
+// drawing's, and those an editor has unlinked but may still hold).
+void PoolsInUse(int* atoms, int* bonds);
 constexpr bool ValidCapacity(int n) { return n >= PoolRecords && n <= MaxPoolRecords; }
 // Frees every payload and the three pool blocks (program end).
 void CloseStore();

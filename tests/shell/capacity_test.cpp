@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "files/nft.h"
+#include "store/check.h"
 #include "shell_fixture.h"
 
 using namespace shelltest;
@@ -69,11 +70,17 @@ TEST(Capacity, AValueOutsideTheBoundIsSaidAndGivesTheDefault) {
     }
 }
 
-TEST(Capacity, TheDialogKeepsTheDrawingUntilStartFresh) {
+static std::string StatusOutput() {
+    char text[300] = "";
+    GetStatusText(hWndMain, 2, text, int(sizeof text));
+    return text;
+}
+
+TEST(Capacity, TheDialogTakesTheCapacityAtOnceAndTheDrawingStays) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
     ASSERT_EQ(MaxAtoms, PoolRecords);
-    MakeBondStruc(100, 50, 30, 0);
+    ASSERT_NE(MakeChain(40), nullptr);
     // A bad number is said and the dialog stays open for a better one.
     h.ExpectBox("Drawing capacity", "Give the atoms and the bonds as whole numbers from 50 to 32767.");
     h.ExpectDialog(400)
@@ -88,26 +95,61 @@ TEST(Capacity, TheDialogKeepsTheDrawingUntilStartFresh) {
         .SetText(11, "2000")
         .Press(IDOK);
     h.Command(hWndMain, CmdCapacity);
-    EXPECT_EQ(MaxAtoms, PoolRecords);
-    EXPECT_EQ(CountStrucs(), 1);
-    EXPECT_EQ(Profiled("AtomCapacity"), "1000");
-    EXPECT_EQ(Profiled("BondCapacity"), "2000");
-    h.ExpectDialog(130).Press(1);
-    h.Command(hWndMain, CmdStartFresh);
     EXPECT_EQ(MaxAtoms, 1000);
     EXPECT_EQ(MaxBonds, 2000);
-    EXPECT_EQ(ListLength(AVAILAtoms), 1000);
-    EXPECT_EQ(ListLength(AVAILBonds), 2000);
+    EXPECT_EQ(Profiled("AtomCapacity"), "1000");
+    EXPECT_EQ(Profiled("BondCapacity"), "2000");
+    // The drawing is kept and the new records are free for more of it.
+    ASSERT_EQ(CountStrucs(), 1);
+    EXPECT_EQ(StoreFault(), "");
+    EXPECT_EQ(ListLength(AVAILAtoms), 1000 - 40);
+    EXPECT_EQ(ListLength(AVAILBonds), 2000 - 39);
+    ASSERT_NE(MakeChain(900), nullptr);
+    EXPECT_EQ(StoreFault(), "");
 
-    // With nothing drawn there is nothing to lose: the capacity is taken at once.
-    h.ExpectDialog(400).SetText(10, "300").SetText(11, "300").Press(IDOK);
+    // Lowering below what the drawing uses is refused; the dialog stays open
+    // and the capacity is what it was.
+    h.ExpectBox("Drawing capacity",
+                "The drawing uses 940 atoms and 938 bonds of the pools.\nErase structures or Start Fresh before "
+                "lowering the capacity below that.");
+    h.ExpectDialog(400).SetText(10, "300").SetText(11, "300").Press(IDOK).Press(IDCANCEL);
     h.Command(hWndMain, CmdCapacity);
-    EXPECT_EQ(MaxAtoms, 300);
-    EXPECT_EQ(MaxBonds, 300);
-    // Cancel changes nothing.
-    h.ExpectDialog(400).SetText(10, "5000").Press(IDCANCEL);
+    EXPECT_EQ(MaxAtoms, 1000);
+    EXPECT_EQ(Profiled("AtomCapacity"), "1000");
+    EXPECT_EQ(CountStrucs(), 2);
+
+    // Down to what is used works: the free records past it are given up.
+    h.ExpectDialog(400).SetText(10, "940").SetText(11, "938").Press(IDOK);
     h.Command(hWndMain, CmdCapacity);
-    EXPECT_EQ(Profiled("AtomCapacity"), "300");
+    EXPECT_EQ(MaxAtoms, 940);
+    EXPECT_EQ(ListLength(AVAILAtoms), 0);
+    EXPECT_EQ(StoreFault(), "");
+    // The next atom meets the limit: the box as ever, and the status line
+    // says how many the drawing holds and where to change it.
+    h.ExpectBox("Garbage Collection", "0 Atoms, 0 Bonds Available.");
+    h.ExpectBox("GetAtomList()", "Out of atoms!");
+    h.ExpectBox("GetStruc()", "Cant get atoms");
+    EXPECT_EQ(GetStruc(1, 0), nullptr);
+    EXPECT_EQ(StatusOutput(), "The drawing holds 940 atoms (Prefs > Drawing capacity…)");
+}
+
+TEST(Capacity, TheEditorsFirstStartHasRoomAndAnOldProfileKeepsItsCapacity) {
+    {
+        harness::Harness h(NotBooting(Profile()));
+        FirstStartCapacity();
+        ASSERT_TRUE(Boot());
+        EXPECT_EQ(MaxAtoms, MaxPoolRecords);
+        EXPECT_EQ(MaxBonds, MaxPoolRecords);
+        EXPECT_EQ(Profiled("AtomCapacity"), "32767");
+        EXPECT_EQ(Profiled("BondCapacity"), "32767");
+    }
+    for (const char* keys : {"AtomCapacity=50\n", "BondCapacity=70\n"}) {
+        harness::Harness h(NotBooting(Profile(keys)));
+        FirstStartCapacity();
+        ASSERT_TRUE(Boot()) << keys;
+        EXPECT_EQ(MaxAtoms, PoolRecords) << keys;
+        EXPECT_EQ(Profiled("AtomCapacity"), keys[0] == 'A' ? "50" : "") << keys;
+    }
 }
 
 TEST(Capacity, ADrawingReadsBackWhereTheCapacityHoldsIt) {
