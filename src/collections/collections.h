@@ -159,7 +159,9 @@ void StopShow();
 // Line `index` (from 0) of a script, line end removed and cut to 79
 // characters; false when the script has no such line.
 bool ScriptLineAt(const win::BYTE* data, std::size_t size, int index, char* line);
-// Index of the label line ":label" of a script (upper case), or -1.
+// Index of the first label line whose text after its ":" begins with label
+// (as the show reads lines: with their line ends, so that a label read from
+// a "G" line matches a whole label), upper-cased; or -1.
 int FindScriptLabel(const win::BYTE* data, std::size_t size, const char* label);
 
 win::BOOL SLIDESHOWPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);

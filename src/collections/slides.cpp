@@ -12,7 +12,10 @@
 #include "base/base.h"
 #include "base/ids.h"
 #include "base/state.h"
+#include "edit/edit.h"
+#include "files/dialogs.h"
 #include "files/files.h"
+#include "files/nft.h"
 #include "render/render.h"
 #include "store/store.h"
 
@@ -65,14 +68,23 @@ static void Upper(char* s) {
     for (; *s; ++s) *s = char(std::toupper(static_cast<unsigned char>(*s)));
 }
 
+// Line index as the show reads it, with its line end: "\n", which the last
+// line of a file that has none is given too. line holds ShowLineSize bytes.
+constexpr int ShowLineSize = ScriptLineSize + 1;
+static bool ShowLineAt(const BYTE* data, std::size_t size, int index, char* line) {
+    if (!ScriptLineAt(data, size, index, line)) return false;
+    std::strcat(line, "\n");
+    return true;
+}
+
 int FindScriptLabel(const BYTE* data, std::size_t size, const char* label) {
-    char want[ScriptLineSize];
+    char want[ShowLineSize];
     std::snprintf(want, sizeof want, "%s", label);
     Upper(want);
-    char line[ScriptLineSize];
-    for (int i = 0; ScriptLineAt(data, size, i, line); ++i) {
+    char line[ShowLineSize];
+    for (int i = 0; ShowLineAt(data, size, i, line); ++i) {
         Upper(line);
-        if (line[0] == ':' && std::strcmp(line + 1, want) == 0) return i;
+        if (line[0] == ':' && std::strncmp(line + 1, want, std::strlen(want)) == 0) return i;
     }
     return -1;
 }
@@ -108,12 +120,54 @@ static void ShowWait(int seconds) {
     KillTimer(hWndMain, ShowTimer);
 }
 
+// ---------------------------------------------------------------- the drawing kept over the show
+// The show reads its slides into the store; the drawing that was there comes
+// back when it ends: its structures as records of the drawing file, the
+// places of the two selected ones among them, and its file name.
+static std::vector<BYTE> KeptDrawing;
+static int KeptCount;
+static int KeptSelection[2];          // SSt, SSt1: index among the kept structures, -1 none
+static char KeptFileName[FileNameSize];
+
+static void KeepDrawing() {
+    KeptDrawing.clear();
+    KeptCount = 0;
+    KeptSelection[0] = KeptSelection[1] = -1;
+    KFile f = MemoryWriter(KeptDrawing);
+    for (int i = 0; i < MaxStrucs; ++i) {
+        Struc* s = &StrucTab[i];
+        if (!s->busy) continue;
+        if (s == SSt) KeptSelection[0] = KeptCount;
+        if (s == SSt1) KeptSelection[1] = KeptCount;
+        FWriteStruc(f, s);
+        FWriteAtoms(f, s);
+        FWriteBonds(f, s);
+        ++KeptCount;
+    }
+    std::snprintf(KeptFileName, sizeof KeptFileName, "%s", FileName);
+}
+
+static void GiveBackDrawing() {
+    KFile f = MemoryReader(KeptDrawing.data(), KeptDrawing.size());
+    Struc* read[MaxStrucs] = {};
+    for (int i = 0; i < KeptCount; ++i) {
+        int slot = FReadStruc(f, NftVersion);
+        if (slot >= 0) read[i] = &StrucTab[slot];
+    }
+    for (int k : {KeptSelection[1], KeptSelection[0]})
+        if (k >= 0 && read[k]) PushSelection(read[k]);
+    std::snprintf(FileName, FileNameSize, "%s", KeptFileName);
+    KeptDrawing.clear();
+    KeptCount = 0;
+}
+
 static void Repaint() {
     if (hWndMain) InvalidateRect(hWndMain, nullptr, TRUE);
 }
 
 void StopShow() {
     ResetStore();
+    GiveBackDrawing();
     if (hWndMain) SetWindowText(hWndMain, ShowTitle);
     Repaint();
 }
@@ -148,6 +202,7 @@ static bool RunLine(const std::vector<BYTE>& script, char* line) {
     }
     switch (c) {
     case 0:
+    case '\n':
     case ':':
         return true;
     case 'A':
@@ -216,9 +271,9 @@ static void RunStep() {
         ++ShowLine;
         // The script is read afresh for each step: it may be edited between.
         std::vector<BYTE> script;
-        char line[ScriptLineSize];
+        char line[ShowLineSize];
         if (ShowLine < 0 || !ReadWholeFile(shoScript, &script) ||
-            !ScriptLineAt(script.data(), script.size(), ShowLine, line)) {
+            !ShowLineAt(script.data(), script.size(), ShowLine, line)) {
             StopShow();
             return;
         }
@@ -382,6 +437,7 @@ void SlideShow() {
             continue;
         }
         if (result != 1) return;
+        KeepDrawing();
         OpMode = ModeSlideShow;
         SetFocus(hWndMain);
         GetWindowText(hWndMain, ShowTitle, sizeof ShowTitle);

@@ -211,6 +211,23 @@ BOOL OPENDOTPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
+// A name typed for a save: one with a character no DOS name holds (the
+// untitled drawing's "**Untitled**" among them) would write a file no
+// other program can open; it is refused with a box, the dialog staying open.
+static bool SaveableName(const char* name) {
+    const char* base = name;
+    for (const char* p = name; *p; ++p)
+        if (*p == '\\' || *p == ':' || *p == '/') base = p + 1;
+    if (!std::strpbrk(base, "*?\"<>|") && *base) return true;
+    char text[FileNameSize + 96];
+    std::snprintf(text, sizeof text,
+                  *base ? "\"%s\" cannot be a file name:\nit holds one of * ? \" < > |.\nType a name for the drawing."
+                        : "Type a name for the drawing.",
+                  base);
+    ShowMessage(text, "Say What?");
+    return false;
+}
+
 BOOL DOSAVEASPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     switch (msg) {
     case WM_INITDIALOG:
@@ -225,9 +242,13 @@ BOOL DOSAVEASPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             WriteNFT = LOWORD(wParam) == 11;
             CheckRadioButton(dlg, 10, 11, LOWORD(wParam));
             return TRUE;
-        case 1:
-            if (GetDlgName(dlg, 12, FileName, FileNameSize)) EndDialog(dlg, 1);
+        case 1: {
+            char name[FileNameSize];
+            if (!GetDlgName(dlg, 12, name, FileNameSize) || !SaveableName(name)) return TRUE;
+            CopyText(FileName, name, sizeof FileName);
+            EndDialog(dlg, 1);
             return TRUE;
+        }
         case 2:
             EndDialog(dlg, 2);
             return TRUE;
@@ -319,8 +340,11 @@ int SaveAs(Struc* selected) {
         ShowNameTooLong("SaveAs()", FileNameSize - 5);   // the name and its extension must fit
         return 0;
     }
-    if (!ConfirmOverwrite(FileName)) return 0;
     bool one = choice == 4;
+    // A save as .FTR says first what that format would lose; the write
+    // format it leaves stays as the dialog set it.
+    if (IsFtrName(FileName) && !ConfirmFtrLoss(one ? SlotOf(selected) : -1, FileName)) return 0;
+    if (!ConfirmOverwrite(FileName)) return 0;
     int written;
     if (IsFtrName(FileName))
         written = one ? WriteOneStr(SlotOf(selected), FileName) : WriteStr(FileName);

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 using namespace win;
 
@@ -388,6 +389,42 @@ static void WriteBondLine(KFile& f, const Struc& s, const Bond* b) {
     p = Exp2(p, end, intercept);
     p = Text(p, end, "\r\n");
     KWrite(f, line, unsigned(p - line));
+}
+
+// What of the structures (every one in use for slot < 0) a .FTR file cannot
+// keep, for the question below; "" when it keeps them all.
+static std::string FtrLosses(int slot) {
+    bool styles = false, fills = false, boxes = false;
+    int structures = 0;
+    for (int i = 0; i < MaxStrucs; ++i) {
+        Struc& s = StrucTab[i];
+        if (!s.busy || (slot >= 0 && i != slot)) continue;
+        ++structures;
+        for (const Bond* b = s.blist; b; b = b->blink) {
+            if (IsFillBond(b->type))
+                fills = true;
+            else if (IsBoxBond(b->type))
+                boxes = true;
+            else if (b->type != BondSingle || b->hide || (b->Thick != Thick1 && b->Thick != ThickDotted))
+                styles = true;
+        }
+    }
+    std::string lost;
+    auto add = [&lost](const std::string& what) { lost += (lost.empty() ? "" : ",\n") + what; };
+    if (styles) add("bond styles other than plain or dotted");
+    if (fills) add("fill bonds");
+    if (boxes) add("boxes");
+    if (structures > 1) add(std::to_string(structures) + " structures (merged into one)");
+    return lost;
+}
+
+int ConfirmFtrLoss(int slot, const char* name) {
+    if (PowerUser) return 1;
+    std::string lost = FtrLosses(slot);
+    if (lost.empty()) return 1;
+    std::string text = std::string("\"") + name + "\" is a .FTR file, which cannot keep\n" + lost +
+                       ".\nThey will be lost. Save as .FTR all the same?";
+    return MessageBox(hWndMain, text.c_str(), "FTR LOSES", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void FtrWrite(KFile& f, int slot) {

@@ -23,6 +23,11 @@ int WriteStr(const char* name);
 int WriteOneStr(int slot, const char* name);
 // The file text of every structure in use (slot < 0) or of one slot.
 void FtrWrite(KFile& f, int slot);
+// 1 when the structures (every one in use for slot < 0) may go to the .FTR
+// file name: PowerUser, nothing the format cannot keep, or Yes to the
+// question "FTR LOSES" that names what would be lost (bond styles other
+// than plain or dotted, fill bonds, boxes, several structures merged).
+int ConfirmFtrLoss(int slot, const char* name);
 
 // 1 when name may be written: PowerUser, no such file, or Yes to
 // "File \"name\" exists.\nShall I write over it?".

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "store/check.h"
+
 using namespace colltest;
 using namespace win;
 
@@ -77,13 +79,17 @@ TEST(SlideShow, ScriptsShowTheirEntriesInTurn) {
         {"lower-case", 3, "0\nt1\n+1\nx\n", {"0:E0", "1:E0 E1", "2:"}, {}},
         {"labels", 3, ":top\n0\ng end\n1\n: end\n2\n", {"0:E0", "0:E2", "0:"}, {}},
         {"delay-cut-to-65-s", 2, "T100\n0\n", {"65:E0", "130:"}, {}},
-        {"missing-label", 2, "0\nGNOWHERE\n1\n", {"0:E0", "0:"}, {{"Cant find label", "GNOWHERE", IDOK}}},
+        {"missing-label", 2, "0\nGNOWHERE\n1\n", {"0:E0", "0:"}, {{"Cant find label", "GNOWHERE\n", IDOK}}},
+        // A label is matched whole, with its line end: "G EN" is not ": END",
+        // also when the "G" line is the last one and has no line end.
+        {"label-not-a-prefix", 2, "0\nG EN\n1\n: END\n", {"0:E0", "0:"}, {{"Cant find label", "G EN\n", IDOK}}},
+        {"last-line-label", 2, "GSTART\n:LOOPS\n0\nX\n:LOOP\n1\nX\n:START\nGLOOP", {"0:E1", "0:"}, {}},
         {"plus-out-of-range", 3, "0\n+3\n1\n", {"0:E0", "0:E0", "0:E1", "0:"}, {{"Slide is", "Out Range", IDOK}}},
         {"number-out-of-range", 2, "99999999999\n1\n", {"0:", "0:E1", "0:"}, {{"Slide is", "Out Range", IDOK}}},
         {"unknown-go-on", 2, "0\nQ\n1\n", {"0:E0", "0:E1", "0:"},
-         {{"INVALID SCRIPT COMMAND", "Command Q\nDoesn't compute.\nContinue with script anyway ?", IDYES}}},
+         {{"INVALID SCRIPT COMMAND", "Command Q\n\nDoesn't compute.\nContinue with script anyway ?", IDYES}}},
         {"unknown-stop", 2, "0\nQ\n1\n", {"0:E0", "0:"},
-         {{"INVALID SCRIPT COMMAND", "Command Q\nDoesn't compute.\nContinue with script anyway ?", IDNO}}},
+         {{"INVALID SCRIPT COMMAND", "Command Q\n\nDoesn't compute.\nContinue with script anyway ?", IDNO}}},
         {"round-without-slides", 2, ":L\nGL\n", {"0:"},
          {{"INVALID SCRIPT COMMAND", "The script goes round without showing a slide.", IDOK}}},
         {"entry-that-fails", 2, "+-1\n1\n", {"0:", "0:E1", "0:"}, {}},
@@ -117,6 +123,50 @@ TEST(SlideShow, EscapeEndsAShow) {
     EXPECT_EQ(OpMode, ModeArrange);
     EXPECT_EQ(CountStrucs(), 0);
     EXPECT_TRUE(Shown.empty()) << "no step after Escape";
+}
+
+// The drawing on the page before the show, its selection, file name and
+// caption come back when the show ends, whichever way it ends.
+TEST(SlideShow, TheDrawingComesBackWhenTheShowEnds) {
+    struct Case {
+        const char* id;
+        const char* script;
+        bool escape;
+    } cases[] = {{"script-end", "0\n1\n", false}, {"x", "0\nX\n1\n", false}, {"escape", "0\n1\n2\n", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Show show(3, c.script);
+        ASSERT_TRUE(show.h.Booted());
+        int first = ReadLibObj(2, 0), second = ReadLibObj(0, 0);
+        ASSERT_GE(first, 0);
+        ASSERT_GE(second, 0);
+        StrucTab[second].x0 += 50;   // moved by the user after reading
+        PushSelection(&StrucTab[first]);
+        std::snprintf(FileName, FileNameSize, "MINE.NFT");
+        SetWindowText(hWndMain, "Korv 9000 (MINE.NFT)");
+        const std::string before = Labels(), one = RecordOf(&StrucTab[first]), two = RecordOf(&StrucTab[second]);
+        if (c.escape) {
+            show.h.ExpectDialog(396).Press(19);
+            SlideShow();
+            ASSERT_EQ(OpMode, ModeSlideShow);
+            EXPECT_EQ(Labels(), "E0");
+            show.h.Key(VK_ESCAPE, 27);
+        } else {
+            show.Play();
+        }
+        EXPECT_EQ(OpMode, ModeArrange);
+        EXPECT_EQ(Labels(), before);
+        ASSERT_TRUE(SSt && SSt->busy);
+        EXPECT_EQ(RecordOf(SSt), one);
+        EXPECT_EQ(SSt1, nullptr);
+        int other = SlotOf(SSt) == 0 ? 1 : 0;
+        EXPECT_EQ(RecordOf(&StrucTab[other]), two);
+        EXPECT_STREQ(FileName, "MINE.NFT");
+        char caption[80];
+        GetWindowText(hWndMain, caption, sizeof caption);
+        EXPECT_STREQ(caption, "Korv 9000 (MINE.NFT)");
+        EXPECT_EQ(StoreFault(true), "");
+    }
 }
 
 TEST(SlideShow, TheScriptEditor) {

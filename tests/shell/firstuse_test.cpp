@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "base/ids.h"
@@ -143,4 +145,82 @@ TEST(FirstUse, PanelIconsHaveTheirMenuTextAsTips) {
     EXPECT_EQ(tipAt(hWndMac, GetMacIcon(TplThinFatPh)), "Thin&&Fat Ph-");
     EXPECT_EQ(std::string(ToolTipAt(hWndModes, IconX / 2, IconY / 2)), "Arrange Objects");
     EXPECT_EQ(std::string(ToolTipAt(hWndModes, IconX / 2, 4 * IconY + IconY / 2)), "Text entry");
+}
+
+// A save as .FTR names what that format would lose and asks first; No
+// writes nothing. A drawing it keeps whole, and PowerUser, ask nothing.
+TEST(FirstUse, SavingAsFtrSaysWhatItWouldLose) {
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        const char* lost;   // "" for a drawing .FTR keeps
+    } cases[] = {
+        {"plain and dotted", [] { SetStyle(MakeBondStruc(100, 50, 30, 0)->blist, StyleThick, ThickDotted); }, ""},
+        {"wedge", [] { SetStyle(MakeBondStruc(100, 50, 30, 0)->blist, StyleType, BondWedge); },
+         "bond styles other than plain or dotted"},
+        {"in front", [] { SetStyle(MakeBondStruc(100, 50, 30, 0)->blist, StyleHide, 1); },
+         "bond styles other than plain or dotted"},
+        {"orbital and box",
+         [] {
+             Struc* s = MakeBondStruc(100, 50, 30, 0);
+             SetStyle(s->blist, StyleType, BondOrbital);
+             SetStyle(MakeBondStruc(200, 50, 30, 30)->blist, StyleType, BondShadedBox);
+         },
+         "fill bonds,\nboxes,\n2 structures (merged into one)"},
+    };
+    for (const Case& c : cases) {
+        harness::Harness h(Booting());
+        ASSERT_TRUE(h.Booted());
+        c.draw();
+        // The .FTR radio sets the write format; No writes nothing.
+        h.ExpectDialog(140).Check(10).SetText(12, "ring").Press(1);
+        if (c.lost[0])
+            h.ExpectBox("FTR LOSES",
+                        std::string("\"RING.FTR\" is a .FTR file, which cannot keep\n") + c.lost +
+                            ".\nThey will be lost. Save as .FTR all the same?",
+                        IDNO);
+        h.Command(hWndMain, CmdSaveAs);
+        EXPECT_EQ(std::filesystem::exists(h.Path("RING.ftr")), !c.lost[0]) << c.what;
+        if (!c.lost[0]) continue;
+        // The format stays .FTR: the next F4 on the same name asks again, and
+        // Yes writes it.
+        h.ExpectDialog(140).Press(1);
+        h.ExpectBox("FTR LOSES", "", IDYES);
+        h.Command(hWndMain, CmdSaveAs);
+        EXPECT_TRUE(std::filesystem::exists(h.Path("RING.ftr"))) << c.what;
+        // A power user is not asked.
+        h.Command(hWndMain, CmdPowerUser);
+        h.ExpectDialog(140).SetText(12, "other").Press(1);
+        h.Command(hWndMain, CmdSaveAs);
+        EXPECT_TRUE(std::filesystem::exists(h.Path("OTHER.ftr"))) << c.what;
+    }
+}
+
+// A name no DOS file can have (the untitled drawing's among them) is
+// refused with a box and the dialog stays open for another.
+TEST(FirstUse, SaveAsRefusesNamesNoFileCanHave) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    MakeBondStruc(100, 50, 30, 0);
+    auto& dialog = h.ExpectDialog(140);
+    dialog.Do([](HWND dlg) {
+        char text[64];
+        GetDlgItemText(dlg, 12, text, sizeof text);
+        EXPECT_STREQ(text, "**Untitled**");
+    });
+    dialog.Press(1);
+    h.ExpectBox("Say What?", "\"**Untitled**\" cannot be a file name:\nit holds one of * ? \" < > |.\nType a name for "
+                             "the drawing.");
+    for (const char* bad : {"what?", "a\"b", "a<b", "a>b", "a|b", "dir\\*"}) {
+        dialog.SetText(12, bad).Press(1);
+        h.ExpectBox("Say What?", "");
+    }
+    dialog.SetText(12, "dir\\").Press(1);
+    h.ExpectBox("Say What?", "Type a name for the drawing.");
+    dialog.SetText(12, "ring").Press(1);
+    h.Command(hWndMain, CmdSaveAs);
+    EXPECT_TRUE(std::filesystem::exists(h.Path("RING.NFT")));
+    EXPECT_EQ(Caption(), std::string("Korv 9000 (") + FileName + ")");
+    for (const auto& e : std::filesystem::directory_iterator(h.Path("")))
+        EXPECT_EQ(e.path().filename().string().find_first_of("*?\"<>|"), std::string::npos) << e.path();
 }
