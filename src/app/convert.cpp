@@ -14,6 +14,7 @@
 #include "files/dialogs.h"
 #include "files/ftr.h"
 #include "files/nft.h"
+#include "outputs/outputs.h"
 #include "postscript/postscript.h"
 #include "render/render.h"
 #include "store/store.h"
@@ -26,113 +27,103 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 using namespace win;
 
-static const char Usage[] =
-    "usage: korv-convert [--x2y F] --report FILE...\n"
-    "       korv-convert [--x2y F] [--force] [--wpg-eps] [EPS options] IN OUT\n"
-    "       korv-convert [--x2y F] [--force] --to nft|ftr IN... DIR\n"
-    "       korv-convert [--x2y F] [--force] [picture options] IN OUT.svg|OUT.pdf|OUT.png\n"
-    "       korv-convert [--x2y F] [--force] [picture options] --to svg|pdf|png IN... DIR\n"
-    "       korv-convert [--x2y F] --to k11 IN... LIB.K11\n"
-    "       korv-convert --list LIB.K11...\n"
-    "       korv-convert [--x2y F] --chem-report IN...\n"
-    "\n"
-    "  --report    print the structures, atoms and bonds of each drawing\n"
-    "  IN OUT      convert one drawing; OUT's extension (.NFT, .FTR, .PLT, .WPG, .EPS, or for the\n"
-    "              drawing read as chemistry .MOL, .SDF, .SMI, .RXN, .INCHI) picks the format\n"
-    "  --wpg-eps   put the PostScript rendering into a .WPG file too\n"
-    "  EPS options (OUT .EPS; default printer placement, pen 2, wedges filled):\n"
-    "  --eps-for wordproc|printer   box at the origin, or page offset and showpage\n"
-    "  --landscape                  rotate the page\n"
-    "  --center h|v|hv              centre on the page (printer placement)\n"
-    "  --pen 0..4                   line width 0.0, 0.4, 0.9, 1.5 or 2.5 points\n"
-    "  picture options (OUT .SVG, .PDF, .PNG: the drawing cropped to the EPS box, 1 unit = 1 point):\n"
-    "  --dpi N                      PNG dots per inch, 1 to 2400 (default 300)\n"
-    "  --transparent                PNG without the white background\n"
-    "  --margin N                   points added round the box, 0 to 1000 (default 0)\n"
-    "  --to FMT    convert every IN into directory DIR, keeping its name; a whole\n"
-    "              library gives one file per entry, named from the entry's name\n"
-    "  --to k11    add every IN as an entry (named from the file) to LIB.K11,\n"
-    "              which is made when it does not exist\n"
-    "  --to mol|sdf|smi  the drawings as chemistry, one file each in DIR\n"
-    "  --list      print the number and name of each entry of a library\n"
-    "  --chem-report  print per molecule its formula, mass and SMILES, and every\n"
-    "              label or bond that could not be read as chemistry\n"
-    "  --entry N   read entry N (from 0) of a library IN; LIB.K11#N does the same\n"
-    "  --capacity N  atoms and bonds a drawing may hold, 50 to 32767 (default 32767)\n"
-    "  --x2y F     screen aspect factor the drawings were made with, 0.1 to 10 (default 1.0)\n"
-    "  --force     write over existing files\n"
-    "\n"
-    "A name without .NFT, .FTR or .K11 is read as .NFT. Exit status: 0 success,\n"
-    "1 when a drawing could not be read or written, 2 bad usage.\n";
-
-enum class Format { None, Nft, Ftr, Plt, Wpg, Eps, K11, Svg, Pdf, Png, Mol, Sdf, Smi, Rxn, Inchi };
-static bool IsChem(Format f) { return f >= Format::Mol; }
-static bool IsPicture(Format f) { return f == Format::Svg || f == Format::Pdf || f == Format::Png; }
+// The usage text; its lists of formats come from the table of outputs.
+static std::string Usage() {
+    using K = OutputKind;
+    return "usage: korv-convert [--x2y F] --report FILE...\n"
+           "       korv-convert [--x2y F] [--force] [--wpg-eps] [EPS options] IN OUT\n"
+           "       korv-convert [--x2y F] [--force] --to " + OutputList({K::Drawing}, true, true, "|") + " IN... DIR\n"
+           "       korv-convert [--x2y F] [--force] [picture options] IN OUT." +
+           OutputList({K::Picture}, false, true, "|OUT.") + "\n"
+           "       korv-convert [--x2y F] [--force] [picture options] --to " + OutputList({K::Picture}, true, true, "|") +
+           " IN... DIR\n"
+           "       korv-convert [--x2y F] --to k11 IN... LIB.K11\n"
+           "       korv-convert --list LIB.K11...\n"
+           "       korv-convert [--x2y F] --chem-report IN...\n"
+           "\n"
+           "  --report    print the structures, atoms and bonds of each drawing\n"
+           "  IN OUT      convert one drawing; OUT's extension (" + OutputList({K::Drawing, K::Page}, false, false, ", ") +
+           ", or for the\n"
+           "              drawing read as chemistry " + OutputList({K::Chemistry}, false, false, ", ") +
+           ") picks the format\n"
+           "  --wpg-eps   put the PostScript rendering into a .WPG file too\n"
+           "  EPS options (OUT .EPS; default printer placement, pen 2, wedges filled):\n"
+           "  --eps-for wordproc|printer   box at the origin, or page offset and showpage\n"
+           "  --landscape                  rotate the page\n"
+           "  --center h|v|hv              centre on the page (printer placement)\n"
+           "  --pen 0..4                   line width 0.0, 0.4, 0.9, 1.5 or 2.5 points\n"
+           "  picture options (OUT " + OutputList({K::Picture}, false, false, ", ") +
+           ": the drawing cropped to the EPS box, 1 unit = 1 point):\n"
+           "  --dpi N                      PNG dots per inch, 1 to 2400 (default 300)\n"
+           "  --transparent                PNG without the white background\n"
+           "  --margin N                   points added round the box, 0 to 1000 (default 0)\n"
+           "  --to FMT    convert every IN into directory DIR, keeping its name; a whole\n"
+           "              library gives one file per entry, named from the entry's name\n"
+           "  --to k11    add every IN as an entry (named from the file) to LIB.K11,\n"
+           "              which is made when it does not exist\n"
+           "  --to " + OutputList({K::Chemistry}, true, true, "|") + "  the drawings as chemistry, one file each in DIR\n"
+           "  --list      print the number and name of each entry of a library\n"
+           "  --chem-report  print per molecule its formula, mass and SMILES, and every\n"
+           "              label or bond that could not be read as chemistry\n"
+           "  --entry N   read entry N (from 0) of a library IN; LIB.K11#N does the same\n"
+           "  --capacity N  atoms and bonds a drawing may hold, 50 to 32767 (default 32767)\n"
+           "  --x2y F     screen aspect factor the drawings were made with, 0.1 to 10 (default 1.0)\n"
+           "  --force     write over existing files\n"
+           "\n"
+           "A name without " + OutputList({K::Drawing, K::Library}, false, false, ", ", " or ") +
+           " is read as .NFT. Exit status: 0 success,\n"
+           "1 when a drawing could not be read or written, 2 bad usage.\n";
+}
 
 // The aspect factors --x2y accepts: screens lie well inside.
 static constexpr double MinX2Y = 0.1, MaxX2Y = 10;
 
+// What the command line asks for. The writers' settings go to them as one
+// record (out); nothing here sets another module's variables.
 struct Options {
     bool report = false;
     bool force = false;
-    bool wpgEps = false;
     bool list = false;               // --list
     bool chemReport = false;         // --chem-report
     int entry = -1;                  // --entry, -1 for none
     int capacity = MaxPoolRecords;   // --capacity: by default any file fits
-    Format to = Format::None;        // --to
+    float x2y = 1.0f;                // --x2y
+    const OutputRow* to = nullptr;   // --to
+    OutputOptions out;               // --wpg-eps, the EPS and the picture options
     std::vector<std::string> names;  // the other arguments
 };
 
-static bool SameText(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
+static bool IsLibrary(const std::string& name) {
+    const OutputRow* row = OutputForName(name.c_str());
+    return row && row->kind == OutputKind::Library;
 }
 
-static Format FormatOf(const char* name) {
-    int dot = ExtensionDot(name);
-    if (dot < 0) return Format::None;
-    if (SameText(name + dot, ".NFT")) return Format::Nft;
-    if (SameText(name + dot, ".FTR")) return Format::Ftr;
-    if (SameText(name + dot, ".PLT")) return Format::Plt;
-    if (SameText(name + dot, ".WPG")) return Format::Wpg;
-    if (SameText(name + dot, ".EPS")) return Format::Eps;
-    if (SameText(name + dot, ".K11")) return Format::K11;
-    if (SameText(name + dot, ".SVG")) return Format::Svg;
-    if (SameText(name + dot, ".PDF")) return Format::Pdf;
-    if (SameText(name + dot, ".PNG")) return Format::Png;
-    if (SameText(name + dot, ".MOL")) return Format::Mol;
-    if (SameText(name + dot, ".SDF")) return Format::Sdf;
-    if (SameText(name + dot, ".SMI")) return Format::Smi;
-    if (SameText(name + dot, ".RXN")) return Format::Rxn;
-    if (SameText(name + dot, ".INCHI")) return Format::Inchi;
-    return Format::None;
-}
-
-static int BadUsage(const char* why) {
-    std::fprintf(stderr, "korv-convert: %s\n%s", why, Usage);
+static int BadUsage(const std::string& why) {
+    std::fprintf(stderr, "korv-convert: %s\n%s", why.c_str(), Usage().c_str());
     return 2;
 }
 
 // Returns 0 when the arguments make sense, else the exit status.
 static int ParseArgs(int argc, char** argv, Options* o) {
+    using K = OutputKind;
+    EpsSettings& eps = o->out.eps;
+    PictureSettings& picture = o->out.picture;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help") {
-            std::fputs(Usage, stdout);
+            std::fputs(Usage().c_str(), stdout);
             std::exit(0);
         } else if (a == "--report") {
             o->report = true;
         } else if (a == "--force") {
             o->force = true;
         } else if (a == "--wpg-eps") {
-            o->wpgEps = true;
+            o->out.wpgPostScript = true;
         } else if (a == "--list") {
             o->list = true;
         } else if (a == "--chem-report") {
@@ -153,78 +144,77 @@ static int ParseArgs(int argc, char** argv, Options* o) {
             else
                 o->capacity = int(v);
         } else if (a == "--transparent") {
-            PictureTransparent = 1;
+            picture.transparent = 1;
         } else if (a == "--dpi" || a == "--margin") {
-            if (++i == argc) return BadUsage(("missing value after " + a).c_str());
+            if (++i == argc) return BadUsage("missing value after " + a);
             char* end;
             long v = std::strtol(argv[i], &end, 10);
             bool dpi = a == "--dpi";
             if (!*argv[i] || *end || v < (dpi ? 1 : 0) || v > (dpi ? MaxPictureDpi : MaxPictureMargin))
                 return BadUsage(dpi ? "--dpi takes 1 to 2400" : "--margin takes 0 to 1000 points");
-            (dpi ? PictureDpi : PictureMargin) = int(v);
+            (dpi ? picture.dpi : picture.margin) = int(v);
         } else if (a == "--landscape") {
-            Landscape = 1;
-            std::swap(EpsPageHeight, EpsPageWidth);
+            eps.landscape = 1;
         } else if (a == "--eps-for" || a == "--center" || a == "--pen") {
-            if (++i == argc) return BadUsage(("missing value after " + a).c_str());
+            if (++i == argc) return BadUsage("missing value after " + a);
             std::string v = argv[i];
             if (a == "--eps-for") {
                 if (v != "wordproc" && v != "printer") return BadUsage("--eps-for takes wordproc or printer");
-                EpsFor = v == "printer";
+                eps.forPrinter = v == "printer";
             } else if (a == "--center") {
                 if (v != "h" && v != "v" && v != "hv" && v != "vh") return BadUsage("--center takes h, v or hv");
-                CenterH = v.find('h') != std::string::npos;
-                CenterV = v.find('v') != std::string::npos;
+                eps.centerH = v.find('h') != std::string::npos;
+                eps.centerV = v.find('v') != std::string::npos;
             } else {
                 if (v.size() != 1 || v[0] < '0' || v[0] > '4') return BadUsage("--pen takes 0 to 4");
-                EpsPen = v[0] - '0';
+                eps.pen = v[0] - '0';
             }
         } else if (a == "--x2y" || a == "--to") {
-            if (++i == argc) return BadUsage(("missing value after " + a).c_str());
+            if (++i == argc) return BadUsage("missing value after " + a);
             if (a == "--to") {
-                std::string ext = std::string(".") + argv[i];
-                o->to = FormatOf(ext.c_str());
-                if (o->to != Format::Nft && o->to != Format::Ftr && o->to != Format::K11 && o->to != Format::Mol &&
-                    o->to != Format::Sdf && o->to != Format::Smi && !IsPicture(o->to))
-                    return BadUsage("--to takes nft, ftr, k11, mol, sdf, smi, svg, pdf or png");
+                o->to = OutputNamed(argv[i]);
+                if (!o->to || !o->to->toDirectory)
+                    return BadUsage("--to takes " +
+                                    OutputList({K::Drawing, K::Library, K::Chemistry, K::Picture}, true, true, ", ", " or "));
                 continue;
             }
             // Far outside what a screen has, coordinates overflow the exports' integers.
             char* end;
             double v = std::strtod(argv[i], &end);
             if (*end || !(v >= MinX2Y && v <= MaxX2Y)) return BadUsage("--x2y takes a number from 0.1 to 10");
-            X2Y = float(v);
+            o->x2y = float(v);
         } else if (a.size() > 1 && a[0] == '-') {
-            return BadUsage(("unknown option " + a).c_str());
+            return BadUsage("unknown option " + a);
         } else {
             o->names.push_back(a);
         }
     }
     if (o->list) {
-        if (o->report || o->to != Format::None) return BadUsage("--list does not convert");
+        if (o->report || o->to) return BadUsage("--list does not convert");
         if (o->names.empty()) return BadUsage("no library to list");
         return 0;
     }
     if (o->chemReport) {
-        if (o->report || o->to != Format::None) return BadUsage("--chem-report does not convert");
+        if (o->report || o->to) return BadUsage("--chem-report does not convert");
         if (o->names.empty()) return BadUsage("no drawing to report");
         return 0;
     }
     if (o->report) {
-        if (o->to != Format::None) return BadUsage("--report does not convert");
+        if (o->to) return BadUsage("--report does not convert");
         if (o->names.empty()) return BadUsage("no drawing to report");
         return 0;
     }
-    if (o->to == Format::K11) {
+    if (o->to && o->to->kind == K::Library) {
         if (o->names.size() < 2) return BadUsage("--to k11 needs IN... LIB.K11");
-        if (FormatOf(o->names.back().c_str()) != Format::K11) return BadUsage("--to k11 writes a .K11 library");
+        if (!IsLibrary(o->names.back())) return BadUsage("--to k11 writes a .K11 library");
         return 0;
     }
-    if (o->to != Format::None) return o->names.size() < 2 ? BadUsage("--to needs IN... DIR") : 0;
+    if (o->to) return o->names.size() < 2 ? BadUsage("--to needs IN... DIR") : 0;
     if (o->names.size() != 2) return BadUsage("give IN and OUT");
-    Format out = FormatOf(o->names[1].c_str());
-    if (out == Format::None || out == Format::K11)
-        return BadUsage("OUT must end in .NFT, .FTR, .PLT, .WPG, .EPS, .SVG, .PDF, .PNG, .MOL, .SDF, .SMI, .RXN or .INCHI");
+    const OutputRow* out = OutputForName(o->names[1].c_str());
+    if (!out || out->kind == K::Library)
+        return BadUsage("OUT must end in " +
+                        OutputList({K::Drawing, K::Page, K::Picture, K::Chemistry}, false, false, ", ", " or "));
     return 0;
 }
 
@@ -238,43 +228,40 @@ static bool NameFits(const std::string& name, size_t size) {
 }
 
 // Reads one drawing into an empty store, choosing the reader by extension
-// as the Open command does. False after the reader's message.
+// as the Open command does: a name of no known format gets .NFT, a name of
+// a format without a reader is read as .NFT as it is. False after the
+// reader's message.
 static bool ReadDrawing(const std::string& name) {
     ResetStore();
-    Format format = FormatOf(name.c_str());
-    if (!NameFits(name, format == Format::None ? sizeof FileName - 4 : sizeof FileName)) return false;
+    const OutputRow* row = OutputForName(name.c_str());
+    if (!NameFits(name, row ? sizeof FileName : sizeof FileName - 4)) return false;
     std::snprintf(FileName, sizeof FileName, "%s", name.c_str());
-    if (format == Format::None) {
+    if (!row) {
         int dot = ExtensionDot(FileName);
         if (dot >= 0) FileName[dot] = 0;
         std::strcat(FileName, ".NFT");
-        format = Format::Nft;
     }
-    if (format == Format::Ftr) return ReadStr() != nullptr;
-    Struc* last;
-    return NewReadFile(0, &last) == 1;
+    return (row && row->read ? row : OutputNamed("nft"))->read();
 }
 
-static bool WriteDrawing(const std::string& out, Format format, bool force, bool wpgEps = false) {
-    if (IsPicture(format)) {
-        if (!NameFits(out, FileNameSize)) return false;
-        if (!force && !ConfirmOverwrite(out.c_str())) return false;
-        return WritePicture(out.c_str(), PictureKind(int(format) - int(Format::Svg))) == 1;
+// The drawing in the store into out through the row's writer, after the
+// name checks and the overwrite question.
+static bool WriteDrawing(const std::string& out, const OutputRow& row, const Options& o) {
+    std::string file = out;
+    if (row.writerExtension) {
+        // The writer puts its extension in place of the name's: that file is checked.
+        int dot = ExtensionDot(out.c_str());
+        if (!NameFits(out.substr(0, dot < 0 ? std::string::npos : size_t(dot)) + row.writerExtension,
+                      size_t(row.nameSize)))
+            return false;
+        std::vector<char> name(size_t(row.nameSize));
+        WriterFileName(name.data(), row.nameSize, out.c_str(), row.writerExtension);
+        file = name.data();
+    } else if (row.nameSize && !NameFits(out, size_t(row.nameSize))) {
+        return false;
     }
-    // The plotter and WPG writers take the name as it is, with their initial settings.
-    if (format == Format::Plt || format == Format::Wpg || format == Format::Eps) {
-        if (format != Format::Eps && !NameFits(out, format == Format::Plt ? PlotNameSize : WpgNameSize)) return false;
-        if (!force && !ConfirmOverwrite(out.c_str())) return false;
-        if (format == Format::Eps) return EpsFileNamed(out.c_str()) == 1;
-        return format == Format::Plt ? PlotFileNamed(out.c_str()) == 1 : WPGFileNamed(out.c_str(), wpgEps) == 1;
-    }
-    const char* ext = format == Format::Nft ? ".NFT" : ".ftr";
-    int dot = ExtensionDot(out.c_str());
-    if (!NameFits(out.substr(0, dot < 0 ? std::string::npos : size_t(dot)) + ext, FileNameSize)) return false;
-    char file[FileNameSize];
-    WriterFileName(file, sizeof file, out.c_str(), ext);
-    if (!force && !ConfirmOverwrite(file)) return false;
-    return format == Format::Nft ? NewWriteAllStr(out.c_str()) == 1 : WriteStr(out.c_str()) == 1;
+    if (!o.force && !ConfirmOverwrite(file.c_str())) return false;
+    return row.write(row, out.c_str(), o.out) == 1;
 }
 
 // ---------------------------------------------------------------- library entries
@@ -292,7 +279,7 @@ static bool SplitEntry(const std::string& name, Input* in) {
     if (hash == std::string::npos || hash + 1 == name.size() || name.size() - hash > 6) return false;
     for (size_t i = hash + 1; i < name.size(); ++i)
         if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
-    if (FormatOf(name.substr(0, hash).c_str()) != Format::K11) return false;
+    if (!IsLibrary(name.substr(0, hash))) return false;
     in->file = name.substr(0, hash);
     in->entry = std::atoi(name.c_str() + hash + 1);
     return true;
@@ -307,7 +294,7 @@ static bool Inputs(const std::string& name, const Options& o, bool whole, std::v
         return true;
     }
     in.file = name;
-    if (FormatOf(name.c_str()) != Format::K11) {
+    if (!IsLibrary(name)) {
         out->push_back(in);
         return true;
     }
@@ -360,7 +347,7 @@ static std::string EntryFileName(const Input& in, std::vector<std::string>* used
         name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
     auto taken = [&](const std::string& n) {
         for (const std::string& u : *used)
-            if (SameText(u.c_str(), n.c_str())) return true;
+            if (strcasecmp(u.c_str(), n.c_str()) == 0) return true;
         return false;
     };
     if (name.empty() || taken(name)) name += (name.empty() ? "ENTRY" : "-") + std::to_string(in.entry);
@@ -386,7 +373,7 @@ static void Complain(const std::string& title, const std::string& what) {
 // named on standard error and left out of SMILES and InChI (MOL and SDF
 // keep them as drawn); the rest is written. False when anything was refused
 // or the file could not be written.
-static bool WriteChem(const std::string& out, Format format, bool force, const std::string& title) {
+static bool WriteChem(const std::string& out, ChemFormat format, bool force, const std::string& title) {
     ChemDrawing d = InterpretDrawing(StdBlen);
     bool ok = true;
     std::string text, error;
@@ -397,29 +384,29 @@ static bool WriteChem(const std::string& out, Format format, bool force, const s
         Complain(title, "structure " + std::to_string(m.struc) + ": " + why);
         ok = false;
     };
-    if (format == Format::Rxn || (format == Format::Smi && d.reaction)) {
+    if (format == ChemFormat::Rxn || (format == ChemFormat::Smi && d.reaction)) {
         if (!d.reaction) {
             Complain(title, d.notes.empty() ? "no reaction arrow between molecules" : d.notes.back());
             return false;
         }
         std::string rxn;
-        if (!(format == Format::Rxn ? RxnBlock(d, title, &rxn, &error) : ReactionSmiles(d, &rxn, &error))) {
+        if (!(format == ChemFormat::Rxn ? RxnBlock(d, title, &rxn, &error) : ReactionSmiles(d, &rxn, &error))) {
             Complain(title, error);
             return false;
         }
-        text = format == Format::Rxn ? rxn : rxn + " " + title + "\n";
-    } else if (format == Format::Mol) {
+        text = format == ChemFormat::Rxn ? rxn : rxn + " " + title + "\n";
+    } else if (format == ChemFormat::Mol) {
         text = MolBlock(mols, title, &error);
         if (!error.empty()) Complain(title, error), ok = false;
         if (text.empty()) return false;
     } else {
         for (const ChemMol* m : mols) {
-            if (format == Format::Sdf) {
+            if (format == ChemFormat::Sdf) {
                 std::string why;
                 std::string rec = SdfRecord(*m, title, &why);
                 if (!why.empty()) refused(*m, why);
                 text += rec;
-            } else if (format == Format::Smi) {
+            } else if (format == ChemFormat::Smi) {
                 MolFacts f = DescribeMol(*m);
                 if (f.ok) text += f.smiles + " " + title + "\n";
                 else refused(*m, f.error);
@@ -530,15 +517,19 @@ static int BuildLibrary(const Options& o) {
     return status;
 }
 
+// One output of the drawing in the store, by its row.
+static bool WriteOutput(const std::string& out, const OutputRow& row, const Options& o, const Input& in) {
+    if (row.kind == OutputKind::Chemistry) return WriteChem(out, ChemFormat(row.code), o.force, Title(in));
+    return WriteDrawing(out, row, o);
+}
+
 static int Convert(const Options& o) {
-    if (o.to == Format::K11) return BuildLibrary(o);
-    if (o.to == Format::None) {
+    if (o.to && o.to->kind == OutputKind::Library) return BuildLibrary(o);
+    if (!o.to) {
         std::vector<Input> inputs;
         if (!Inputs(o.names[0], o, false, &inputs)) return 2;
-        Format format = FormatOf(o.names[1].c_str());
         if (!ReadInput(inputs[0])) return 1;
-        if (IsChem(format)) return WriteChem(o.names[1], format, o.force, Title(inputs[0])) ? 0 : 1;
-        return WriteDrawing(o.names[1], format, o.force, o.wpgEps) ? 0 : 1;
+        return WriteOutput(o.names[1], *OutputForName(o.names[1].c_str()), o, inputs[0]) ? 0 : 1;
     }
     std::string dir = o.names.back();
     if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
@@ -553,20 +544,14 @@ static int Convert(const Options& o) {
             continue;
         }
         std::string out = in.entry < 0 ? BaseName(in.file) : EntryFileName(in, &used);
-        if (IsPicture(o.to)) {
-            static const char* const Ext[] = {".svg", ".pdf", ".png"};
+        // A writer that gives the name its own extension takes it as it is;
+        // the others get the row's, in lower case, for the file's.
+        if (!o.to->writerExtension) {
             int dot = ExtensionDot(out.c_str());
             if (in.entry < 0 && dot >= 0) out.resize(size_t(dot));
-            if (!WriteDrawing(dir + out + Ext[int(o.to) - int(Format::Svg)], o.to, o.force)) status = 1;
-        } else if (IsChem(o.to)) {
-            static const char* const Ext[] = {".mol", ".sdf", ".smi"};
-            int dot = ExtensionDot(out.c_str());
-            if (in.entry < 0 && dot >= 0) out.resize(size_t(dot));
-            out += Ext[int(o.to) - int(Format::Mol)];
-            if (!WriteChem(dir + out, o.to, o.force, Title(in))) status = 1;
-        } else if (!WriteDrawing(dir + out, o.to, o.force)) {
-            status = 1;
+            for (const char* e = o.to->extension; *e; ++e) out += char(std::tolower(static_cast<unsigned char>(*e)));
         }
+        if (!WriteOutput(dir + out, *o.to, o, in)) status = 1;
     }
     return status;
 }
@@ -574,6 +559,7 @@ static int Convert(const Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (int status = ParseArgs(argc, argv, &o)) return status;
+    SetScreenAspect(o.x2y);
     if (!Startup(argc, argv, FrontEnd::Console)) return 1;
     std::int16_t init = InitStore();
     if (init != 1) {

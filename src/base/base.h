@@ -34,6 +34,10 @@ extern win::HINSTANCE hInst;    // the program instance
 extern float X2Y;               // screen aspect factor; 1.0 until the screen is measured
 extern win::BYTE PowerUser;     // skip confirmations; profile "PowerUser", initially 0
 
+// The screen aspect the drawings are read and written with, for a program
+// that measures no screen: korv-convert's --x2y.
+void SetScreenAspect(float x2y);
+
 // Every variable of base.h and state.h back to its start value (start-up
 // and shutdown; also when the program is loaded).
 void ResetBaseState();

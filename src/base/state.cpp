@@ -67,6 +67,8 @@ void ResetBaseState() {
     ProfileString[0] = PflDev[0] = PflDrv[0] = PflPort[0] = 0;
 }
 
+void SetScreenAspect(float x2y) { X2Y = x2y; }
+
 win::HCURSOR CursorOfMode(int mode) {
     return IsEditorMode(mode) ? ModeCursor[mode - ModeArrange] : Cursors[CurArrow];
 }

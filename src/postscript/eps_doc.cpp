@@ -546,12 +546,34 @@ int DoEPS(int mode)
     return WriteEps(ToPRN ? "PRN" : EpsName, mode);
 }
 
-int EpsFileNamed(const char* name) { return WriteEps(name, 0); }
+// Runs write with s in place of the program's settings, which come back
+// afterwards: a caller's export leaves the dialog's choices alone.
+template <typename Write> static int WithSettings(const EpsSettings& s, Write write)
+{
+    EpsSettings kept = CurrentEpsSettings();
+    auto use = [](const EpsSettings& e) {
+        if (e.landscape != Landscape) std::swap(EpsPageHeight, EpsPageWidth);
+        EpsPen = e.pen;
+        EpsFor = e.forPrinter;
+        Landscape = e.landscape;
+        CenterH = e.centerH;
+        CenterV = e.centerV;
+    };
+    use(s);
+    int done = write();
+    use(kept);
+    return done;
+}
 
-int EpsForWpg(int askPen, EpsPlaced* placed)
+int EpsFileNamed(const char* name, const EpsSettings& s)
+{
+    return WithSettings(s, [name] { return WriteEps(name, 0); });
+}
+
+int EpsForWpg(int askPen, EpsPlaced* placed, const EpsSettings* s)
 {
     if (askPen && RunDialog(PSPENPROC, 369) != 1) return IDCANCEL;
-    if (!DoEPS(1)) return 0;
+    if (!(s ? WithSettings(*s, [] { return DoEPS(1); }) : DoEPS(1))) return 0;
     *placed = {EpsName, zDX, zDY, EpsX1 + zDX, EpsY1 + zDY};
     return 1;
 }

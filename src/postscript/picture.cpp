@@ -44,25 +44,25 @@ static int CantOpen(const char* name)
     return 0;
 }
 
-// The dots per inch a PNG of width x height points gets: PictureDpi, or as
+// The dots per inch a PNG of width x height points gets: wanted, or as
 // many as keep the image within MaxPngPixels and MaxPngSide (said then),
 // so that a large drawing still gives a picture rather than a gigabyte.
-static int PngDpi(int width, int height)
+static int PngDpi(int wanted, int width, int height)
 {
     constexpr double MaxPngPixels = 64e6, MaxPngSide = 32767;
-    double scale = PictureDpi / 72.0;
+    double scale = wanted / 72.0;
     double fit = std::min({1.0, std::sqrt(MaxPngPixels / (double(width) * height)) / scale,
                            MaxPngSide / (std::max(width, height) * scale)});
-    if (fit >= 1.0) return PictureDpi;
-    int dpi = std::max(1, int(PictureDpi * fit));
+    if (fit >= 1.0) return wanted;
+    int dpi = std::max(1, int(wanted * fit));
     char text[120];
     std::snprintf(text, sizeof text, "The picture is too large for %d dots per inch: it is written at %d.",
-                  PictureDpi, dpi);
+                  wanted, dpi);
     ShowMessage(text, "WritePicture()");
     return dpi;
 }
 
-int WritePicture(const char* name, PictureKind kind)
+int WritePicture(const char* name, PictureKind kind, const PictureSettings& s)
 {
     int x0, y0, x1, y1;
     if (CountStrucs()) EpsScreenExtent(&x0, &y0, &x1, &y1);
@@ -70,18 +70,18 @@ int WritePicture(const char* name, PictureKind kind)
         ShowNoStruc();
         return 0;
     }
-    int mx = nint(PictureMargin * double(X2Y)), my = PictureMargin;
+    int mx = nint(s.margin * double(X2Y)), my = s.margin;
     x0 -= mx;
     x1 += mx;
     y0 -= my;
     y1 += my;
     int width = std::max(1, nint((x1 - x0) / double(X2Y))), height = std::max(1, y1 - y0);
 
-    int dpi = kind == PicturePng ? PngDpi(width, height) : PictureDpi;
+    int dpi = kind == PicturePng ? PngDpi(s.dpi, width, height) : s.dpi;
     HDC wdc = GetDC(hWndMain);
     HMETAFILE mf = RecordPicture(wdc, x0, y0, x1, y1);
     ReleaseDC(hWndMain, wdc);
-    std::vector<BYTE> bytes = MetaFileToPicture(mf, width, height, kind, dpi, PictureTransparent);
+    std::vector<BYTE> bytes = MetaFileToPicture(mf, width, height, kind, dpi, s.transparent);
     DeleteMetaFile(mf);
     if (bytes.empty()) return CantOpen(name);
 

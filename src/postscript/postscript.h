@@ -36,6 +36,17 @@ extern int zDX, zDY;
 // Line width of pen choice 0..4, points.
 float EpsPenWidth(int pen);
 
+// The settings of one export as a record, for a caller without the dialog
+// (korv-convert): the same meanings and start values as the variables above.
+struct EpsSettings {
+    int pen = 2;
+    win::BYTE forPrinter = 1;              // EpsFor
+    win::BYTE landscape = 0;               // the page turned, its height and width swapped
+    win::BYTE centerH = 0, centerV = 0;
+};
+// The settings the dialog left.
+EpsSettings CurrentEpsSettings();
+
 // ---------------------------------------------------------------- fonts
 struct PsFontEntry {
     char name[33];                         // PostScript font name, "" when the profile has none
@@ -51,9 +62,11 @@ void DiscardPsFonts();
 // background (EpsForWpg). 1 when a document was written (also after an
 // abort by click), 0 after Cancel or a failure.
 int DoEPS(int mode);
-// The document with the current settings, no dialog, into any file name
-// (korv-convert); 1 when written, 0 after "Can't open".
-int EpsFileNamed(const char* name);
+// The document with the settings s (by default the current ones), no
+// dialog, into any file name (korv-convert); 1 when written, 0 after "Can't
+// open". The program's settings are as they were afterwards.
+int EpsFileNamed(const char* name, const EpsSettings& s);
+inline int EpsFileNamed(const char* name) { return EpsFileNamed(name, CurrentEpsSettings()); }
 win::BOOL PSPOOPPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 win::BOOL PSPENPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
@@ -71,8 +84,10 @@ struct EpsPlaced {
     int right, top;        // the upper corner of the box, shifted
 };
 // askPen 1: dialog 369 first (IDCANCEL when cancelled). Then DoEPS(1); 1
-// with placed filled, 0 when nothing was written.
-int EpsForWpg(int askPen, EpsPlaced* placed);
+// with placed filled, 0 when nothing was written. With s, the document is
+// written with its pen (and the rest of DoEPS(1)'s placement), the program's
+// settings as they were afterwards.
+int EpsForWpg(int askPen, EpsPlaced* placed, const EpsSettings* s = nullptr);
 
 // The body passes; 1, or 0 when a click stopped them.
 int EpsBonds(KFile& f);
@@ -95,12 +110,25 @@ extern int PictureMargin;              // points round the box, 0
 extern win::PictureKind PictureChosen; // the type the dialog offers first, SVG
 constexpr int MaxPictureDpi = 2400;
 constexpr int MaxPictureMargin = 1000;
+// The picture settings as a record (korv-convert's options; the dialog's
+// choices): the same meanings and start values as the variables above.
+struct PictureSettings {
+    int dpi = 300;
+    win::BYTE transparent = 0;
+    int margin = 0;
+};
 // The kind a name's extension asks for (.SVG, .PDF, .PNG in any case), or -1.
 int PictureKindOf(const char* name);
-// Writes the picture to name, replacing a file only once the new one is
-// complete. 1 when written; 0 after ShowNoStruc (nothing drawn) or the
-// message "Can't open \"name\"" (caption "WritePicture()").
-int WritePicture(const char* name, win::PictureKind kind);
+// Writes the picture to name with the settings s (by default the current
+// ones), replacing a file only once the new one is complete. 1 when written;
+// 0 after ShowNoStruc (nothing drawn) or the message "Can't open \"name\""
+// (caption "WritePicture()").
+int WritePicture(const char* name, win::PictureKind kind, const PictureSettings& s);
+// The settings the dialog left.
+PictureSettings CurrentPictureSettings();
+inline int WritePicture(const char* name, win::PictureKind kind) {
+    return WritePicture(name, kind, CurrentPictureSettings());
+}
 // The File menu command: dialog 410 "Export Picture" (name, type, PNG dots
 // per inch, transparency), the overwrite question, then WritePicture. 1 when
 // written.

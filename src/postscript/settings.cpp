@@ -37,4 +37,8 @@ void ResetEpsSettings() {
     DiscardPsFonts();
 }
 
+EpsSettings CurrentEpsSettings() { return {EpsPen, EpsFor, Landscape, CenterH, CenterV}; }
+
+PictureSettings CurrentPictureSettings() { return {PictureDpi, PictureTransparent, PictureMargin}; }
+
 [[maybe_unused]] static const bool Loaded = (ResetEpsSettings(), true);

@@ -18,6 +18,8 @@
 #include "platform/win.h"
 #include "store/store.h"
 
+struct EpsSettings;
+
 #include <cstdint>
 #include <string>
 
@@ -162,8 +164,9 @@ int WpgEps();
 // Command 45 "Make .WPG file".
 void DoWPG();
 // The same without the dialog into the named file, with or without the
-// PostScript record (korv-convert); 1 when written.
-int WPGFileNamed(const char* name, int postScript);
+// PostScript record (korv-convert), its document written with eps (null:
+// the program's EPS settings); 1 when written.
+int WPGFileNamed(const char* name, int postScript, const EpsSettings* eps = nullptr);
 // Writes the WPG file with the EPS file embedded; called by the EPS writer.
 // 1 when written, 0 after its message.
 int MakeWPGFile(const char* epsName, int OX, int OY, int width, int height, int flag);

@@ -530,11 +530,12 @@ static bool WriteWPG(int ox, int oy, int width, int height, int flags, const cha
     return written;
 }
 
-// The EPS writer's document, then the WPG file around it.
-static int EmbedEps(int askPen)
+// The EPS writer's document (with eps: those settings), then the WPG file
+// around it.
+static int EmbedEps(int askPen, const EpsSettings* eps = nullptr)
 {
     EpsPlaced e;
-    int r = EpsForWpg(askPen, &e);
+    int r = EpsForWpg(askPen, &e, eps);
     if (r == 1) return MakeWPGFile(e.name, e.ox, e.oy, e.right, e.top, 1);
     return r;
 }
@@ -543,9 +544,9 @@ int WpgEps() { return EmbedEps(1); }
 
 // From the PostScript choice on: the EPS writer's run (askPen: with the pen
 // dialog), or the file here.
-static int RunWPG(int askPen)
+static int RunWPG(int askPen, const EpsSettings* eps = nullptr)
 {
-    if (WpgPostScript) return EmbedEps(askPen) == 1;
+    if (WpgPostScript) return EmbedEps(askPen, eps) == 1;
     int left, top, right, bottom;
     EpsScreenExtent(&left, &top, &right, &bottom);
     left = int(left / X2Y);
@@ -563,11 +564,11 @@ void DoWPG()
     if (RunDialog(WPGFONTPROC, 368) != IDCANCEL) RunWPG(1);
 }
 
-int WPGFileNamed(const char* name, int postScript)
+int WPGFileNamed(const char* name, int postScript, const EpsSettings* eps)
 {
     std::snprintf(WpgName, sizeof WpgName, "%s", name);
     WpgPostScript = BYTE(postScript != 0);
-    return RunWPG(0);
+    return RunWPG(0, eps);
 }
 
 int MakeWPGFile(const char* epsName, int ox, int oy, int width, int height, int flag)

@@ -54,6 +54,14 @@ TEST_F(Convert, OptionsPickTheDialogsChoices)
     EXPECT_EQ(ReadFile(dir + "/RING.EPS").find("% zDX = 0,"), std::string::npos);
 }
 
+// An option given twice is the same choice, not a second turn of the page.
+TEST_F(Convert, ARepeatedOptionIsOneChoice)
+{
+    ASSERT_EQ(Run("--landscape --center hv", "ONCE.EPS"), 0);
+    ASSERT_EQ(Run("--landscape --landscape --center hv", "TWICE.EPS"), 0);
+    EXPECT_EQ(ReadFile(dir + "/ONCE.EPS"), ReadFile(dir + "/TWICE.EPS"));
+}
+
 TEST_F(Convert, BadOptionValuesAreRefused)
 {
     for (const char* args : {"--pen 5", "--pen", "--center x", "--eps-for plotter"}) {

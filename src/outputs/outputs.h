@@ -1,0 +1,75 @@
+// outputs.h — the table of outputs: every format and device the drawing
+// goes out to, one row each, as the command table is for the menu commands.
+// korv-convert takes its formats, its --to choices, its extension checks and
+// the lists of its usage text from the rows; the editor takes from them the
+// rows of its output commands (File and Draw menus) and what its status line
+// says after one. A new format is one row here plus its writer.
+//
+// The writers stay in their modules (files, postscript, vector, render);
+// a row names them through a small adapter with one signature, which gets
+// the options record of the caller instead of reading the editor's
+// dialog settings. The chemistry formats are written through the toolkit,
+// which korv-convert links and the editor loads on first use, so their rows
+// have no writer here: korv-convert writes them itself, by the row's code.
+#pragma once
+
+#include "postscript/postscript.h"
+
+#include <initializer_list>
+#include <string>
+
+// What an output is; korv-convert's usage and checks go by it.
+enum class OutputKind : unsigned char {
+    Drawing,     // the program's own drawing files, read back (.NFT, .FTR)
+    Library,     // a library of drawings (.K11)
+    Page,        // for printers, plotters and word processors (EPS, HP-GL, WPG)
+    Picture,     // for papers and slides (SVG, PDF, PNG)
+    Chemistry,   // the drawing read as chemistry (MOL, SDF, SMILES, RXN, InChI)
+};
+
+// The chemistry formats, the code of their rows.
+enum class ChemFormat { Mol, Sdf, Smi, Rxn, Inchi };
+
+// A caller's settings of the writers: korv-convert's options, in the
+// editor the dialogs' choices.
+struct OutputOptions {
+    EpsSettings eps;                // EPS, and the PostScript record of a WPG file
+    PictureSettings picture;        // SVG, PDF, PNG
+    bool wpgPostScript = false;     // WPG: "Add PostScript Code"
+};
+
+struct OutputRow;
+// Writes the drawing into the file name: 1 when written, 0 after the
+// writer's message.
+using OutputWriter = int (*)(const OutputRow& row, const char* name, const OutputOptions& options);
+// Reads the drawing file FileName (files/dialogs.h) into the store: false
+// after the reader's message.
+using OutputReader = bool (*)();
+
+struct OutputRow {
+    const char* name;          // lower case: the --to choice ("nft")
+    const char* extension;     // upper case with its dot (".NFT"); the name's extension picks the row
+    OutputKind kind;
+    bool toDirectory;          // a --to choice
+    // The writer puts this extension in place of the name's own (".NFT",
+    // ".ftr"); null: it writes the name as given.
+    const char* writerExtension;
+    int nameSize;              // the longest name the writer keeps, with its terminator; 0: any
+    int code;                  // the writer's own code: a PictureKind, a ChemFormat; 0
+    OutputWriter write;        // null: written by korv-convert itself (library, chemistry)
+    OutputReader read;         // null: not read as a drawing file
+};
+
+// Every row, in the order the usage text lists them.
+const OutputRow* OutputRows(int* count);
+// The row whose extension ends name (any case), or null.
+const OutputRow* OutputForName(const char* name);
+// The row of a --to choice or format name ("nft", any case), or null.
+const OutputRow* OutputNamed(const char* name);
+
+// The extensions (".NFT") or names ("nft") of the rows of the kinds, kind
+// after kind in the order given and each kind in table order (toDirectory:
+// only the --to choices), joined by sep; last joins the last two when given
+// (", " and " or " make "nft, ftr or k11").
+std::string OutputList(std::initializer_list<OutputKind> kinds, bool toDirectory, bool names, const char* sep,
+                       const char* last = nullptr);
