@@ -205,8 +205,7 @@ void PlaceLibObj(int x, int y) {
     if (!s->busy) return;
     if (Atom* last = s->alist) {
         while (last->alink) last = last->alink;
-        s->x0 = std::int16_t(nint(x - last->X));
-        s->y0 = std::int16_t(nint(y - last->Y));
+        SetOrigin(s, nint(x - last->X), nint(y - last->Y));
     }
     Normalize(s, -1, -1);
     PaintStruc(s, 1);

@@ -255,10 +255,7 @@ static void DragMouse(HDC dc, UINT msg, POINT p) {
         LPtoDP(dc, &c, 1);
         SendMessage(hWndMain, WM_DRAGRELEASED, WPARAM(MAKELPARAM(c.x, c.y)), reinterpret_cast<LPARAM>(t));
         if (!InUse(t)) return;
-        t->x0 = std::int16_t(DragRect.left);
-        t->y0 = std::int16_t(DragRect.top);
-        t->x1 = std::int16_t(DragRect.right);
-        t->y1 = std::int16_t(DragRect.bottom);
+        PlaceStruc(t, DragRect.left, DragRect.top, DragRect.right, DragRect.bottom);
         CalcExtent();
         NeedRedraw = 1;
     }
@@ -284,8 +281,7 @@ static void ZoomMouse(HDC dc, UINT msg, POINT p) {
             NeedRedraw = 1;
             return;
         }
-        t->x1 = std::int16_t(ZoomRect.right);
-        t->y1 = std::int16_t(ZoomRect.bottom);
+        PlaceStruc(t, t->x0, t->y0, ZoomRect.right, ZoomRect.bottom);
         CalcExtent();
         NeedRedraw = 1;
     }

@@ -258,7 +258,7 @@ void ShapeCircle(HDC dc) {
         PutFloat(p, float(CircleRadius(sh, end)));
         std::int16_t fill = std::int16_t(RunDialog(CIRCLEPROC, 250));
         std::memcpy(p + 4, &fill, 2);
-        a->PtType = PtCircle;
+        SetKind(a, PtCircle);
         SetPayload(a, p);
     }
     EndShaping();
@@ -279,7 +279,7 @@ void ShapeOval(HDC dc) {
             PutFloat(p, float(std::sqrt(dx * dx + dy * dy)));
             PutFloat(p + 4, float(std::atan2(dy, dx)));
             p[8] = BYTE(RunDialog(OVALPROC, 240));
-            a->PtType = PtOval;
+            SetKind(a, PtOval);
             SetPayload(a, p);
         }
     }
@@ -325,7 +325,7 @@ void ShapeArc(HDC dc) {
         PutFloat(p + 4, float(w.a1));
         PutFloat(p + 8, float(a2));
         p[12] = dotted ? ArcDotted : ArcSolid;
-        a->PtType = PtArc;
+        SetKind(a, PtArc);
         SetPayload(a, p);
     }
     EndShaping();
@@ -353,10 +353,7 @@ void SnuggleAtoms() {
     for (Atom* a = Dob->alist; a; a = a->alink) {
         if (a == LPt) continue;
         float dx = a->X - LPt->X, dy = a->Y - LPt->Y;
-        if (dx * dx + dy * dy < PickLimit) {
-            a->X = LPt->X;
-            a->Y = LPt->Y;
-        }
+        if (dx * dx + dy * dy < PickLimit) MovePoint(a, LPt->X, LPt->Y);
     }
 }
 
@@ -381,35 +378,15 @@ void FuseAtom() {
     if (mate->payload &&
         MessageBox(hWndMain, "Mate has info. Toss it?", "", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    for (Bond* b = Dob->blist; b; b = b->blink) {
-        if (b->a0 == mate) b->a0 = LPt;
-        if (b->a1 == mate) b->a1 = LPt;
-        if (b->ep0 == mate) b->ep0 = LPt;
-        if (b->ep1 == mate) b->ep1 = LPt;
-    }
-    EraseAtom(Dob, mate);
+    FuseAtoms(Dob, LPt, mate);
 }
 
 void MoveAtomFront() {
-    if (!Dob || !LPt || !LPt->alink) return;
-    Atom** link = &Dob->alist;
-    while (*link && *link != LPt) link = &(*link)->alink;
-    if (!*link) return;
-    *link = LPt->alink;
-    Atom* last = *link;
-    while (last->alink) last = last->alink;
-    last->alink = LPt;
-    LPt->alink = nullptr;
+    if (Dob && LPt) AtomToEnd(Dob, LPt);
 }
 
 void MoveAtomBack() {
-    if (!Dob || !LPt || Dob->alist == LPt) return;
-    Atom* prev = Dob->alist;
-    while (prev && prev->alink != LPt) prev = prev->alink;
-    if (!prev) return;
-    prev->alink = LPt->alink;
-    LPt->alink = Dob->alist;
-    Dob->alist = LPt;
+    if (Dob && LPt) AtomToHead(Dob, LPt);
 }
 
 // ---------------------------------------------------------------- the editor
@@ -418,21 +395,11 @@ namespace {
 // The copy of the pen atom takes its place as the pen; it lies on the same
 // spot, so the marker stays as it is.
 void CopyPenAtom() {
-    Atom* copy = GetAtomList(1);
-    if (!copy || copy == AtomListFail) {
+    Atom* copy = CopyAtom(Dob, LPt);
+    if (!copy) {
         SetPenAtom(nullptr);
         return;
     }
-    copy->X = LPt->X;
-    copy->Y = LPt->Y;
-    copy->PtType = LPt->PtType;
-    BYTE p[PayloadBufSize] = {};
-    if (LPt->payload) {
-        GetPayload(LPt, p);
-        SetPayload(copy, p);
-    }
-    copy->alink = Dob->alist;
-    Dob->alist = copy;
     LPt = copy;
 }
 
@@ -452,7 +419,7 @@ void ApplyText(int kind, HDC dc) {
         GetPayload(a, text);
         if (std::strcmp(text, TextBuf) == 0) return;
     }
-    a->PtType = BYTE(kind);
+    SetKind(a, BYTE(kind));
     SetPenAtom(nullptr);
     SetPayload(a, TextBuf);
     Finish(dc);
@@ -476,7 +443,7 @@ void EditAtom(HDC dc) {
     switch (Chosen + TypeButtonBase) {
     case PtDot:
         SetPenAtom(nullptr);
-        a->PtType = PtDot;
+        SetKind(a, PtDot);
         SetPayload(a, "");
         Finish(dc);
         return;

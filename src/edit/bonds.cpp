@@ -35,20 +35,13 @@ void ClearLastBond() {
 // A single bond a1 -> a2 at the end of s's bond list in the current style,
 // recorded in the ring but not yet painted; null after "Out of bonds".
 static Bond* NewSingle(Struc* s, Atom* a1, Atom* a2) {
-    Bond* b = GetBondList(1);
-    if (b == BondListFail) {
+    Bond* b = AppendBond(s, a1, a2, BondSingle);
+    if (!b) {
         ShowMessage("Out of bonds", "MakeBond");
         return nullptr;
     }
-    Bond** tail = &s->blist;
-    while (*tail) tail = &(*tail)->blink;
-    *tail = b;
-    b->a0 = a1;
-    b->a1 = a2;
     SetStyle(b, StyleThick, BYTE(BThick));
     SetStyle(b, StyleHide, HideFlg);
-    SetStyle(b, StyleType, BondSingle);
-    b->ep0 = b->ep1 = nullptr;
     RecordBond(b);
     return b;
 }

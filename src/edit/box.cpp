@@ -141,14 +141,9 @@ static void EraseBoxed(Struc* s, bool asking) {
     }
     for (Atom* a = s->alist; a; a = a->alink)
         if (Boxed(a)) FreePayload(a);
-    Bond** link = &s->blist;
-    while (Bond* b = *link) {
-        bool gone = Boxed(b->a0) || Boxed(b->a1) || (b->ep0 && Boxed(b->ep0)) || (b->ep1 && Boxed(b->ep1));
-        if (gone)
-            *link = b->blink;
-        else
-            link = &b->blink;
-    }
+    UnlinkBonds(s, [](const Bond* b) {
+        return Boxed(b->a0) || Boxed(b->a1) || (b->ep0 && Boxed(b->ep0)) || (b->ep1 && Boxed(b->ep1));
+    });
     OpMode = ModeArrange;
     TrimAtoms(s, 1);
     if (s->busy)
@@ -162,92 +157,23 @@ static void EraseBoxed(Struc* s, bool asking) {
 }
 
 // ---------------------------------------------------------------- copy
-// A copy of the boxed atoms that goes wrong half way is given up whole.
-static Struc* GiveUpCopy(Struc* cp, HLOCAL table, const char* what) {
-    ShowMessage(what, "CopyBox");
-    FreeLocalVec(table);
-    cp->busy = 0;
-    cp->alist = nullptr;
-    cp->blist = nullptr;
-    return nullptr;
-}
-
+// A group whose base atoms lie outside the box has no base in the copy:
+// its parts become plain bonds there (CopyPart).
 Struc* CopyBox(Struc* s) {
     CutCount = 0;
-    int na = 0, nb = 0;
-    for (Atom* a = s->alist; a; a = a->alink)
-        if (Boxed(a)) a->nlink = std::int16_t(na++);
-    for (Bond* b = s->blist; b; b = b->blink) {
-        int ends = Boxed(b->a0) + Boxed(b->a1);
-        if (ends == 2) ++nb;
-        if (ends == 1) ++CutCount;
-    }
-    auto forgetNumbers = [s] {
-        for (Atom* a = s->alist; a; a = a->alink) a->nlink = 0;
-    };
+    int na = 0;
+    for (Atom* a = s->alist; a; a = a->alink) na += Boxed(a);
+    for (Bond* b = s->blist; b; b = b->blink)
+        if (Boxed(b->a0) + Boxed(b->a1) == 1) ++CutCount;
     if (na == 0) {
         ShowMessage("Zero na", "CopyBox()");
         return nullptr;
     }
-    Struc* cp = GetStruc(na, nb);
-    if (!cp) {
-        forgetNumbers();
-        return nullptr;
-    }
-    HLOCAL table;
-    auto** map = static_cast<Atom**>(GetLocalVec(unsigned(na * sizeof(Atom*)), &table));
-    if (!map) {
-        forgetNumbers();
-        cp->busy = 0;
-        cp->alist = nullptr;
-        cp->blist = nullptr;
-        return nullptr;
-    }
-    Atom* from = s->alist;
-    for (Atom* a = cp->alist; a; a = a->alink) {
-        while (from && !Boxed(from)) from = from->alink;
-        if (!from) {
-            forgetNumbers();
-            return GiveUpCopy(cp, table, "a0=0");
-        }
-        a->X = from->X;
-        a->Y = from->Y;
-        a->PtType = from->PtType;
-        if (from->payload) {
-            char buf[PayloadBufSize] = {};
-            GetPayload(from, buf);
-            SetPayload(a, buf);
-        }
-        map[from->nlink] = a;
-        from = from->alink;
-    }
-    Bond* src = s->blist;
-    for (Bond* b = cp->blist; b; b = b->blink) {
-        while (src && !(Boxed(src->a0) && Boxed(src->a1))) src = src->blink;
-        if (!src) {
-            forgetNumbers();
-            return GiveUpCopy(cp, table, "b0=0");
-        }
-        b->a0 = map[src->a0->nlink];
-        b->a1 = map[src->a1->nlink];
-        // A group whose base atoms lie outside the box has no base in the
-        // copy: its parts become plain bonds there.
-        bool group = src->ep0 && Boxed(src->ep0) && Boxed(src->ep1);
-        b->ep0 = group ? map[src->ep0->nlink] : nullptr;
-        b->ep1 = group ? map[src->ep1->nlink] : nullptr;
-        b->Thick = src->Thick;
-        b->hide = src->hide;
-        b->type = src->type;
-        src = src->blink;
-    }
-    forgetNumbers();
-    cp->x0 = s->x0;
-    cp->y0 = s->y0;
-    cp->Z = s->Z;
+    Struc* cp = CopyPart(s, Boxed);
+    if (!cp) return nullptr;
     Normalize(cp, -1, -1);
     CalcExtent();
     PushSelection(cp);
-    FreeLocalVec(table);
     OpMode = ModeArrange;
     return cp;
 }
@@ -283,10 +209,7 @@ void MoveMouse(HDC dc, UINT msg, POINT p) {
         if (!InUse(s)) break;
         float dx = float(p.x - MoveStart.x), dy = float(p.y - MoveStart.y);
         for (Atom* a = s->alist; a; a = a->alink)
-            if (Boxed(a)) {
-                a->X += dx;
-                a->Y += dy;
-            }
+            if (Boxed(a)) MovePoint(a, a->X + dx, a->Y + dy);
         Normalize(s, -1, -1);
         CalcExtent();
         NeedRedraw = 1;
@@ -307,7 +230,7 @@ static void InvertBox(Struc* s) {
         }
     for (Atom* a = s->alist; a; a = a->alink) {
         if (!Boxed(a)) continue;
-        a->X = (minX + maxX) - a->X;
+        MovePoint(a, (minX + maxX) - a->X, a->Y);
         switch (a->PtType) {
         case PtOval:
             if (a->payload) {
@@ -329,8 +252,8 @@ static void InvertBox(Struc* s) {
                 SetArc(a, c);
             }
             break;
-        case PtCaption: a->PtType = PtLeftAlkyl; break;
-        case PtLeftAlkyl: a->PtType = PtCaption; break;
+        case PtCaption: SetKind(a, PtLeftAlkyl); break;
+        case PtLeftAlkyl: SetKind(a, PtCaption); break;
         }
     }
     Normalize(s, -1, -1);
@@ -387,8 +310,7 @@ void RotateBox(Struc* s) {
         if (!Boxed(a)) continue;
         float x, y;
         turned(a, &x, &y);
-        a->X = x;
-        a->Y = y;
+        MovePoint(a, x, y);
         if (!a->payload) continue;
         if (a->PtType == PtOval) {
             OvalParams o = GetOval(a);
@@ -425,21 +347,26 @@ static Struc* MergeObjects(Struc* p, Struc* q) {
     }
     DropSelection(p);
     DropSelection(q);
-    float dx = float(q->x0 - p->x0), dy = float(q->y0 - p->y0);
-    for (Atom* a = q->alist; a; a = a->alink) {
-        a->X += dx;
-        a->Y += dy;
-    }
-    Atom** atail = &p->alist;
-    while (*atail) atail = &(*atail)->alink;
-    *atail = q->alist;
-    Bond** btail = &p->blist;
-    while (*btail) btail = &(*btail)->blink;
-    *btail = q->blist;
-    q->alist = nullptr;
-    q->blist = nullptr;
-    q->busy = 0;
+    SpliceStruc(p, q);
     return p;
+}
+
+void MergeAll() {
+    DropAllSelections();
+    Struc* t = nullptr;
+    for (int i = 0; i < MaxStrucs; ++i) {
+        Struc* s = &StrucTab[i];
+        if (!s->busy) continue;
+        if (!t)
+            t = s;
+        else
+            SpliceStruc(t, s);
+    }
+    if (!t) return;
+    Normalize(t, -1, -1);
+    CalcExtent();
+    PushSelection(t);
+    InvalidateRect(hWndMain, nullptr, TRUE);
 }
 
 static void CleanUp() {
@@ -470,13 +397,12 @@ bool ScaleObject(Struc* s, float f) {
         return false;
     }
     for (Atom* a = s->alist; a; a = a->alink) {
-        a->X *= f;
-        a->Y *= f;
+        MovePoint(a, a->X * f, a->Y * f);
         // Radii of circles and arcs and the size of ovals; angles stay.
         if ((a->PtType == PtCircle || a->PtType == PtArc || a->PtType == PtOval) && a->payload)
             SetShapeSize(a, GetShapeSize(a) * f);
     }
-    s->Z = float(z);
+    SetZoom(s, float(z));
     return true;
 }
 
@@ -506,7 +432,7 @@ static void ZoomObject(Struc* s) {
         f = 1 / s->Z;
         break;
     case 5:
-        s->Z = 1;
+        SetZoom(s, 1);
         NeedRedraw = 1;
         return;
     default: return;

@@ -65,16 +65,12 @@ Atom* FindOrAddAtom(Struc* s, float px, float py, WPARAM keys) {
         MessageBeep(0);
         return nullptr;
     }
-    Atom* a = GetAtomList(1);
-    if (a == AtomListFail || !a) {
+    Atom* a = NewAtom(s, px - float(s->x0), py - float(s->y0));
+    if (!a) {
         MessageBeep(0);
         ShowMessage("Bail Out NOW!!!", "No Free Atoms");
         return nullptr;
     }
-    a->alink = s->alist;
-    s->alist = a;
-    a->X = px - float(s->x0);
-    a->Y = py - float(s->y0);
     // The new point shows before any bond reaches it.
     if (hWndMain) {
         HDC dc = WindowDC();
@@ -84,49 +80,6 @@ Atom* FindOrAddAtom(Struc* s, float px, float py, WPARAM keys) {
     return a;
 }
 
-Struc* NewMol(int x, int y) {
-    Struc* s = GetStruc(0, 0);
-    if (!s) {
-        ShowMessage("Cant NewMol()", "");
-        return nullptr;
-    }
-    s->x0 = std::int16_t(x);
-    s->y0 = std::int16_t(y);
-    s->x1 = std::int16_t(x + 20);
-    s->y1 = std::int16_t(y + 20);
-    return s;
-}
-
-static bool Names(const Bond* b, const Atom* a) { return b->a0 == a || b->a1 == a || b->ep0 == a || b->ep1 == a; }
-
-void EraseAtom(Struc* s, Atom* a) {
-    if (!a) {
-        ShowMessage("EraseAtom 0?", "");
-        return;
-    }
-    FreePayload(a);
-    if (!s->alist) {
-        ShowMessage("EraseAtom mol->alist=0", "");
-        return;
-    }
-    if (s->alist == a) {
-        s->alist = a->alink;
-    } else {
-        Atom* p = s->alist;
-        while (p->alink && p->alink != a) p = p->alink;
-        if (!p->alink) {
-            ShowMessage("EraseAtom a->alink=0", "");
-            return;
-        }
-        p->alink = a->alink;
-    }
-    for (Bond** link = &s->blist; *link;) {
-        if (Names(*link, a))
-            *link = (*link)->blink;
-        else
-            link = &(*link)->blink;
-    }
-}
 
 int BondExists(Struc* s, Atom* a1, Atom* a2) {
     for (Bond* b = s->blist; b; b = b->blink)
@@ -275,7 +228,7 @@ void BlinkObject(Struc* s) {
 static void GatherAttached(Atom* a) {
     nAttached = 0;
     for (Bond* b = Dob->blist; b; b = b->blink) {
-        if (!Names(b, a)) continue;
+        if (!BondNames(b, a)) continue;
         if (nAttached == MaxAttachedBonds) {
             ShowMessage("Too many attached bonds", "OOF!");
             break;
@@ -365,8 +318,7 @@ static void DragPenAtom(HWND hwnd, HDC dc, UINT msg, int x, int y, int phase) {
         HGDIOBJ pen = SelectObject(dc, GetStockObject(WHITE_PEN));
         DrawAttached(dc);
         SelectObject(dc, pen);
-        LPt->X = float(x - Dob->x0);
-        LPt->Y = float(y - Dob->y0);
+        MovePoint(LPt, float(x - Dob->x0), float(y - Dob->y0));
         DrawAttached(dc);
         MarkAtom(Dob, LPt, dc);
     } else if (msg == WM_LBUTTONUP) {

@@ -213,12 +213,6 @@ void EditBoxStyle(Struc* s, Bond* b, win::HDC dc);
 // Single halves that stop 4 units short of the crossing; the window is
 // repainted. "No Crossing Bonds" or "BAD B" and nothing changed otherwise.
 void BreakBond(Struc* s, Bond* B, int x, int y);
-// The store operations of the break: a point at the head of s's atom list
-// ("Out of Atoms"), a plain bond at the head of its bond list ("Out of
-// bonds"), both null on failure; UnlinkBond removes b silently.
-Atom* AddAtom(Struc* s, float x, float y);
-Bond* AddBond(Struc* s, Atom* a0, Atom* a1, int type);
-void UnlinkBond(Struc* s, Bond* b);
 
 // ---------------------------------------------------------------- draw mode (draw.cpp)
 // "Draw and Letter": a click picks the atom under the pointer (or makes one)
@@ -236,11 +230,6 @@ extern win::BYTE RButtonDown;
 // and only the pointer position is rounded. Valid while CursorMoves >= 0.
 extern float PenX, PenY;
 
-// A new empty structure with its origin at (x, y); null after "Cant NewMol()".
-Struc* NewMol(int x, int y);
-// Unlinks a from s and every bond of s that names it (ends or base atoms);
-// frees its payload. The records wait for the garbage collection.
-void EraseAtom(Struc* s, Atom* a);
 // The atom a click of the drawing modes picks in Dob, at the keyboard pen
 // while the editor placed the pointer last, else at (x, y); found or made
 // as FindOrAddAtom does. The keyboard pen and the pointer go onto it.
@@ -306,9 +295,12 @@ void ResetArrange();
 
 // Copies the boxed atoms (info 1) of s and the bonds between them into a
 // new structure lying exactly over them, which becomes the newest
-// selection. Null after "Zero na" / "CopyBox()" (nothing boxed), a store
-// failure, or "a0=0" / "b0=0" / "CopyBox".
+// selection. Null after "Zero na" / "CopyBox()" (nothing boxed) or a store
+// failure.
 Struc* CopyBox(Struc* s);
+// "Merge All": every structure joins the first in slot order, which becomes
+// the selection; the window is repainted.
+void MergeAll();
 // Cleans up and trims the naked points of every structure; "%d Atoms
 // trimmed." unless PowerUser. Returns how many points went.
 int TrimAll();

@@ -107,8 +107,7 @@ bool Segment(Run& r, Atom* prev, Atom* cur) {
     }
     if (r.kind == Interp::Macro) {
         SetStyle(b, StyleType, BYTE(r.id));
-        b->ep0 = r.a1;
-        b->ep1 = r.a2;
+        SetBase(b, r.a1, r.a2);
     } else {
         SetStyle(b, StyleType, r.id == TplC6H6Circle || r.id == TplC6H6Bonds ? BondRing : BondSingle);
         SetStyle(b, StyleHide, HideFlg);

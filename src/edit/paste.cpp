@@ -61,19 +61,16 @@ void Paste(const char* text, const char* end) {
     char line[LineBufSize];
     while (text < end) {
         text = CopyLine(text, end, tab, line);
-        a->PtType = PtText;
+        SetKind(a, PtText);
         SetPayload(a, line);
-        a->X = 0;
-        a->Y = y;
+        MovePoint(a, 0, y);
         y += float(step);
-        Atom* next = GetAtomList(1);
-        if (next == AtomListFail) break;
-        a->alink = next;
+        Atom* next = NewAtomAfter(a, 0, 0);
+        if (!next) break;
         a = next;
     }
-    s->x0 = 10;
-    s->y0 = 10;
-    s->Z = 1;
+    SetOrigin(s, 10, 10);
+    SetZoom(s, 1);
     Normalize(s, -1, -1);
     CalcExtent();
     PushSelection(s);

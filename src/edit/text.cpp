@@ -39,7 +39,7 @@ BOOL TEXTPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
         if (LOWORD(wParam) == IDOK && LPt) {
             char text[100] = "";
             GetDlgItemText(dlg, 10, text, sizeof text);
-            LPt->PtType = PtText;
+            SetKind(LPt, PtText);
             SetPayload(LPt, text);
             EndDialog(dlg, 1);
             return TRUE;

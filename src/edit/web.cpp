@@ -136,17 +136,6 @@ static void BondClick(WPARAM keys, int x, int y, HDC dc) {
 }
 
 // ---------------------------------------------------------------- erase
-// Takes b out of s's bond list; false when it is not there.
-static bool Unlink(Struc* s, Bond* b) {
-    Bond** link = &s->blist;
-    while (*link && *link != b) link = &(*link)->blink;
-    if (!*link) return false;
-    *link = b->blink;
-    return true;
-}
-
-void UnlinkBond(Struc* s, Bond* b) { Unlink(s, b); }
-
 void EraseBond(Struc* s, Bond* b, HDC dc) {
     ClearBondSelection();
     if (!s || !b) return;
@@ -154,7 +143,7 @@ void EraseBond(Struc* s, Bond* b, HDC dc) {
         EditDC d(dc);
         if (d) BondLine(d, s, b, GetStockObject(WHITE_PEN));
     }
-    if (!Unlink(s, b)) ShowMessage("Bond not found", "EraseBond()");
+    if (!UnlinkBond(s, b)) ShowMessage("Bond not found", "EraseBond()");
 }
 
 static void EraseBondAt(int x, int y, HDC dc) {
@@ -290,32 +279,6 @@ static BOOL BONDEDITPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     return TRUE;
 }
 
-// Moves p to the head (painted first) or the end (painted last) of the
-// bond list; false when it is there already or not in the list.
-static bool MoveBondToBack(Struc* s, Bond* p) {
-    if (!s->blist || s->blist == p) return false;
-    Bond* prev = s->blist;
-    while (prev->blink && prev->blink != p) prev = prev->blink;
-    if (prev->blink != p) return false;
-    prev->blink = p->blink;
-    p->blink = s->blist;
-    s->blist = p;
-    return true;
-}
-
-static bool MoveBondToFront(Struc* s, Bond* p) {
-    if (!s->blist || !p->blink) return false;
-    Bond** link = &s->blist;
-    while (*link && *link != p) link = &(*link)->blink;
-    if (!*link) return false;
-    *link = p->blink;
-    Bond* last = *link;
-    while (last->blink) last = last->blink;
-    last->blink = p;
-    p->blink = nullptr;
-    return true;
-}
-
 // Erases p and, for a multi-line bond, every other bond of its group.
 static void EraseGroup(Bond* p, HDC dc) {
     Atom* ep0 = p->ep0;
@@ -338,10 +301,10 @@ static void EditBond(int x, int y, HDC dc) {
     Bond* p = SelBd[0];
     switch (RunDialog(BONDEDITPROC, 340)) {
     case EditToBack:
-        if (!MoveBondToBack(Dob, p)) return;
+        if (!BondToHead(Dob, p)) return;
         break;
     case EditToFront:
-        if (!MoveBondToFront(Dob, p)) return;
+        if (!BondToEnd(Dob, p)) return;
         break;
     case EditStyle: ChangeBondStyle(Dob, p, dc); return;
     case EditErase: EraseGroup(p, dc); break;
@@ -354,36 +317,6 @@ static void EditBond(int x, int y, HDC dc) {
 }
 
 // ---------------------------------------------------------------- break
-Atom* AddAtom(Struc* s, float x, float y) {
-    Atom* a = GetAtomList(1);
-    if (!a || a == AtomListFail) {
-        ShowMessage("Out of Atoms", "");
-        return nullptr;
-    }
-    a->X = x;
-    a->Y = y;
-    a->alink = s->alist;
-    s->alist = a;
-    return a;
-}
-
-Bond* AddBond(Struc* s, Atom* a0, Atom* a1, int type) {
-    Bond* b = GetBondList(1);
-    if (!b || b == BondListFail) {
-        ShowMessage("Out of bonds", "");
-        return nullptr;
-    }
-    b->blink = s->blist;
-    s->blist = b;
-    b->a0 = a0;
-    b->a1 = a1;
-    b->Thick = Thick1;
-    b->hide = 0;
-    b->type = BYTE(type);
-    b->ep0 = b->ep1 = nullptr;
-    return b;
-}
-
 namespace {
 
 struct Line {
@@ -414,8 +347,16 @@ bool MakeHalf(Struc* s, Atom* from, Atom* to, const Crossing& at) {
     double len = std::sqrt(lx * lx + ly * ly);
     double d = std::sqrt((at.x - from->X) * (at.x - from->X) + (at.y - from->Y) * (at.y - from->Y));
     d = d > 5.0 ? d - 4.0 : d * 0.5;
-    Atom* n = AddAtom(s, float(from->X + lx * d / len), float(from->Y + ly * d / len));
-    return n && AddBond(s, from, n, BondSingle);
+    Atom* n = NewAtom(s, float(from->X + lx * d / len), float(from->Y + ly * d / len));
+    if (!n) {
+        ShowMessage("Out of Atoms", "");
+        return false;
+    }
+    if (!NewBond(s, from, n, BondSingle)) {
+        ShowMessage("Out of bonds", "");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ static void ParseFloats(const char* text, float* out, int count) {
 
 void TextToPayload(Atom* a, const char* text, BYTE kind) {
     FreePayload(a);
-    a->PtType = kind;
+    SetKind(a, kind);
     char data[PayloadBufSize] = {};
     float v[3] = {};
     switch (kind) {
@@ -103,7 +103,7 @@ void TextToPayload(Atom* a, const char* text, BYTE kind) {
         return;
     case PtPoint:
         if (std::strcmp(text, "inv") == 0) {
-            a->PtType = PtInvisible;
+            SetKind(a, PtInvisible);
             return;
         }
         [[fallthrough]];
@@ -179,8 +179,7 @@ static void RestoreCursor(std::uintptr_t old) {
 static void ReadAtomLine(const char* line, Atom* a) {
     float xy[2] = {};
     ParseFloats(line, xy, 2);
-    a->X = float(double(xy[0]) / 2.4 * double(X2Y));
-    a->Y = xy[1];
+    MovePoint(a, float(double(xy[0]) / 2.4 * double(X2Y)), xy[1]);
     char field[LineSize] = {};
     if (const char* open = std::strchr(line, '"')) {
         const char* close = std::strchr(open + 1, '"');
@@ -231,8 +230,7 @@ static bool ReadLines(KFile& f, Struc* s, int natoms) {
             LineFault(lineNo, "atom number out of range");
             ok = false;
         } else {
-            b->a0 = table[i0];
-            b->a1 = table[i1];
+            SetEnds(b, table[i0], table[i1]);
         }
     }
     FreeLocalVec(handle);
@@ -245,21 +243,15 @@ static void ReadDottedFlags(KFile& f, Struc* s) {
     for (Bond* b = s->blist; b; b = b->blink) {
         char group[3] = {};
         if (flags && KRead(f, group, 3) < 3) flags = false;
-        b->Thick = group[1] == '1' ? ThickDotted : Thick1;
-        b->hide = 0;
-        b->type = BondSingle;
-        b->ep0 = b->ep1 = nullptr;
+        SetStyle(b, StyleThick, group[1] == '1' ? ThickDotted : Thick1);
+        SetStyle(b, StyleHide, 0);
+        SetStyle(b, StyleType, BondSingle);
+        SetBase(b, nullptr, nullptr);
     }
 }
 
 static void MoveFirstAtomToEnd(Struc* s) {
-    Atom* first = s->alist;
-    if (!first || !first->alink) return;
-    s->alist = first->alink;
-    Atom* last = s->alist;
-    while (last->alink) last = last->alink;
-    last->alink = first;
-    first->alink = nullptr;
+    if (s->alist) AtomToEnd(s, s->alist);
 }
 
 Struc* FtrRead(KFile& f) {
@@ -276,7 +268,7 @@ Struc* FtrRead(KFile& f) {
     Struc* s = GetStruc(natoms + 1, nbonds + 1);
     if (!s) return nullptr;
     std::uintptr_t cursor = SetNamedCursor("CatCursor");
-    s->x0 = s->y0 = 0;   // the file's coordinates are absolute
+    SetOrigin(s, 0, 0);   // the file's coordinates are absolute
     bool read = ReadLines(f, s, natoms + 1);
     if (read && !Placeable(s)) {
         ShowMessage("A point lies outside the drawing space.", "ReadStr()");

@@ -66,9 +66,7 @@ static bool ReadAtom(KFile& f, Atom* a) {
     float x = 0.0f, y = 0.0f;
     ReadFloat(f, &x);
     ReadFloat(f, &y);
-    a->X = x * X2Y;
-    a->Y = y;
-    a->payload = nullptr;
+    MovePoint(a, x * X2Y, y);
     BYTE kind = 0xFF;   // the end of the data reads as an unknown type
     ReadByte(f, &kind);
     if (!ValidPtType(kind)) {
@@ -77,7 +75,7 @@ static bool ReadAtom(KFile& f, Atom* a) {
         ShowMessage(text, "FReadAtoms");
         return false;
     }
-    a->PtType = kind;
+    SetKind(a, kind);
     char data[PayloadBufSize] = {};
     if (IsLabelKind(kind)) {
         if (!ReadLabel(f, data)) return false;
@@ -113,10 +111,8 @@ static bool ReadBond(KFile& f, int version, Atom** table, int n, Bond* b) {
     }
     if (!ReadByte(f, &type)) return false;
     if (type < FirstStyleCode || type > LastStyleCode) type = BondSingle;
-    b->a0 = table[i0];
-    b->a1 = table[i1];
-    b->ep0 = e0 >= 0 && e0 < n ? table[e0] : nullptr;
-    b->ep1 = e1 >= 0 && e1 < n ? table[e1] : nullptr;
+    SetEnds(b, table[i0], table[i1]);
+    SetBase(b, e0 >= 0 && e0 < n ? table[e0] : nullptr, e1 >= 0 && e1 < n ? table[e1] : nullptr);
     SetStyle(b, StyleThick, thick);
     SetStyle(b, StyleHide, hide);
     SetStyle(b, StyleType, type);
@@ -141,12 +137,14 @@ int FReadStruc(KFile& f, int version) {
     int n = natoms + 1, m = nbonds + 1;
     Struc* s = GetStruc(n, m);
     if (!s) return -1;
+    std::int16_t x0, y0;
     float z;
-    if (!ReadWord(f, &s->x0) || !ReadWord(f, &s->y0) || !ReadFloat(f, &z)) {
+    if (!ReadWord(f, &x0) || !ReadWord(f, &y0) || !ReadFloat(f, &z)) {
         ReleaseStruc(s);
         return -1;
     }
-    s->Z = z;
+    SetOrigin(s, x0, y0);
+    SetZoom(s, z);
     if (!ReadAtoms(f, s) || !Placeable(s)) {
         ShowMessage("Bad FReadAtoms()", "FreadStruc");
         ReleaseStruc(s);

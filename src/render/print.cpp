@@ -69,15 +69,13 @@ void ScaleDrawing(double fy, double fx)
         Struc* s = &StrucTab[i];
         if (!s->busy) continue;
         for (Atom* a = s->alist; a; a = a->alink) {
-            a->X = float(a->X * fx);
-            a->Y = float(a->Y * fy);
+            MovePoint(a, float(a->X * fx), float(a->Y * fy));
             if ((a->PtType == PtCircle || a->PtType == PtArc || a->PtType == PtOval) && a->payload)
                 SetShapeSize(a, float(GetShapeSize(a) * fy));   // radius or size
         }
-        s->y0 = ScaledOrigin(s->y0, fy);
-        s->x0 = ScaledOrigin(s->x0, fx);
-        s->Z = float(s->Z * fy);
-        if (s->Z > 0.99f && s->Z < 1.01f) s->Z = 1.0f;
+        SetOrigin(s, ScaledOrigin(s->x0, fx), ScaledOrigin(s->y0, fy));
+        SetZoom(s, float(s->Z * fy));
+        if (s->Z > 0.99f && s->Z < 1.01f) SetZoom(s, 1.0f);
     }
 }
 
@@ -164,10 +162,7 @@ static void DrawPage(HDC pdc)
     MakePens(1, 1);
     ScaleDrawing(1.0 / s, 1.0 / s);
     for (int i = 0; i < MaxStrucs; i++)
-        if (StrucTab[i].busy) {
-            StrucTab[i].x0 = origins[i].first;
-            StrucTab[i].y0 = origins[i].second;
-        }
+        if (StrucTab[i].busy) SetOrigin(&StrucTab[i], origins[i].first, origins[i].second);
 }
 
 int HardCopy()

@@ -34,10 +34,7 @@ void MoveAll(int dx, int dy) {
     for (int i = 0; i < MaxStrucs; ++i) {
         Struc& s = StrucTab[i];
         if (!s.busy) continue;
-        s.x0 = std::int16_t(s.x0 + dx);
-        s.y0 = std::int16_t(s.y0 + dy);
-        s.x1 = std::int16_t(s.x1 + dx);
-        s.y1 = std::int16_t(s.y1 + dy);
+        PlaceStruc(&s, s.x0 + dx, s.y0 + dy, s.x1 + dx, s.y1 + dy);
     }
     CalcExtent();
 }

@@ -238,39 +238,6 @@ void ResetEditor() {
     if (hWndBS && IsWindowVisible(hWndBS)) ShowBSIcons();
 }
 
-// ---------------------------------------------------------------- merge all
-static void MergeAll() {
-    DropAllSelections();
-    Struc* t = nullptr;
-    for (int i = 0; i < MaxStrucs; ++i) {
-        Struc* s = &StrucTab[i];
-        if (!s->busy) continue;
-        if (!t) {
-            t = s;
-            continue;
-        }
-        s->busy = 0;
-        float dx = float(s->x0 - t->x0), dy = float(s->y0 - t->y0);
-        for (Atom* a = s->alist; a; a = a->alink) {
-            a->X += dx;
-            a->Y += dy;
-        }
-        Atom** atail = &t->alist;
-        while (*atail) atail = &(*atail)->alink;
-        *atail = s->alist;
-        Bond** btail = &t->blist;
-        while (*btail) btail = &(*btail)->blink;
-        *btail = s->blist;
-        s->alist = nullptr;
-        s->blist = nullptr;
-    }
-    if (!t) return;
-    Normalize(t, -1, -1);
-    CalcExtent();
-    PushSelection(t);
-    InvalidateRect(hWndMain, nullptr, TRUE);
-}
-
 // ---------------------------------------------------------------- commands
 static void Repaint(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
 

@@ -11,16 +11,24 @@
 // form after an edit or a read: callers run `CleanupSt`, `TrimAtoms` and
 // `Normalize`, in that order.
 //
+// The changes half is the only way a structure's records change: new atoms
+// and bonds, unlinking and erasing them, splicing and copying structures,
+// moving points and origins, restyling. The editors, the files, the
+// collections and the chemistry build and edit through it (and paint
+// afterwards, if there is a window at all); nothing outside the store links
+// records or writes their fields.
+//
 // Every failure is reported here with a message box (`ShowMessage`) and
 // returned as a status; callers undo what they began.
 //
 // [SECTIONS] records · pools · taking and giving back · payloads and styles ·
-//            scratch tables · hygiene · report
+//            changes · scratch tables · hygiene · report
 #pragma once
 
 #include "platform/win.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // ---------------------------------------------------------------- records
@@ -231,6 +239,77 @@ void SetOval(Atom* a, const OvalParams& p);
 // other kinds. Set rewrites it and keeps the rest.
 float GetShapeSize(const Atom* a);
 void SetShapeSize(Atom* a, float size);
+
+// ---------------------------------------------------------------- changes
+// Each operation keeps the store sound (check.h's StoreFault stays "") as
+// long as the atoms it is given belong to the structure it is given. Atom
+// coordinates are relative to the structure's origin. Records that an
+// operation unlinks are left for the garbage collection, as editing always
+// left them. None of these paints or shows anything unless it says so.
+
+// A new empty structure with its origin at (x, y) and its box 20 by 20;
+// null after "Cant NewMol()" (GetStruc has shown why).
+Struc* NewMol(int x, int y);
+// Origin and box corners, as the caller computed them.
+void PlaceStruc(Struc* s, int x0, int y0, int x1, int y1);
+// The origin alone (the box follows at the next Normalize).
+void SetOrigin(Struc* s, int x0, int y0);
+void SetZoom(Struc* s, float z);
+
+// A fresh ordinary point at (x, y) at the head (NewAtom) or the end
+// (AppendAtom) of s's atoms; null when the pool is out (GetAtomList has
+// shown its message).
+Atom* NewAtom(Struc* s, float x, float y);
+Atom* AppendAtom(Struc* s, float x, float y);
+// The same right after prev in its structure's atoms (a list built in order
+// without walking it each time).
+Atom* NewAtomAfter(Atom* prev, float x, float y);
+// A copy of from (position, kind and payload) at the head of s's atoms;
+// null as NewAtom.
+Atom* CopyAtom(Struc* s, const Atom* from);
+void MovePoint(Atom* a, float x, float y);
+// The point's kind; its payload is the caller's to set after (SetPayload).
+void SetKind(Atom* a, win::BYTE kind);
+// Whether b names a as an end or a base atom.
+bool BondNames(const Bond* b, const Atom* a);
+// Unlinks a from s and every bond of s that names it (ends or base atoms);
+// frees its payload. "EraseAtom 0?", "EraseAtom mol->alist=0" or
+// "EraseAtom a->alink=0" when there is nothing to unlink.
+void EraseAtom(Struc* s, Atom* a);
+// Every bond of s naming gone (ends or base atoms) names keep instead, and
+// gone is erased.
+void FuseAtoms(Struc* s, Atom* keep, Atom* gone);
+// Moves a to the end (painted last) or the head (painted first) of s's
+// atoms; false, nothing changed, when it is there already or not in s.
+bool AtomToEnd(Struc* s, Atom* a);
+bool AtomToHead(Struc* s, Atom* a);
+
+// A plain bond a0 -> a1 of the type, Thick1, nothing hidden and no base
+// atoms, at the head (NewBond) or the end (AppendBond) of s's bonds; null
+// when the pool is out (GetBondList has shown its message).
+Bond* NewBond(Struc* s, Atom* a0, Atom* a1, int type);
+Bond* AppendBond(Struc* s, Atom* a0, Atom* a1, int type);
+// The ends and the base atoms (null for a plain bond) of a bond of s.
+void SetEnds(Bond* b, Atom* a0, Atom* a1);
+void SetBase(Bond* b, Atom* ep0, Atom* ep1);
+// Takes b out of s's bonds; false when it is not there.
+bool UnlinkBond(Struc* s, Bond* b);
+// Takes every bond of s for which gone is true out of its bonds; how many.
+int UnlinkBonds(Struc* s, const std::function<bool(const Bond*)>& gone);
+// Moves b to the end or the head of s's bonds; false as AtomToEnd.
+bool BondToEnd(Struc* s, Bond* b);
+bool BondToHead(Struc* s, Bond* b);
+
+// from's atoms and bonds join the end of into's lists, its points moved to
+// into's origin; from's slot is free afterwards. Nothing when they are the
+// same structure.
+void SpliceStruc(Struc* into, Struc* from);
+// A new structure, origin and zoom of s, holding copies of the atoms of s
+// for which keep is true and of the bonds between them, in list order; a
+// bond keeps its base atoms only when both are copied too. Null when none
+// is kept, or after GetStruc's or GetLocalVec's message. Uses the nlink
+// words of s's atoms and leaves them 0.
+Struc* CopyPart(Struc* s, const std::function<bool(const Atom*)>& keep);
 
 // ---------------------------------------------------------------- scratch tables
 // A zeroed scratch block of the local heap, or null after "Out of local memory".
