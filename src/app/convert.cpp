@@ -571,6 +571,7 @@ int main(int argc, char** argv) {
     }
     SetPoolCapacity(o.capacity, o.capacity);
     ReadPoly();   // the fill-bond outlines of the plotter, WPG and EPS output
+    MakePens(1, 1);   // the screen's pens and brushes, which the pictures are painted with
     // The printer's faces and the default text fonts, measured on the
     // screen, and the PostScript names of the faces, as the editor has them.
     HDC screen = GetDC(nullptr);
@@ -578,6 +579,7 @@ int main(int argc, char** argv) {
     int status = o.list ? List(o) : o.report || o.chemReport ? Report(o) : Convert(o);
     FreePolys();
     FreeFonts();
+    MakePens(1, 0);
     ReleaseDC(nullptr, screen);
     std::fflush(stdout);
     CloseStore();

@@ -647,13 +647,22 @@ BOOL DeleteMetaFile(HMETAFILE mf);
 // Renders a recorded picture of the given logical size into SVG text or PNG
 // bytes; widthMm/heightMm give the physical size written into the SVG.
 std::string MetaFileToSvg(HMETAFILE mf, int width, int height, double widthMm, double heightMm);
-std::vector<BYTE> MetaFileToPng(HMETAFILE mf, int width, int height, double scale);
 // The picture as a file of its own, on a page of width x height points:
 // SVG (text kept as text), PDF (fonts embedded) or PNG at dpi dots per inch,
 // anti-aliased, a one-unit line one point wide, white or transparent
 // behind. Empty when it could not be made.
 enum PictureKind { PictureSvg, PicturePdf, PicturePng };
 std::vector<BYTE> MetaFileToPicture(HMETAFILE mf, int width, int height, PictureKind kind, int dpi, BOOL transparent);
+// The dots per inch, dpi or fewer, at which a PNG of width x height points
+// stays within maxPixels pixels and 32767 a side.
+int PictureDpiWithin(int width, int height, int dpi, double maxPixels);
+constexpr double MaxPicturePixels = 64e6;      // an exported PNG
+// The clipboard's picture is one unit a point (its extents say so) and its
+// PNG has ClipboardPngDpi dots per inch, fewer when it would have more than
+// MaxClipboardPixels: programs that paste refuse larger images (Qt's reader
+// stops at 128 MB).
+constexpr int ClipboardPngDpi = 300;
+constexpr double MaxClipboardPixels = 16e6;
 
 struct METAFILEPICT {
     int mm;                                // mapping mode, MM_ANISOTROPIC

@@ -1,9 +1,11 @@
-// picture.cpp — "Export Picture...": SVG, PDF and PNG files of the drawing.
+// picture.cpp — "Export Picture...": SVG, PDF and PNG files of the drawing,
+// and "To ClipBoard", the same picture on the clipboard.
 //
-// The picture is the clipboard's recording, made with the screen's
-// painters, and rendered by the platform into the file's format; the box is
-// the EPS document's (labels, fill-bond outlines and the margin round each
-// structure), so every output of the drawing is cropped alike.
+// The picture is recorded with the screen's painters and rendered by the
+// platform into the file's format (or the clipboard's SVG and PNG); the box
+// is the EPS document's (labels, fill-bond outlines and the margin round each
+// structure), so every output of the drawing is cropped alike, one unit a
+// point.
 #include "postscript/postscript.h"
 
 #include "base/base.h"
@@ -45,16 +47,12 @@ static int CantOpen(const char* name)
 }
 
 // The dots per inch a PNG of width x height points gets: wanted, or as
-// many as keep the image within MaxPngPixels and MaxPngSide (said then),
-// so that a large drawing still gives a picture rather than a gigabyte.
+// many as keep the image within the platform's bounds (said then), so that
+// a large drawing still gives a picture rather than a gigabyte.
 static int PngDpi(int wanted, int width, int height)
 {
-    constexpr double MaxPngPixels = 64e6, MaxPngSide = 32767;
-    double scale = wanted / 72.0;
-    double fit = std::min({1.0, std::sqrt(MaxPngPixels / (double(width) * height)) / scale,
-                           MaxPngSide / (std::max(width, height) * scale)});
-    if (fit >= 1.0) return wanted;
-    int dpi = std::max(1, int(wanted * fit));
+    int dpi = PictureDpiWithin(width, height, wanted, MaxPicturePixels);
+    if (dpi == wanted) return dpi;
     char text[120];
     std::snprintf(text, sizeof text, "The picture is too large for %d dots per inch: it is written at %d.",
                   wanted, dpi);
@@ -62,26 +60,51 @@ static int PngDpi(int wanted, int width, int height)
     return dpi;
 }
 
+namespace {
+
+// The box a picture shows, in drawing units, and its size in points.
+struct PictureBox {
+    int x0, y0, x1, y1;
+    int width, height;
+};
+
+// The EPS document's box widened by the margin on every side; false when
+// nothing is drawn.
+bool BoxOfPicture(int margin, PictureBox* b)
+{
+    if (!CountStrucs()) return false;
+    EpsScreenExtent(&b->x0, &b->y0, &b->x1, &b->y1);
+    if (b->x0 == 0 && b->y0 == 0 && b->x1 == 0 && b->y1 == 0) return false;
+    int mx = nint(margin * double(X2Y)), my = margin;
+    b->x0 -= mx;
+    b->x1 += mx;
+    b->y0 -= my;
+    b->y1 += my;
+    b->width = std::max(1, nint((b->x1 - b->x0) / double(X2Y)));
+    b->height = std::max(1, b->y1 - b->y0);
+    return true;
+}
+
+HMETAFILE Record(const PictureBox& b)
+{
+    HDC wdc = GetDC(hWndMain);
+    HMETAFILE mf = RecordPicture(wdc, b.x0, b.y0, b.x1, b.y1);
+    ReleaseDC(hWndMain, wdc);
+    return mf;
+}
+
+}  // namespace
+
 int WritePicture(const char* name, PictureKind kind, const PictureSettings& s)
 {
-    int x0, y0, x1, y1;
-    if (CountStrucs()) EpsScreenExtent(&x0, &y0, &x1, &y1);
-    if (!CountStrucs() || (x0 == 0 && y0 == 0 && x1 == 0 && y1 == 0)) {
+    PictureBox box;
+    if (!BoxOfPicture(s.margin, &box)) {
         ShowNoStruc();
         return 0;
     }
-    int mx = nint(s.margin * double(X2Y)), my = s.margin;
-    x0 -= mx;
-    x1 += mx;
-    y0 -= my;
-    y1 += my;
-    int width = std::max(1, nint((x1 - x0) / double(X2Y))), height = std::max(1, y1 - y0);
-
-    int dpi = kind == PicturePng ? PngDpi(s.dpi, width, height) : s.dpi;
-    HDC wdc = GetDC(hWndMain);
-    HMETAFILE mf = RecordPicture(wdc, x0, y0, x1, y1);
-    ReleaseDC(hWndMain, wdc);
-    std::vector<BYTE> bytes = MetaFileToPicture(mf, width, height, kind, dpi, s.transparent);
+    int dpi = kind == PicturePng ? PngDpi(s.dpi, box.width, box.height) : s.dpi;
+    HMETAFILE mf = Record(box);
+    std::vector<BYTE> bytes = MetaFileToPicture(mf, box.width, box.height, kind, dpi, s.transparent);
     DeleteMetaFile(mf);
     if (bytes.empty()) return CantOpen(name);
 
@@ -92,6 +115,50 @@ int WritePicture(const char* name, PictureKind kind, const PictureSettings& s)
         return CantOpen(name);
     }
     return 1;
+}
+
+// ---------------------------------------------------------------- the clipboard
+
+static char ClipNote[96];   // what the last copy has to say beyond "copied"
+
+const char* ClipboardNote() { return ClipNote; }
+
+int CopyToClipboard()
+{
+    ClipNote[0] = 0;
+    if (!OpenClipboard(hWndMain)) {
+        MessageBox(hWndMain, "ClibBoard busy!", "Oh Dear", MB_OK);
+        return 0;
+    }
+    EmptyClipboard();
+    // An empty drawing gives an empty picture.
+    PictureBox box{};
+    bool drawn = BoxOfPicture(PictureMargin, &box);
+    if (!drawn) box.width = box.height = 0;
+    HMETAFILE mf = Record(box);
+    HGLOBAL block = GlobalAlloc(GHND, sizeof(METAFILEPICT));
+    METAFILEPICT* pict = block ? static_cast<METAFILEPICT*>(GlobalLock(block)) : nullptr;
+    if (pict) {
+        // One unit a point, as Export Picture has it.
+        pict->mm = MM_ANISOTROPIC;
+        pict->xExt = nint(box.width * 2540.0 / 72);
+        pict->yExt = nint(box.height * 2540.0 / 72);
+        pict->hMF = mf;
+        GlobalUnlock(block);
+    }
+    int copied = pict && SetClipboardData(CF_METAFILEPICT, block);
+    if (!copied) {
+        // Nothing was handed over: the picture is ours to free.
+        if (block) GlobalFree(block);
+        DeleteMetaFile(mf);
+    } else if (drawn) {
+        int dpi = PictureDpiWithin(box.width, box.height, ClipboardPngDpi, MaxClipboardPixels);
+        if (dpi < ClipboardPngDpi)
+            std::snprintf(ClipNote, sizeof ClipNote, ", its PNG at %d dots per inch (too large for %d)", dpi,
+                          ClipboardPngDpi);
+    }
+    CloseClipboard();
+    return copied;
 }
 
 // ---------------------------------------------------------------- the dialog

@@ -129,6 +129,14 @@ PictureSettings CurrentPictureSettings();
 inline int WritePicture(const char* name, win::PictureKind kind) {
     return WritePicture(name, kind, CurrentPictureSettings());
 }
+// "To ClipBoard": the picture WritePicture writes (the same box and size)
+// as a metafile picture on the clipboard; an empty drawing gives one of
+// extent 0 by 0. 1 when handed over; 0 when the clipboard is in use
+// ("ClibBoard busy!", caption "Oh Dear"), nothing changed then.
+int CopyToClipboard();
+// What the last copy adds to "Copied to the clipboard": "" or that its PNG
+// has fewer dots per inch than ClipboardPngDpi, the picture being too large.
+const char* ClipboardNote();
 // The File menu command: dialog 410 "Export Picture" (name, type, PNG dots
 // per inch, transparency), the overwrite question, then WritePicture. 1 when
 // written.

@@ -1,11 +1,11 @@
-// clipboard.cpp — "To ClipBoard": the whole drawing as a metafile picture.
+// clipboard.cpp — the drawing recorded as a metafile picture, for the
+// clipboard and the exported pictures.
 //
 // The picture is recorded with the screen's bond painters; its text is set
 // by twins of the label painters that draw on the metafile but measure on
 // the window's context with the same fonts, since a metafile cannot measure
-// text. The picture's window starts at the drawing's top-left corner, so a
-// drawing far from the page origin still fills the picture; it reaches out
-// to the outlines of the fill bonds.
+// text. The picture's window is the box it is given, so a drawing far from
+// the page origin still fills the picture.
 #include "render/output.h"
 
 #include "base/base.h"
@@ -73,25 +73,6 @@ int MetaLabelWidth(HDC wdc, const char* text)
     return w - CFont->cw;
 }
 
-// The extent of the drawing's points leaves out how far fill bonds reach
-// past their atoms; the picture would cut their outlines off.
-void TakeInOutlines(int& x0, int& y0, int& x1, int& y1)
-{
-    for (int i = 0; i < MaxStrucs; i++) {
-        const Struc* s = &StrucTab[i];
-        if (!s->busy) continue;
-        for (const Bond* b = s->blist; b; b = b->blink) {
-            int l, t, r, bt;
-            if (!OutlineExtent(s, b, &l, &t, &r, &bt)) continue;
-            // One more unit on the far sides for the outline's pen.
-            x0 = std::min(x0, l);
-            y0 = std::min(y0, t);
-            x1 = std::max(x1, r + 1);
-            y1 = std::max(y1, bt + 1);
-        }
-    }
-}
-
 }  // namespace
 
 void MetaLabel(HDC wdc, HDC mdc, int x, int y, const char* text) { MetaMarkup(wdc, mdc, x, y, text, true); }
@@ -146,34 +127,4 @@ HMETAFILE RecordPicture(HDC wdc, int x0, int y0, int x1, int y1)
     CFont = nullptr;
     OutputMode = 0;
     return CloseMetaFile(mdc);
-}
-
-void CopyToClipboard()
-{
-    if (!OpenClipboard(hWndMain)) {
-        MessageBox(hWndMain, "ClibBoard busy!", "Oh Dear", MB_OK);
-        return;
-    }
-    EmptyClipboard();
-    HDC wdc = GetDC(hWndMain);
-    int x0, y0, x1, y1;
-    CalcBB(x0, y0, x1, y1);
-    TakeInOutlines(x0, y0, x1, y1);
-    HMETAFILE mf = RecordPicture(wdc, x0, y0, x1, y1);
-    HGLOBAL block = GlobalAlloc(GHND, sizeof(METAFILEPICT));
-    METAFILEPICT* pict = block ? static_cast<METAFILEPICT*>(GlobalLock(block)) : nullptr;
-    if (pict) {
-        pict->mm = MM_ANISOTROPIC;
-        pict->xExt = nint((x1 - x0) * double(GetDeviceCaps(wdc, HORZSIZE)) * 100.0 / GetDeviceCaps(wdc, HORZRES));
-        pict->yExt = nint((y1 - y0) * double(GetDeviceCaps(wdc, VERTSIZE)) * 100.0 / GetDeviceCaps(wdc, VERTRES));
-        pict->hMF = mf;
-        GlobalUnlock(block);
-    }
-    if (!pict || !SetClipboardData(CF_METAFILEPICT, block)) {
-        // Nothing was handed over: the picture is ours to free.
-        if (block) GlobalFree(block);
-        DeleteMetaFile(mf);
-    }
-    CloseClipboard();
-    ReleaseDC(hWndMain, wdc);
 }

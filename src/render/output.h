@@ -31,9 +31,6 @@ int PrintPoints(win::HDC dc);
 int BusyCheck(int mode);
 
 // ---------------------------------------------------------------- clipboard
-// "To ClipBoard": the drawing as a metafile picture sized in hundredths of
-// a millimetre from the screen ("ClibBoard busy!" when it is in use).
-void CopyToClipboard();
 // The drawing recorded as the clipboard has it, its window the box x0, y0 to
 // x1, y1 (drawing units); text measured on wdc. Null when no metafile can be
 // made. The clipboard and the exported pictures (SVG, PDF, PNG) are both

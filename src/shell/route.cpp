@@ -9,6 +9,7 @@
 #include "base/modes.h"
 #include "base/state.h"
 #include "edit/edit.h"
+#include "postscript/postscript.h"
 #include "render/output.h"
 #include "render/render.h"
 #include "store/store.h"

@@ -12,6 +12,7 @@
 #include "base/ids.h"
 #include "base/state.h"
 #include "files/dialogs.h"
+#include "postscript/postscript.h"
 #include "store/store.h"
 #include "vector/plot.h"
 
@@ -74,7 +75,7 @@ void ReportOutput(OutputKind kind, int (*run)()) {
         GetCommDevice(port, device, int(sizeof device));
         std::snprintf(text, sizeof text, "Plotter: %s (%s)", port, device);
     } else if (kind == OutputClipboard && done && !complained) {
-        std::snprintf(text, sizeof text, "Copied to the clipboard");
+        std::snprintf(text, sizeof text, "Copied to the clipboard%s", ClipboardNote());
     } else if (complained) {
         std::snprintf(text, sizeof text, "%s: %s", kind == OutputPrinter ? "Not printed" : "Not written",
                       LastMessageBoxText());

@@ -315,7 +315,7 @@ static void CmdMakeEpsFn(HWND, int, int, LPARAM) {
     ReportOutput(OutputFile, [] { return DoEPS(0); });
 }
 static void CmdToClipboardFn(HWND, int, int, LPARAM) {
-    ReportOutput(OutputClipboard, [] { CopyToClipboard(); return 1; });
+    ReportOutput(OutputClipboard, CopyToClipboard);
 }
 static void CmdMakePltFn(HWND, int, int, LPARAM) {
     ReportOutput(OutputPlotter, [] { DoPlot(); return 1; });

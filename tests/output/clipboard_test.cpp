@@ -1,5 +1,6 @@
-// The clipboard picture: its physical size from the drawing's extent, its
-// content as the screen paints it, text laid out with the screen's fonts.
+// The clipboard picture: Export Picture's box and size (one unit a point),
+// its content as the screen paints it, text laid out with the screen's
+// fonts, and a PNG that stays within bounds for a huge drawing.
 #include "output_fixture.h"
 
 #include "platform/services/services_test.h"
@@ -19,16 +20,23 @@ std::pair<double, double> SvgSize(const std::string& svg)
     return {std::stod(m[1]), std::stod(m[2])};
 }
 
-TEST_F(Output, PictureHasTheDrawingsExtentInMillimetres)
+// The same drawing gave 187 mm on the clipboard and 167 mm exported.
+TEST_F(Output, PictureHasTheExportedPicturesSize)
 {
     MakeDrawing();
-    int x0, y0, x1, y1;
-    CalcBB(x0, y0, x1, y1);
-    CopyToClipboard();
-    auto [w, h_] = SvgSize(test::ClipboardSvg());
-    // 1280 pixels are 330 mm on the harness's screen, 1024 are 264 mm.
-    EXPECT_NEAR(w, nint((x1 - x0) * 330.0 * 100 / 1280) / 100.0, 1e-6);
-    EXPECT_NEAR(h_, nint((y1 - y0) * 264.0 * 100 / 1024) / 100.0, 1e-6);
+    Make({{100, 400}, {200, 400}}, {{0, 1, BondOrbital, Thick1, 2}});
+    for (int margin : {0, 12}) {
+        PictureMargin = margin;
+        ASSERT_EQ(WritePicture(h->Path("P.svg").c_str(), PictureSvg), 1);
+        std::smatch m;
+        std::string exported = harness::ReadFile(h->Path("P.svg"));
+        ASSERT_TRUE(std::regex_search(exported, m, std::regex(R"(<svg width="([0-9]+)pt" height="([0-9]+)pt")")));
+        EXPECT_EQ(CopyToClipboard(), 1);
+        auto [w, h_] = SvgSize(test::ClipboardSvg());
+        EXPECT_NEAR(w, std::stod(m[1]) * 25.4 / 72, 0.006) << margin;
+        EXPECT_NEAR(h_, std::stod(m[2]) * 25.4 / 72, 0.006) << margin;
+    }
+    PictureMargin = 0;
     EXPECT_EQ(OutputMode, 0);
 }
 
@@ -37,14 +45,14 @@ TEST_F(Output, PictureShowsWhatTheScreenShows)
     MakeDrawing();
     QImage screen = Screen();
     int x0, y0, x1, y1;
-    CalcBB(x0, y0, x1, y1);
+    EpsScreenExtent(&x0, &y0, &x1, &y1);
     CopyToClipboard();
     std::vector<BYTE> png = test::ClipboardPng();
     QImage pict;
     ASSERT_TRUE(pict.loadFromData(png.data(), int(png.size()), "PNG"));
-    // Two picture pixels per window pixel, from the drawing's corner.
+    // ClipboardPngDpi, from the box's corner.
     double scale = double(pict.width()) / (x1 - x0);
-    EXPECT_NEAR(scale, 2.0, 0.05);
+    EXPECT_NEAR(scale, ClipboardPngDpi / 72.0, 0.01);
     for (POINT p : {POINT{100, 100}, POINT{150, 100}, POINT{225, 140}, POINT{340, 100}}) {
         EXPECT_TRUE(DarkNear(screen, p.x, p.y, 1));
         EXPECT_TRUE(DarkNear(pict, (p.x - x0) * scale, (p.y - y0) * scale, 2)) << p.x << ", " << p.y;
@@ -63,6 +71,8 @@ TEST_F(Output, PictureShowsWhatTheScreenShows)
     Shell("rsvg-convert -b white -o '" + pngFile + "' '" + svgFile + "'");
     QImage drawn(QString::fromStdString(pngFile));
     ASSERT_FALSE(drawn.isNull());
+    // One unit a point, at rsvg-convert's 96 dpi.
+    EXPECT_NEAR(drawn.width(), (x1 - x0) * 96 / 72.0, 1);
     double sx = double(drawn.width()) / (x1 - x0), sy = double(drawn.height()) / (y1 - y0);
     for (POINT p : {POINT{100, 100}, POINT{150, 100}, POINT{225, 140}, POINT{340, 100}})
         EXPECT_TRUE(DarkNear(drawn, (p.x - x0) * sx, (p.y - y0) * sy, 2)) << p.x << ", " << p.y;
@@ -102,7 +112,7 @@ TEST_F(Output, DrawingFarFromTheOriginFillsItsPicture)
 {
     Make({{600, 500}, {700, 500}}, {{0, 1}});
     int x0, y0, x1, y1;
-    CalcBB(x0, y0, x1, y1);
+    EpsScreenExtent(&x0, &y0, &x1, &y1);
     CopyToClipboard();
     std::vector<BYTE> png = test::ClipboardPng();
     QImage pict;
@@ -112,31 +122,52 @@ TEST_F(Output, DrawingFarFromTheOriginFillsItsPicture)
 }
 
 // An orbital's lobe reaches 0.38 bond lengths past its second atom, more
-// than the extent's margin: the picture takes it in.
+// than the extent's margin: the picture takes it in, filled.
 TEST_F(Output, PictureHoldsTheOutlinesOfFillBonds)
 {
     Make({{100, 100}, {200, 100}}, {{0, 1, BondOrbital, Thick1, 2}});
     int x0, y0, x1, y1;
-    CalcBB(x0, y0, x1, y1);
-    ASSERT_EQ(x1, 210);
+    EpsScreenExtent(&x0, &y0, &x1, &y1);
+    ASSERT_GE(x1, 238);
     CopyToClipboard();
     std::vector<BYTE> png = test::ClipboardPng();
     QImage pict;
     ASSERT_TRUE(pict.loadFromData(png.data(), int(png.size()), "PNG"));
-    // Two picture pixels per unit from the extent's left and the lobe's
-    // top (100 - 38.23, rounded down); the lobe is black out to x = 238.
-    double scale = 2.0;
-    int top = 61;
-    EXPECT_NEAR(pict.width(), (240 - x0) * scale, 2);
-    EXPECT_NEAR(pict.height(), (140 - top) * scale, 2);
-    for (double x : {215.0, 230.0, 236.0}) EXPECT_TRUE(DarkNear(pict, (x - x0) * scale, (100 - top) * scale, 1)) << x;
-    EXPECT_TRUE(DarkNear(pict, (200 - x0) * scale, (100 - 36 - top) * scale, 2)) << "top of the lobe";
+    double scale = ClipboardPngDpi / 72.0;
+    EXPECT_NEAR(pict.width(), (x1 - x0) * scale, 1);
+    for (double x : {215.0, 230.0, 236.0}) EXPECT_TRUE(DarkNear(pict, (x - x0) * scale, (100 - y0) * scale, 1)) << x;
+    EXPECT_TRUE(DarkNear(pict, (200 - x0) * scale, (100 - 36 - y0) * scale, 2)) << "top of the lobe";
 }
 
 TEST_F(Output, EmptyDrawingGivesAnEmptyPicture)
 {
     CopyToClipboard();
     EXPECT_EQ(SvgSize(test::ClipboardSvg()), std::make_pair(0.0, 0.0));
+}
+
+// One bond 10,000 units across took 16 s and 1.6 GB: the PNG keeps within
+// the export's bounds, and the status line says it has fewer dots.
+TEST_F(Output, HugeDrawingGivesABoundedPng)
+{
+    Make({{100, 100}, {10100, 10100}}, {{0, 1}});
+    EXPECT_EQ(CopyToClipboard(), 1);
+    std::vector<BYTE> png = test::ClipboardPng();
+    QImage pict;
+    ASSERT_TRUE(pict.loadFromData(png.data(), int(png.size()), "PNG"));
+    EXPECT_LE(double(pict.width()) * pict.height(), MaxClipboardPixels);
+    EXPECT_GT(double(pict.width()) * pict.height(), 0.9 * MaxClipboardPixels);
+    int dpi = int(std::lround(pict.dotsPerMeterX() * 0.0254));
+    EXPECT_LT(dpi, ClipboardPngDpi);
+    EXPECT_EQ(std::string(ClipboardNote()), ", its PNG at " + std::to_string(dpi) + " dots per inch (too large for " +
+                                                std::to_string(ClipboardPngDpi) + ")");
+    // The SVG keeps the full size.
+    auto [w, h_] = SvgSize(test::ClipboardSvg());
+    EXPECT_GT(w, 10000 * 25.4 / 72);
+    // A drawing of a usual size says nothing more.
+    ResetStore();
+    MakeDrawing();
+    EXPECT_EQ(CopyToClipboard(), 1);
+    EXPECT_STREQ(ClipboardNote(), "");
 }
 
 TEST_F(Output, BusyClipboardIsReportedAndLeftAlone)

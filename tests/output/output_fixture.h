@@ -4,6 +4,7 @@
 
 #include "gallery.h"
 #include "harness/util.h"
+#include "postscript/postscript.h"
 #include "render/output.h"
 
 #include <QImage>

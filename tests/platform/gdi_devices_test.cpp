@@ -256,7 +256,7 @@ TEST(GdiMetaFile, SvgParsesWithItsPhysicalSize) {
 TEST(GdiMetaFile, PngHasTheScaledSizeAndTheDrawing) {
     EnsureApp();
     HMETAFILE mf = RecordScene();
-    std::vector<BYTE> bytes = MetaFileToPng(mf, 80, 60, 2.0);
+    std::vector<BYTE> bytes = MetaFileToPicture(mf, 80, 60, PicturePng, 144, FALSE);
     QImage png = QImage::fromData(bytes.data(), int(bytes.size()), "PNG").convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(png.size(), QSize(160, 120));
     // The gray ellipse around (25, 35) logical.
@@ -269,7 +269,7 @@ TEST(GdiMetaFile, EmptyPictureStillExports) {
     EnsureApp();
     HMETAFILE mf = CloseMetaFile(CreateMetaFile(nullptr));
     EXPECT_FALSE(MetaFileToSvg(mf, 0, 0, 0, 0).empty());
-    EXPECT_FALSE(MetaFileToPng(mf, 0, 0, 1.0).empty());
+    EXPECT_TRUE(MetaFileToPicture(mf, 0, 0, PicturePng, 72, FALSE).empty());
     EXPECT_EQ(CreateMetaFile("PICTURE.WMF"), nullptr);
     DeleteMetaFile(mf);
 }

@@ -54,7 +54,8 @@ std::string PasteText() {
     return text;
 }
 
-// A 200 x 100 picture: a black frame inset by 10 and a diagonal.
+// A 200 x 100 picture of one unit a point: a black frame inset by 10 and a
+// diagonal.
 struct Picture {
     int width = 200, height = 100;
     HGLOBAL block = nullptr;
@@ -69,10 +70,9 @@ Picture MakePicture() {
     Rectangle(mdc, 10, 10, p.width - 10, p.height - 10);
     MoveTo(mdc, 10, 10);
     LineTo(mdc, p.width - 10, p.height - 10);
-    ScreenCaps caps = GetScreenCaps();
     p.mfp.mm = MM_ANISOTROPIC;
-    p.mfp.xExt = int(std::lround(p.width * caps.horzSizeMm * 100.0 / caps.horzRes));
-    p.mfp.yExt = int(std::lround(p.height * caps.vertSizeMm * 100.0 / caps.vertRes));
+    p.mfp.xExt = int(std::lround(p.width * 2540.0 / 72));
+    p.mfp.yExt = int(std::lround(p.height * 2540.0 / 72));
     p.mfp.hMF = CloseMetaFile(mdc);
     p.block = GlobalAlloc(GHND, sizeof(METAFILEPICT));
     std::memcpy(GlobalLock(p.block), &p.mfp, sizeof p.mfp);
@@ -143,16 +143,18 @@ TEST_F(ServicesClipboard, PictureGoesOutAsSvgAndPng) {
     EXPECT_EQ(GetClipboardData(CF_METAFILEPICT), p.block);
     CloseClipboard();
 
-    // The PNG: twice the picture's pixels, the frame where it was drawn.
+    // The PNG: ClipboardPngDpi, said in the file, the frame where it was drawn.
     std::vector<BYTE> png = test::ClipboardPng();
     QImage img = QImage::fromData(png.data(), int(png.size()), "PNG");
     ASSERT_FALSE(img.isNull());
-    EXPECT_EQ(img.width(), 2 * p.width);
-    EXPECT_EQ(img.height(), 2 * p.height);
-    EXPECT_TRUE(Dark(img, 20, 100));     // left edge of the frame
-    EXPECT_FALSE(Dark(img, 14, 100));
-    EXPECT_TRUE(Dark(img, 200, 100));    // middle of the diagonal
-    EXPECT_FALSE(Dark(img, 200, 40));
+    double k = ClipboardPngDpi / 72.0;
+    EXPECT_EQ(img.width(), std::lround(k * p.width));
+    EXPECT_EQ(img.height(), std::lround(k * p.height));
+    EXPECT_EQ(img.dotsPerMeterX(), std::lround(ClipboardPngDpi / 0.0254));
+    EXPECT_TRUE(Dark(img, int(10 * k), int(50 * k)));     // left edge of the frame
+    EXPECT_FALSE(Dark(img, int(5 * k), int(50 * k)));
+    EXPECT_TRUE(Dark(img, int(100 * k), int(50 * k)));    // middle of the diagonal
+    EXPECT_FALSE(Dark(img, int(100 * k), int(20 * k)));
 
     // The SVG, read by librsvg: its physical size is the picture's extent.
     std::string svg = test::ClipboardSvg();
@@ -194,7 +196,7 @@ TEST_F(ServicesClipboard, QtFrontEndUsesTheSystemClipboard) {
     ASSERT_NE(mime, nullptr);
     EXPECT_TRUE(mime->data("image/svg+xml").startsWith("<?xml"));
     QImage img = QImage::fromData(mime->data("image/png"), "PNG");
-    EXPECT_EQ(img.width(), 2 * p.width);
+    EXPECT_EQ(img.width(), std::lround(ClipboardPngDpi / 72.0 * p.width));
     EXPECT_FALSE(mime->hasText());
 
     ASSERT_TRUE(OpenClipboard(Korv));

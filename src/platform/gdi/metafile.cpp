@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -274,9 +275,13 @@ std::string MetaFileToSvg(HMETAFILE mf, int width, int height, double widthMm, d
         .toStdString();
 }
 
-std::vector<BYTE> MetaFileToPng(HMETAFILE mf, int width, int height, double scale) {
-    if (!mf || !(scale > 0)) return {};
-    return PngOf(ImageOf(mf, std::max(1, width), std::max(1, height), scale, 1.0, false));
+int PictureDpiWithin(int width, int height, int dpi, double maxPixels) {
+    constexpr double MaxSide = 32767;
+    if (width < 1 || height < 1 || dpi < 1) return std::max(1, dpi);
+    double scale = dpi / 72.0;
+    double fit = std::min({1.0, std::sqrt(maxPixels / (double(width) * height)) / scale,
+                           MaxSide / (std::max(width, height) * scale)});
+    return fit >= 1.0 ? dpi : std::max(1, int(dpi * fit));
 }
 
 std::vector<BYTE> MetaFileToPicture(HMETAFILE mf, int width, int height, PictureKind kind, int dpi, BOOL transparent) {

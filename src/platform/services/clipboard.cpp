@@ -21,15 +21,13 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace win {
 
 namespace {
-
-// PNG pixels per window pixel, so that a pasted picture stays sharp.
-constexpr double PngScale = 2.0;
 
 FrontEnd frontEnd = FrontEnd::Headless;
 bool isOpen = false;
@@ -98,12 +96,9 @@ void Publish() {
     clip->setMimeData(mime);
 }
 
-// Window pixels of a physical size in 0.01 mm on this screen: the inverse
-// of how the program sized the picture.
-int ScreenPixels(int hundredthsMm, int res, int sizeMm) {
-    if (sizeMm <= 0) return 0;
-    return int(std::lround(double(hundredthsMm) * res / (sizeMm * 100.0)));
-}
+// Points of a physical size in 0.01 mm: the program draws its picture one
+// unit a point.
+int Points(int hundredthsMm) { return int(std::lround(hundredthsMm * 72.0 / 2540)); }
 
 BOOL SetPicture(HGLOBAL data) {
     if (GlobalSize(data) < sizeof(METAFILEPICT)) return FALSE;
@@ -113,13 +108,12 @@ BOOL SetPicture(HGLOBAL data) {
     std::memcpy(&mfp, p, sizeof mfp);
     GlobalUnlock(data);
     if (!mfp.hMF || mfp.xExt < 0 || mfp.yExt < 0) return FALSE;
-    ScreenCaps caps = GetScreenCaps();
-    int width = ScreenPixels(mfp.xExt, caps.horzRes, caps.horzSizeMm);
-    int height = ScreenPixels(mfp.yExt, caps.vertRes, caps.vertSizeMm);
+    int width = Points(mfp.xExt), height = Points(mfp.yExt);
     if (contents.picture != data) FreePicture();
     contents.picture = data;
     contents.svg = MetaFileToSvg(mfp.hMF, width, height, mfp.xExt / 100.0, mfp.yExt / 100.0);
-    contents.png = MetaFileToPng(mfp.hMF, width, height, PngScale);
+    contents.png = MetaFileToPicture(mfp.hMF, std::max(1, width), std::max(1, height), PicturePng,
+                                     PictureDpiWithin(width, height, ClipboardPngDpi, MaxClipboardPixels), FALSE);
     Publish();
     return TRUE;
 }
