@@ -146,15 +146,24 @@ struct Window {
 
 struct Cursor {
     std::string name;                     // resource name, or "IDC_ARROW" etc.
-    QImage image;                         // 32 x 32 (null for system cursors)
+    QString path;                         // its picture file until read (CursorImage)
+    QImage image;                         // 32 x 32 once read (null for system cursors)
     QPoint hotSpot;
     int system = 0;                       // 0 resource cursor; else 1 arrow, 2 cross, 3 wait
 };
 
 struct Icon {
     std::string name;
-    QImage image;                         // 32 x 32 logical pixels (device-pixel ratio set)
+    QString path;                         // its picture file until read (IconImage)
+    QImage image;                         // 32 x 32 logical pixels (device-pixel ratio set) once read
 };
+
+// The picture of an icon or a cursor. A resource picture is read from its
+// file at its first use, not at start-up (most are never shown); a file
+// that is not a readable 32 x 32 picture is reported then, and gives a null
+// image.
+const QImage& IconImage(HICON icon);
+const QImage& CursorImage(HCURSOR cursor);
 
 // Live windows in creation order (parents before their children).
 const std::vector<HWND>& AllWindows();

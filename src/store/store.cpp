@@ -15,7 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <new>
+#include <type_traits>
 #include <vector>
 
 using namespace win;
@@ -39,6 +39,9 @@ constexpr std::int16_t MarkBit = std::int16_t(0x8000);
 // ---------------------------------------------------------------- start and reset
 
 // Allocates and locks one zero-filled pool block of count records of T.
+// The records are plain (all zero is a record with nothing in it), so the
+// block is used as it comes: a page of a pool the capacity never reaches
+// is never touched, and costs neither start-up time nor memory.
 template <typename T>
 static T* LockPool(HGLOBAL* block, int count, std::int16_t allocFail, std::int16_t lockFail,
                    std::int16_t* status) {
@@ -52,9 +55,8 @@ static T* LockPool(HGLOBAL* block, int count, std::int16_t allocFail, std::int16
         *status = lockFail;
         return nullptr;
     }
-    T* records = static_cast<T*>(p);
-    for (int i = 0; i < count; ++i) new (&records[i]) T{};
-    return records;
+    static_assert(std::is_trivial_v<T>, "pool records are plain");
+    return static_cast<T*>(p);
 }
 
 std::int16_t InitStore() {

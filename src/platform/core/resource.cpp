@@ -352,22 +352,27 @@ void LoadDialogs() {
 }
 
 void LoadPictures() {
-    for (const auto& [name, path] : Folder(root + "/icons")) {
-        QImage img = LoadPicture(path, Rel(path).toStdString());
-        if (!img.isNull()) handles->icons[name] = std::make_unique<Icon>(Icon{QFileInfo(path).completeBaseName().toStdString(), img});
-    }
+    for (const auto& [name, path] : Folder(root + "/icons"))
+        handles->icons[name] = std::make_unique<Icon>(Icon{QFileInfo(path).completeBaseName().toStdString(), path, {}});
     std::map<std::string, QPoint> spots;
     LoadHotSpots(spots);
     for (const auto& [name, path] : Folder(root + "/cursors")) {
         if (path.endsWith(QLatin1String(".txt"))) continue;
-        QImage img = LoadPicture(path, Rel(path).toStdString());
-        if (img.isNull()) continue;
         auto c = std::make_unique<Cursor>();
         c->name = QFileInfo(path).completeBaseName().toStdString();
-        c->image = img;
+        c->path = path;
         c->hotSpot = spots.count(name) ? spots[name] : QPoint(0, 0);
         handles->cursors[name] = std::move(c);
     }
+}
+
+// Reads a resource picture at its first use.
+const QImage& Read(QString& path, QImage& image) {
+    if (!path.isEmpty()) {
+        image = LoadPicture(path, Rel(path).toStdString());
+        path.clear();
+    }
+    return image;
 }
 
 void LoadCustom() {
@@ -389,14 +394,14 @@ void LoadCustom() {
 
 void MakeSystemPictures() {
     const char* names[3] = {"IDC_ARROW", "IDC_CROSS", "IDC_WAIT"};
-    for (int i = 0; i < 3; ++i) systemCursors[i] = Cursor{names[i], QImage(), QPoint(0, 0), i + 1};
+    for (int i = 0; i < 3; ++i) systemCursors[i] = Cursor{names[i], {}, QImage(), QPoint(0, 0), i + 1};
     QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::white);
     QPainter p(&img);
     p.setPen(Qt::black);
     p.drawRect(0, 0, 31, 31);
     p.end();
-    applicationIcon = Icon{"IDI_APPLICATION", img};
+    applicationIcon = Icon{"IDI_APPLICATION", {}, img};
 }
 
 }  // namespace
@@ -490,8 +495,12 @@ HICON LoadIcon(HINSTANCE, const char* name) {
     return it == handles->icons.end() ? nullptr : it->second.get();
 }
 
+const QImage& IconImage(HICON icon) { return Read(icon->path, icon->image); }
+
+const QImage& CursorImage(HCURSOR cursor) { return Read(cursor->path, cursor->image); }
+
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
-    if (!hdc || !icon || icon->image.isNull()) return FALSE;
+    if (!hdc || !icon || IconImage(icon).isNull()) return FALSE;
     return DrawImageDC(hdc, x, y, icon->image);
 }
 

@@ -153,7 +153,7 @@ QWidget* MakeControl(DialogView* view, HWND c, const ControlTemplate& t) {
     }
     case ControlKind::Icon: {
         auto* label = new QLabel;
-        if (HICON icon = LoadIcon(GetInstance(), t.text.c_str()); icon && !icon->image.isNull())
+        if (HICON icon = LoadIcon(GetInstance(), t.text.c_str()); icon && !IconImage(icon).isNull())
             label->setPixmap(QPixmap::fromImage(icon->image));
         return label;
     }

@@ -173,7 +173,7 @@ QCursor ToQCursor(HCURSOR c) {
     auto it = cursorCache.find(key);
     if (it != cursorCache.end()) return it->second;
     double dpr = qApp->devicePixelRatio();
-    QImage image = c->image;
+    QImage image = CursorImage(c);
     int side = Round(32 * userFactor * dpr);
     if (image.width() != side)
         image = image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -207,7 +207,7 @@ void ApplyClassIcon(QtWindow& qw) {
     HICON icon = w && w->cls ? w->cls->icon : nullptr;
     if (!qw.frame || icon == qw.icon) return;
     qw.icon = icon;
-    qw.frame->setWindowIcon(icon && !icon->image.isNull() ? QIcon(QPixmap::fromImage(icon->image)) : QIcon());
+    qw.frame->setWindowIcon(icon && !IconImage(icon).isNull() ? QIcon(QPixmap::fromImage(icon->image)) : QIcon());
     if (qw.systemButton && !qw.frame->windowIcon().isNull()) qw.systemButton->setIcon(qw.frame->windowIcon());
 }
 
