@@ -54,6 +54,9 @@ void SetOpMode(int mode) {
     if (mode == OpMode) return;
     int old = OpMode;
     LeaveOpMode(mode);
+    // A mode chosen in the middle of an Arrange drag or box operation leaves
+    // from that short-lived mode, not from Arrange: its commands go off here.
+    if (mode != ModeArrange) EnableArrangeCommands(0);
     if (IsEditorMode(old)) CheckMenuItem(hMenu, UINT(old), MF_UNCHECKED);
     CheckMenuItem(hMenu, UINT(mode), MF_CHECKED);
     if (IsEditorMode(mode))
