@@ -69,7 +69,8 @@ LibScan ScanLib(const win::BYTE* data, std::size_t size, std::vector<LibEntry>* 
 std::vector<win::BYTE> NewLibBytes();
 // Appends an entry holding structure s, or every structure in use when s is
 // null, at the end mark of lib (an intact library) and writes a new end mark.
-void AppendLibEntry(std::vector<win::BYTE>& lib, const char* name, Struc* s);
+// False, lib unchanged, when a structure cannot be written (FWriteAtoms).
+bool AppendLibEntry(std::vector<win::BYTE>& lib, const char* name, Struc* s);
 // The 32-byte name field of an entry: name cut to 32 bytes, zero-filled (a
 // name of all 32 characters fills it without a terminator).
 void PutLibName(win::BYTE* field, const char* name);

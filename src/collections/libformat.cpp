@@ -68,11 +68,7 @@ void PutLibName(BYTE* field, const char* name) {
     std::memcpy(field, name, n);
 }
 
-void AppendLibEntry(std::vector<BYTE>& lib, const char* name, Struc* s) {
-    std::vector<LibEntry> entries;
-    long start;
-    ScanLib(lib.data(), lib.size(), &entries, &start);
-    lib.resize(std::size_t(start));
+bool AppendLibEntry(std::vector<BYTE>& lib, const char* name, Struc* s) {
     std::vector<BYTE> entry(LibEntryHead, 0);
     PutLibName(entry.data() + 4, name);
     int count = s ? 1 : CountStrucs();
@@ -87,9 +83,15 @@ void AppendLibEntry(std::vector<BYTE>& lib, const char* name, Struc* s) {
         FWriteAtoms(out, t);
         FWriteBonds(out, t);
     }
+    if (out.failed) return false;
     PutLong32(entry.data(), std::uint32_t(entry.size()));
+    std::vector<LibEntry> entries;
+    long start;
+    ScanLib(lib.data(), lib.size(), &entries, &start);
+    lib.resize(std::size_t(start));
     lib.insert(lib.end(), entry.begin(), entry.end());
     lib.insert(lib.end(), {0, 0, 0, 0});
+    return true;
 }
 
 int ReadLibEntry(const BYTE* data, std::size_t size, const LibEntry& e) {

@@ -205,7 +205,12 @@ void PlaceLibObj(int x, int y) {
     if (!s->busy) return;
     if (Atom* last = s->alist) {
         while (last->alink) last = last->alink;
-        SetOrigin(s, nint(x - last->X), nint(y - last->Y));
+        int x0 = nint(x - last->X), y0 = nint(y - last->Y);
+        // Placed there it would leave the page: it stays where it was read.
+        if (OnPage(s, x0 - s->x0, y0 - s->y0))
+            SetOrigin(s, x0, y0);
+        else
+            MessageBeep(0);
     }
     Normalize(s, -1, -1);
     PaintStruc(s, 1);
@@ -217,7 +222,7 @@ void PlaceLibObj(int x, int y) {
 int SaveLibEntry(const char* name, Struc* s) {
     LibFile lib;
     if (!LoadLib("r+b", &lib, true)) return 0;
-    AppendLibEntry(lib.bytes, name, s);
+    if (!AppendLibEntry(lib.bytes, name, s)) return 0;
     return WriteLib(lib.bytes) ? 1 : 0;
 }
 

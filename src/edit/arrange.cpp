@@ -255,6 +255,12 @@ static void DragMouse(HDC dc, UINT msg, POINT p) {
         LPtoDP(dc, &c, 1);
         SendMessage(hWndMain, WM_DRAGRELEASED, WPARAM(MAKELPARAM(c.x, c.y)), reinterpret_cast<LPARAM>(t));
         if (!InUse(t)) return;
+        if (!OnPage(t, DragRect.left - t->x0, DragRect.top - t->y0)) {
+            // It would leave the page: it stays where it was.
+            MessageBeep(0);
+            NeedRedraw = 1;
+            return;
+        }
         PlaceStruc(t, DragRect.left, DragRect.top, DragRect.right, DragRect.bottom);
         CalcExtent();
         NeedRedraw = 1;

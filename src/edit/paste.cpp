@@ -59,17 +59,24 @@ void Paste(const char* text, const char* end) {
     Atom* a = s->alist;
     float y = 0;
     char line[LineBufSize];
+    constexpr int Top = 10;            // the pasted text's origin
     while (text < end) {
         text = CopyLine(text, end, tab, line);
         SetKind(a, PtText);
         SetPayload(a, line);
         MovePoint(a, 0, y);
         y += float(step);
+        if (text < end && Top + y > 32767) {
+            // The lines below would be off the page, where they could not
+            // be saved.
+            ShowMessage("The text is longer than the page: only the lines that fit are pasted.", "Paste Text");
+            break;
+        }
         Atom* next = NewAtomAfter(a, 0, 0);
         if (!next) break;
         a = next;
     }
-    SetOrigin(s, 10, 10);
+    SetOrigin(s, Top, Top);
     SetZoom(s, 1);
     Normalize(s, -1, -1);
     CalcExtent();

@@ -232,19 +232,33 @@ void FWriteStruc(KFile& f, Struc* s) {
     WriteFloat(f, s->Z);
 }
 
-void FWriteAtoms(KFile& f, Struc* s) {
-    std::int16_t i = 0;
-    for (Atom* a = s->alist; a; a = a->alink) a->info = i++;
-    for (Atom* a = s->alist; a; a = a->alink) {
-        WriteFloat(f, a->X / X2Y);
-        WriteFloat(f, a->Y);
-        WriteByte(f, a->PtType);
+// A structure the reader would refuse is not written: the file fails as a
+// short write does, so the save that began it keeps the old file.
+static bool Writable(KFile& f, Struc* s) {
+    for (Atom* a = s->alist; a; a = a->alink)
         if (!ValidPtType(a->PtType)) {
             char text[32];
             std::snprintf(text, sizeof text, "%X PtType Unrec", a->PtType);
             ShowMessage(text, "FWriteAtoms()");
-            continue;
+            f.failed = true;
+            return false;
         }
+    if (!Placeable(s)) {
+        ShowMessage("A point lies off the page", "FWriteAtoms()");
+        f.failed = true;
+        return false;
+    }
+    return true;
+}
+
+void FWriteAtoms(KFile& f, Struc* s) {
+    std::int16_t i = 0;
+    for (Atom* a = s->alist; a; a = a->alink) a->info = i++;
+    if (!Writable(f, s)) return;
+    for (Atom* a = s->alist; a; a = a->alink) {
+        WriteFloat(f, a->X / X2Y);
+        WriteFloat(f, a->Y);
+        WriteByte(f, a->PtType);
         char data[PayloadBufSize] = {};
         GetPayload(a, data);
         if (IsLabelKind(a->PtType))

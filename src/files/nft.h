@@ -35,5 +35,7 @@ int NewWriteSelStr(const char* name, Struc* s);
 // The drawing (every structure, s null) or one structure, as a whole file.
 void NftWrite(KFile& f, Struc* s);
 void FWriteStruc(KFile& f, Struc* s);
+// A point of no valid kind or off the page: its message, nothing written and
+// f.failed set, so that the file is not committed.
 void FWriteAtoms(KFile& f, Struc* s);
 void FWriteBonds(KFile& f, Struc* s);

@@ -129,7 +129,9 @@ void SetArrangeIcon(int arranging);
 
 // ---------------------------------------------------------------- views
 void SetView(win::HWND hwnd, int id);
-void MoveAll(int dx, int dy);
+// Moves every structure by dx, dy; false, nothing moved, after "The drawing
+// would go off the page" when a point would leave the 16-bit page.
+bool MoveAll(int dx, int dy);
 void OnHScroll(win::HWND hwnd, int code, int pos);
 void OnVScroll(win::HWND hwnd, int code, int pos);
 void HomeAll(win::HWND hwnd);

@@ -30,13 +30,19 @@ void SetView(HWND hwnd, int id) {
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-void MoveAll(int dx, int dy) {
+bool MoveAll(int dx, int dy) {
+    for (int i = 0; i < MaxStrucs; ++i)
+        if (StrucTab[i].busy && !OnPage(&StrucTab[i], dx, dy)) {
+            ShowMessage("The drawing would go off the page: nothing moved.", "Move all");
+            return false;
+        }
     for (int i = 0; i < MaxStrucs; ++i) {
         Struc& s = StrucTab[i];
         if (!s.busy) continue;
         PlaceStruc(&s, s.x0 + dx, s.y0 + dy, s.x1 + dx, s.y1 + dy);
     }
     CalcExtent();
+    return true;
 }
 
 // Shared by both bars: bar, the page step for n steps and the drawing's
@@ -89,10 +95,9 @@ void OnVScroll(HWND hwnd, int code, int pos) {
 }
 
 void HomeAll(HWND hwnd) {
+    if (!MoveAll(5 - DrawExtent.xmin, 5 - DrawExtent.ymin)) return;
     SetScrollPos(hwnd, SB_HORZ, 0, TRUE);
     SetScrollPos(hwnd, SB_VERT, 0, TRUE);
-    MoveAll(5 - DrawExtent.xmin, 5 - DrawExtent.ymin);
-    CalcExtent();
     MoveWindow(hWndBS, ClientX - BSWindWidth, BSWindTop, BSWindWidth, BSWindHeight, TRUE);
     InvalidateRect(hwnd, nullptr, TRUE);
 }

@@ -146,6 +146,15 @@ void CalcExtent() {
     }
 }
 
+bool OnPage(const Struc* s, double dx, double dy) {
+    constexpr double Page = 32767;
+    auto within = [](double v) { return std::isfinite(v) && std::fabs(v) <= Page; };
+    if (!within(s->x0 + dx) || !within(s->y0 + dy) || !within(s->x1 + dx) || !within(s->y1 + dy)) return false;
+    for (const Atom* a = s->alist; a; a = a->alink)
+        if (!within(s->x0 + dx + a->X) || !within(s->y0 + dy + a->Y)) return false;
+    return true;
+}
+
 // Ending exactly on the final null link is no miss.
 Atom* ndx2LPA(int ndx, Atom* first) {
     Atom* a = first;

@@ -335,6 +335,11 @@ std::int16_t TrimAtoms(Struc* s, int keepLabelled);
 // sent to the main window, if any) and cleared.
 void Normalize(Struc* s, int x, int y);
 void CalcExtent();
+// Whether s, moved by dx, dy, keeps its origin, its box and every point on
+// the 16-bit page (finite, within -32767..32767). What moves structures asks
+// first and refuses the move otherwise: a point off the page cannot be saved
+// and read back.
+bool OnPage(const Struc* s, double dx = 0, double dy = 0);
 // Atom at position ndx of the chain starting at first; null (with "Fell off
 // end" when the chain is shorter or ndx < 0) when there is none.
 Atom* ndx2LPA(int ndx, Atom* first);

@@ -171,18 +171,28 @@ TEST_F(FilesTest, WritersNameAndRefuse) {
     EXPECT_FALSE(Exists("none.NFT"));
 }
 
-TEST_F(FilesTest, AnUnknownPointKindIsWrittenBare) {
+// A structure the reader would refuse (a point of no valid kind, a point
+// off the page) is not saved: the old file stays.
+TEST_F(FilesTest, AStructureTheReaderWouldRefuseIsNotWritten) {
     Struc* s = Make(0, 0, {{0, 0}, {10, 0, PtPoint, "Cl"}}, {{0, 1}});
-    s->alist->PtType = 0x42;
-    Bytes data;
-    KFile out = MemoryWriter(data);
-    h->ExpectBox("FWriteAtoms()", "42 PtType Unrec");
-    FWriteStruc(out, s);
-    FWriteAtoms(out, s);
-    FWriteBonds(out, s);
-    // 12 header bytes, 9 for the bare atom, 9 + "Cl\0" for the next, one bond.
-    EXPECT_EQ(data.size(), 12u + 9u + 12u + 11u);
-    EXPECT_EQ(data[12 + 8], 0x42);
+    ASSERT_EQ(NewWriteAllStr("keep"), 1);
+    Bytes before = ReadBytes(h->Path("keep.NFT"));
+    struct Case {
+        const char* text;
+        void (*spoil)(Struc*);
+    } cases[] = {
+        {"42 PtType Unrec", [](Struc* t) { t->alist->PtType = 0x42; }},
+        {"A point lies off the page", [](Struc* t) { t->alist->alink->Y = 40000; }},
+    };
+    for (const Case& c : cases) {
+        s->alist->PtType = PtPoint;
+        s->alist->alink->Y = 0;
+        c.spoil(s);
+        h->ExpectBox("FWriteAtoms()", c.text);
+        h->ExpectBox("Bad write (NewWriteAllStr())", "keep.NFT");
+        EXPECT_EQ(NewWriteAllStr("keep"), 0) << c.text;
+        EXPECT_EQ(ReadBytes(h->Path("keep.NFT")), before) << c.text;
+    }
 }
 
 struct BadFile {
