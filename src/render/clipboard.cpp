@@ -15,6 +15,8 @@
 #include "shapes/shapes.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 
@@ -101,15 +103,29 @@ void PaintPointsMeta(HDC wdc, HDC mdc, Struc* s)
     for (Atom* a = s->alist; a; a = a->alink) PaintPoint(mdc, s, a, wdc);
 }
 
+// PictureUnits, or fewer when an origin or a corner of the box would leave
+// 16 bits.
+static int RecordingUnits(int x0, int y0, int x1, int y1)
+{
+    int reach = std::max({std::abs(x0), std::abs(y0), std::abs(x1), std::abs(y1)});
+    for (int i = 0; i < MaxStrucs; i++)
+        if (StrucTab[i].busy) reach = std::max({reach, std::abs(int(StrucTab[i].x0)), std::abs(int(StrucTab[i].y0))});
+    int units = PictureUnits;
+    while (units > 1 && reach * units > SHRT_MAX) units /= 2;
+    return units;
+}
+
 HMETAFILE RecordPicture(HDC wdc, int x0, int y0, int x1, int y1)
 {
     HDC mdc = CreateMetaFile(nullptr);
     if (!mdc) return nullptr;
     SetMapMode(wdc, MM_TEXT);
     SetViewportOrg(wdc, 2 * IconX, 0);
+    int units = RecordingUnits(x0, y0, x1, y1);
+    DrawingScale scale = ScaleUp(units);
     SetBkMode(mdc, OPAQUE);
-    SetWindowOrg(mdc, x0, y0);
-    SetWindowExt(mdc, x1 - x0, y1 - y0);
+    SetWindowOrg(mdc, x0 * units, y0 * units);
+    SetWindowExt(mdc, (x1 - x0) * units, (y1 - y0) * units);
     OutputMode = 2;
     SetMapperFlags(mdc, ASPECT_FILTERING);
     for (int i = 0; i < MaxStrucs; i++)
@@ -126,5 +142,6 @@ HMETAFILE RecordPicture(HDC wdc, int x0, int y0, int x1, int y1)
     SelectObject(mdc, GetStockObject(SYSTEM_FONT));
     CFont = nullptr;
     OutputMode = 0;
+    ScaleBack(scale);
     return CloseMetaFile(mdc);
 }

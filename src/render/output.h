@@ -11,6 +11,10 @@
 #include "platform/win.h"
 #include "store/store.h"
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 // ---------------------------------------------------------------- printing
 // "Hard Copy": the whole drawing as one page on the printer of the profile.
 // 1 when a page was produced (also after a click stopped it), 0 when there
@@ -19,6 +23,17 @@ int HardCopy();
 // Multiplies every structure's geometry: x by fx, y, radii, sizes and zoom
 // by fy; origins are rounded (and kept inside their 16-bit range).
 void ScaleDrawing(double fy, double fx);
+// The drawing scaled up f times for an output drawn finer than its units
+// (the printed page, the pictures), with pens nint(f) units wide (PenScale).
+// ScaleBack undoes it: pens of one unit, and the origins and zooms exactly
+// as they were.
+struct DrawingScale {
+    double f;
+    std::vector<std::pair<std::int16_t, std::int16_t>> origins;
+    std::vector<float> zooms;
+};
+DrawingScale ScaleUp(double f);
+void ScaleBack(const DrawingScale& scale);
 // The bond and point passes of the page, without culling. 0 when a click
 // stopped them (the bond pass says "MOUSEKILL" first), else 1.
 int PrintBonds(win::HDC dc);
@@ -31,6 +46,12 @@ int PrintPoints(win::HDC dc);
 int BusyCheck(int mode);
 
 // ---------------------------------------------------------------- clipboard
+// Recording units per drawing unit of the pictures: they are drawn finer
+// than their units, as the printed page is, so that ovals, circles and
+// outlines keep their curves at one unit a point. A power of two takes the
+// drawing's reals there and back exactly. A drawing whose origins would
+// leave their 16 bits is recorded at fewer, down to 1.
+constexpr int PictureUnits = 4;
 // The drawing recorded as the clipboard has it, its window the box x0, y0 to
 // x1, y1 (drawing units); text measured on wdc. Null when no metafile can be
 // made. The clipboard and the exported pictures (SVG, PDF, PNG) are both

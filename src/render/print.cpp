@@ -79,6 +79,33 @@ void ScaleDrawing(double fy, double fx)
     }
 }
 
+DrawingScale ScaleUp(double f)
+{
+    DrawingScale d{f, {}, {}};
+    // Rounding the origins there and back could move a structure by a unit
+    // (or overflow one far off the page), and a zoom near 1 is snapped: they
+    // are put back as they were.
+    for (int i = 0; i < MaxStrucs; i++) {
+        d.origins.push_back({StrucTab[i].x0, StrucTab[i].y0});
+        d.zooms.push_back(StrucTab[i].Z);
+    }
+    ScaleDrawing(f, f);
+    PenScale = nint(f);
+    MakePens(PenScale, 1);
+    return d;
+}
+
+void ScaleBack(const DrawingScale& d)
+{
+    MakePens(1, 1);
+    ScaleDrawing(1.0 / d.f, 1.0 / d.f);
+    for (int i = 0; i < MaxStrucs; i++)
+        if (StrucTab[i].busy) {
+            SetOrigin(&StrucTab[i], d.origins[size_t(i)].first, d.origins[size_t(i)].second);
+            SetZoom(&StrucTab[i], d.zooms[size_t(i)]);
+        }
+}
+
 // ---------------------------------------------------------------- the passes
 
 // A click during the bond pass stops the page.
@@ -140,14 +167,7 @@ static void DrawPage(HDC pdc)
     SetViewportOrg(pdc, 2 * IconX, 0);
     SetViewportExt(pdc, 1000, 1000);
 
-    float s = float(PrX) / float(PrXpts);
-    // Rounding the origins there and back could move a structure by a unit
-    // (or overflow one far off the page): they are put back as they were.
-    std::vector<std::pair<std::int16_t, std::int16_t>> origins(MaxStrucs);
-    for (int i = 0; i < MaxStrucs; i++) origins[i] = {StrucTab[i].x0, StrucTab[i].y0};
-    ScaleDrawing(s, s);
-    PenScale = nint(s);
-    MakePens(PenScale, 1);
+    DrawingScale scale = ScaleUp(float(PrX) / float(PrXpts));
 
     OutputMode = 1;
     HDC was = CurDC;
@@ -159,10 +179,7 @@ static void DrawPage(HDC pdc)
     CurDC = was;
     OutputMode = 0;
 
-    MakePens(1, 1);
-    ScaleDrawing(1.0 / s, 1.0 / s);
-    for (int i = 0; i < MaxStrucs; i++)
-        if (StrucTab[i].busy) SetOrigin(&StrucTab[i], origins[i].first, origins[i].second);
+    ScaleBack(scale);
 }
 
 int HardCopy()

@@ -95,7 +95,7 @@ TEST_P(Agree, ScreenPaperAndPictureMakeTheSameCalls)
 
     Record();
     CopyToClipboard();
-    ExpectSame(screen, Ops(GdiLog(), 1.0), "picture");
+    ExpectSame(screen, Ops(GdiLog(), PictureUnits), "picture");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, Agree, ::testing::Range(0, GallerySheetCount),
@@ -169,6 +169,26 @@ bool HasLine(const std::vector<std::string>& log, const std::string& line)
     return std::find(log.begin(), log.end(), line) != log.end();
 }
 
+// A Polygon of the log through the run's points scaled by units, each
+// within a unit of the drawing.
+bool HasPolygonNear(const std::vector<std::string>& log, const std::vector<POINT>& run, int units)
+{
+    std::string head = "Polygon " + std::to_string(run.size()) + ":";
+    for (const std::string& line : log) {
+        if (line.rfind(head, 0) != 0) continue;
+        std::istringstream in(line.substr(head.size()));
+        bool near = true;
+        for (POINT p : run) {
+            int x, y;
+            char comma;
+            if (!(in >> x >> comma >> y) || std::abs(x - p.x * units) > units || std::abs(y - p.y * units) > units)
+                near = false;
+        }
+        if (near) return true;
+    }
+    return false;
+}
+
 // A wedge and an arrow head drawn as their turtle strings draw them are
 // filled on a repaint, after the drawing was saved and read again, on the
 // printed page and in the clipboard picture.
@@ -204,7 +224,7 @@ TEST_F(Output, TurtleWedgesAndArrowHeadsStayFilled)
         for (const auto& run : runs) EXPECT_TRUE(Dark(page, int(Inside(run).x()), int(Inside(run).y()))) << "paper";
 
         int x0, y0, x1, y1;
-        CalcBB(x0, y0, x1, y1);
+        EpsScreenExtent(&x0, &y0, &x1, &y1);
         Record();
         CopyToClipboard();
         std::vector<BYTE> png = test::ClipboardPng();
@@ -212,7 +232,7 @@ TEST_F(Output, TurtleWedgesAndArrowHeadsStayFilled)
         ASSERT_TRUE(pict.loadFromData(png.data(), int(png.size()), "PNG"));
         double k = double(pict.width()) / (x1 - x0);
         for (const auto& run : runs) {
-            EXPECT_TRUE(HasLine(GdiLog(), PolygonLine(run))) << "picture";
+            EXPECT_TRUE(HasPolygonNear(GdiLog(), run, PictureUnits)) << "picture " << PolygonLine(run);
             QPointF c = Inside(run);
             EXPECT_TRUE(Dark(pict, int((c.x() - x0) * k), int((c.y() - y0) * k))) << "picture";
         }

@@ -90,12 +90,14 @@ TEST_F(Output, PictureTextIsLaidOutAsTheScreenDoes)
     ASSERT_FALSE(screen.empty());
     Record();
     CopyToClipboard();
-    // The metafile's own calls come first, then the replays into SVG and PNG.
+    // The metafile's own calls come first, then the replays into SVG and
+    // PNG; the picture is drawn PictureUnits finer, with fonts made for it,
+    // so its characters sit within a few units of the screen's.
     std::vector<GText> meta = Texts();
     ASSERT_GE(meta.size(), screen.size());
     for (size_t i = 0; i < screen.size(); i++) {
-        EXPECT_EQ(meta[i].x, screen[i].x) << i;
-        EXPECT_EQ(meta[i].y, screen[i].y) << i;
+        EXPECT_NEAR(meta[i].x / double(PictureUnits), screen[i].x, 3) << i;
+        EXPECT_NEAR(meta[i].y / double(PictureUnits), screen[i].y, 1.5) << i;
         EXPECT_EQ(meta[i].s, screen[i].s) << i;
     }
     // The full-page view shows blocks, the picture keeps the text.
