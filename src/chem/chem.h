@@ -130,17 +130,73 @@ bool RxnBlock(const ChemDrawing& d, const std::string& name, std::string* out, s
 // Standard InChI and InChIKey of a molecule (libinchi). False with error.
 bool MolInchi(const ChemMol& m, std::string* inchi, std::string* key, std::string* error);
 
+// ---------------------------------------------------------------- molecules read (molread.cpp, korv_chemkit)
+// A molecule read for the drawing. mol holds RDKit's molecule without its
+// plain hydrogens: every atom with its attached hydrogens (hydrogens, never
+// -1) and its place in a 2-D layout (Å, y upward: the file's own, or
+// RDKit's depiction for 3-D or no coordinates); Kekulé bond orders, wedges
+// and hashes from the stereocentre (ChemBond::a), Either on a single bond
+// beside a double bond whose geometry is not known.
+struct MolIn {
+    int record = 0;                          // from 1, in the order read
+    std::string name;                        // the record's title or the SMILES's name
+    ChemMol mol;
+    std::vector<bool> aromaticBonds;         // per bond of mol
+    std::vector<std::vector<int>> rings;     // smallest rings, atoms in ring order
+    std::vector<int> radicals;               // per atom, unpaired electrons
+    std::string smiles;                      // canonical isomeric SMILES of what was read
+    std::string error;                       // why the record was refused (mol empty)
+};
+// What a text held: its molecules in order, and for a reaction which are
+// reactants, agents and products (indices into mols).
+struct MolInput {
+    std::vector<MolIn> mols;
+    bool reaction = false;
+    std::vector<int> reactants, agents, products;
+    std::string error;                       // the text as a whole is no molecule
+};
+enum class MolFormat { Guess, Mol, Sdf, Smiles, Inchi, Rxn };
+// The format a file name's extension says, Guess for any other.
+MolFormat MolFormatOf(const std::string& path);
+MolFormat GuessMolFormat(const std::string& text);
+// Reads MOL (V2000, V3000) and SD records, SMILES lines ("SMILES name"; a
+// reaction SMILES among them), InChI lines and RXN files. A record RDKit
+// refuses, or one the drawing cannot hold (query atoms, R-groups, dative
+// bonds, ...), keeps its place with its error.
+MolInput ReadMolecules(const std::string& text, MolFormat format);
+// The reaction of an RXN file or a reaction SMILES appended to in.
+void ReadReaction(const std::string& text, bool smiles, MolInput& in, const std::string& name);
+
+// ---------------------------------------------------------------- molecules into the drawing (place.cpp)
+// Whether any molecule read can be drawn, and the atoms and bonds of the
+// store the drawing of them takes (turtle points and lines included). The
+// records the drawing cannot hold are named in refused.
+bool DrawableMolecules(const MolInput& in, bool circles, int* atoms, int* bonds, std::vector<std::string>* refused);
+// The label an atom of a molecule is drawn with ("" for a plain carbon
+// point); left says whether it is a Left Alkyl label.
+std::string MoleculeLabel(const MolIn& m, int atom, bool* left);
+// The molecules (those DrawableMolecules takes) as one new structure,
+// scaled so that each one's median bond is StdBlen: side by side from the
+// left, a new row past width drawing units; a reaction on one line with its
+// arrow, agents above it and "+" captions. Aromatic rings get a circle
+// when circles is set, else alternating double bonds. Its origin is (0, 0),
+// Normalize moves it. Null, nothing left in the store, when the store ran
+// out or the molecules would leave the page.
+Struc* BuildMolecules(const MolInput& in, int width, bool circles);
+
 // ---------------------------------------------------------------- the toolkit loaded on first use (kit.cpp)
 // The toolkit functions the editor uses, as the loaded library hands them
 // over (its one exported symbol, ChemKitEntry, returns the table).
 // The library must have been built with these very records: abi says so.
 constexpr unsigned ChemKitAbi =
-    1000u * 2 + unsigned(sizeof(ChemAtom) + sizeof(ChemBond) + sizeof(ChemMol) + sizeof(MolFacts));
+    1000u * 3 + unsigned(sizeof(ChemAtom) + sizeof(ChemBond) + sizeof(ChemMol) + sizeof(MolFacts) + sizeof(MolIn) +
+                          sizeof(MolInput));
 struct ChemKit {
     unsigned abi;   // ChemKitAbi of the library's build
     MolFacts (*describe)(const ChemMol& m);
     std::string (*molBlock)(const std::vector<const ChemMol*>& mols, const std::string& name, std::string* error);
     std::string (*sdfRecord)(const ChemMol& m, const std::string& name, std::string* error);
+    MolInput (*readMolecules)(const std::string& text, MolFormat format);
 };
 using ChemKitEntryFn = const ChemKit* (*)();
 constexpr char ChemKitLibrary[] = "libkorv-chemkit.so";      // beside the program (build tree)

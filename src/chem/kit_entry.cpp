@@ -2,6 +2,6 @@
 #include "chem/chem.h"
 
 extern "C" __attribute__((visibility("default"))) const ChemKit* KorvChemKit() {
-    static const ChemKit kit = {ChemKitAbi, DescribeMol, MolBlock, SdfRecord};
+    static const ChemKit kit = {ChemKitAbi, DescribeMol, MolBlock, SdfRecord, ReadMolecules};
     return &kit;
 }

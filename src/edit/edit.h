@@ -117,6 +117,9 @@ Bond* DoMacro(Struc* s, Atom* a1, Atom* a2, int id, win::HDC dc);
 // Builds template id (301..323) on a1 -> a2, its ring on the clockwise
 // side; bonds that exist already are shared.
 void DoTemplate(Struc* s, Atom* a1, Atom* a2, int id, win::HDC dc);
+// The most atoms and bonds a run of bond type or template id takes from the
+// store (a point for every move, a bond for every line).
+void TurtleRecords(int id, int* atoms, int* bonds);
 // The same two on a turtle string given as text instead of from the table.
 Bond* DoMacroText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, win::HDC dc);
 void DoTemplateText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, win::HDC dc);

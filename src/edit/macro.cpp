@@ -208,6 +208,18 @@ Bond* DoMacro(Struc* s, Atom* a1, Atom* a2, int id, HDC dc) {
     return DoMacroText(s, a1, a2, id, text, dc);
 }
 
+void TurtleRecords(int id, int* atoms, int* bonds) {
+    *atoms = *bonds = 0;
+    char text[MacroBufSize];
+    if (LoadString(hInst, UINT(id), text, MacroBufSize) <= 0) return;
+    if (text[0] == 'L') ++*bonds;
+    for (const char* p = text + 1; *p; ++p) {
+        char c = *p;
+        if (c == 'U' || c == 'u' || c == 'D' || c == 'd') ++*atoms;
+        if (c == 'D' || c == 'd') ++*bonds;
+    }
+}
+
 void DoTemplateText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, HDC dc) {
     Run r{Interp::Template, s, a1, a2, id, dc, nullptr, nullptr};
     Turtle(r, text);

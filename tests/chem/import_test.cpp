@@ -1,0 +1,284 @@
+// Molecules read from files and drawn: each drawing read back as chemistry
+// must be the molecule that came in (canonical isomeric SMILES), over real
+// data sets; the drawing is the editor's own (labels, bond types, layout).
+#include "chem_fixture.h"
+
+#include <GraphMol/FileParsers/FileParsers.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+using namespace chemtest;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Fragments(const std::string& smiles) {
+    std::vector<std::string> out;
+    std::stringstream s(smiles);
+    std::string part;
+    while (std::getline(s, part, '.'))
+        if (!part.empty()) out.push_back(part);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The drawing's molecules as sorted SMILES fragments ("refused: ..." for one RDKit refuses).
+std::vector<std::string> DrawnFragments() {
+    std::vector<std::string> out;
+    for (const ChemMol& m : InterpretDrawing(StdBlen).mols) {
+        MolFacts f = DescribeMol(m);
+        if (!f.ok) {
+            out.push_back("refused: " + f.error);
+            continue;
+        }
+        for (const std::string& p : Fragments(f.smiles)) out.push_back(p);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// What is wrong with the drawn layout: bonds far from StdBlen, atoms on
+// top of each other ("" when nothing).
+std::string LayoutFault() {
+    for (const ChemMol& m : InterpretDrawing(StdBlen).mols) {
+        std::vector<double> len;
+        for (const ChemBond& b : m.bonds) {
+            const ChemAtom& p = m.atoms[size_t(b.a)];
+            const ChemAtom& q = m.atoms[size_t(b.b)];
+            if (p.drawn && q.drawn) len.push_back(std::hypot(p.x - q.x, p.y - q.y));
+        }
+        if (!len.empty()) {
+            std::sort(len.begin(), len.end());
+            if (std::fabs(len[len.size() / 2] - StdBlenAngstrom) > 0.1) return " median bond " + std::to_string(len[len.size() / 2]);
+            if (len.front() < 0.4 * StdBlenAngstrom) return " a bond of " + std::to_string(len.front());
+        }
+        for (size_t i = 0; i < m.atoms.size(); ++i)
+            for (size_t j = i + 1; j < m.atoms.size(); ++j)
+                if (m.atoms[i].drawn && m.atoms[j].drawn &&
+                    std::hypot(m.atoms[i].x - m.atoms[j].x, m.atoms[i].y - m.atoms[j].y) < 0.25 * StdBlenAngstrom)
+                    return " atoms " + std::to_string(i) + " and " + std::to_string(j) + " on one place";
+    }
+    return "";
+}
+
+struct Trip {
+    int records = 0, same = 0, refused = 0;
+    std::vector<std::string> failures;   // the first few
+};
+
+std::string Join(const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& p : v) s += (s.empty() ? "" : ".") + p;
+    return s;
+}
+
+// Every record of the text drawn alone and read back.
+Trip RoundTrip(const std::string& text, MolFormat format) {
+    Trip t;
+    MolInput in = ReadMolecules(text, format);
+    for (const MolIn& m : in.mols) {
+        ++t.records;
+        MolInput one;
+        one.mols.push_back(m);
+        int atoms, bonds;
+        std::vector<std::string> refused;
+        if (!m.error.empty() || !DrawableMolecules(one, false, &atoms, &bonds, &refused)) {
+            ++t.refused;
+            continue;
+        }
+        ResetStore();
+        ResizePools(std::max(atoms, PoolRecords), std::max(bonds, PoolRecords));
+        Struc* s = BuildMolecules(one, 600, false);
+        std::string got = s ? Join(DrawnFragments()) + LayoutFault() : "not built";
+        if (got == Join(Fragments(m.smiles))) {
+            ++t.same;
+        } else if (t.failures.size() < 10) {
+            t.failures.push_back(std::to_string(m.record) + " " + m.name + ": " + m.smiles + " drawn as " + got);
+        }
+    }
+    return t;
+}
+
+std::string Report(const Trip& t) {
+    std::string s = std::to_string(t.same) + "/" + std::to_string(t.records - t.refused) + " read back (" +
+                    std::to_string(t.refused) + " refused)";
+    for (const std::string& f : t.failures) s += "\n  " + f;
+    return s;
+}
+
+TEST(ChemImport, SmilesDrawnReadBackAsThemselves) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    const char* cases =
+        "CCO ethanol\n"
+        "C[C@@H](O)CC (R)-butan-2-ol\n"
+        "C/C=C/C trans\n"
+        "C/C=C\\C cis\n"
+        "CC=CC unknown\n"
+        "c1ccccc1 benzene\n"
+        "c1ccncc1 pyridine\n"
+        "c1cc[nH]c1 pyrrole\n"
+        "C[N+](C)(C)C ammonium\n"
+        "CC(=O)[O-] acetate\n"
+        "[13CH3]CO isotope\n"
+        "N#CC#N cyanogen\n"
+        "OCCN reversed\n"
+        "[Na+].[Cl-] salt\n"
+        "O=C1CCCCC1 cyclohexanone\n"
+        "N[C@@H](Cc1ccccc1)C(=O)O phenylalanine\n"
+        "C1=CC=CC=C1C=O benzaldehyde\n"
+        "OC[C@H]1OC(O)[C@H](O)[C@@H](O)[C@@H]1O glucose\n";
+    Trip t = RoundTrip(cases, MolFormat::Smiles);
+    EXPECT_EQ(t.records, 18);
+    EXPECT_EQ(t.same, t.records) << Report(t);
+}
+
+// The real data sets of the Debian packages: PubChem and NCI records (2-D),
+// ChEMBL SMILES, 3-D ligands, and the CML collection by way of Open Babel.
+struct DataSet {
+    const char* path;
+    MolFormat format;
+};
+const DataSet Sets[] = {
+    {"/usr/share/RDKit/Projects/DbCLI/testData/pubchem.200.sdf", MolFormat::Sdf},
+    {"/usr/share/RDKit/Data/NCI/first_200.props.sdf", MolFormat::Sdf},
+    {"/usr/share/RDKit/Projects/DbCLI/testData/bzr.sdf", MolFormat::Sdf},
+    {"/usr/share/RDKit/Contrib/Fastcluster/testdata/cdk2.sdf", MolFormat::Sdf},
+    {"/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf", MolFormat::Sdf},
+    {"/usr/share/RDKit/Contrib/fraggle/data/ChEMBL_11265_actives.smi", MolFormat::Smiles},
+    {"/usr/share/RDKit/Contrib/FreeWilson/data/CHEMBL2321810.smi", MolFormat::Smiles},
+    {"/usr/share/RDKit/Projects/DbCLI/testData/bzr.smi", MolFormat::Smiles},
+};
+
+TEST(ChemImport, RealDataSetsReadBackAsThemselves) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    for (const DataSet& set : Sets) {
+        SCOPED_TRACE(set.path);
+        std::string text = ReadAll(set.path);
+        ASSERT_FALSE(text.empty()) << "missing: install rdkit-data";
+        Trip t = RoundTrip(text, set.format);
+        std::printf("%s: %s\n", set.path, Report(t).c_str());
+        EXPECT_GT(t.records, 20);
+        // One EGFR ligand in 365 is still read back refused (a wedge beside
+        // an imine whose geometry is given): 99.5% at least.
+        EXPECT_GE(t.same * 1000, (t.records - t.refused) * 995) << Report(t);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// One molecule given in each format, and the errors of bad input by record.
+TEST(ChemImport, EachFormatAndItsErrors) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    std::unique_ptr<RDKit::RWMol> alanine(RDKit::SmilesToMol("C[C@H](N)C(=O)O"));
+    std::string v3000 = RDKit::MolToV3KMolBlock(*alanine);
+    std::string v2000 = RDKit::MolToMolBlock(*alanine);
+    std::string inchi, key, error;
+    ChemMol plain;
+    {
+        MolInput in = ReadMolecules("C[C@H](N)C(=O)O", MolFormat::Smiles);
+        ASSERT_EQ(in.mols.size(), 1u);
+        plain = in.mols[0].mol;
+    }
+    ASSERT_TRUE(MolInchi(plain, &inchi, &key, &error)) << error;
+    struct Case {
+        std::string text;
+        MolFormat format;
+    } cases[] = {{v2000, MolFormat::Guess}, {v3000, MolFormat::Mol}, {inchi + " alanine", MolFormat::Guess},
+                 {v2000 + "$$$$\n" + v3000 + "$$$$\n", MolFormat::Guess}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Trip t = RoundTrip(c.text, c.format);
+        EXPECT_GE(t.records, 1);
+        EXPECT_EQ(t.same, t.records) << Report(t);
+        EXPECT_EQ(ReadMolecules(c.text, c.format).mols[0].smiles, Canon("C[C@H](N)C(=O)O"));
+    }
+    // A reaction, as SMILES and as an RXN file: reactants, agents, products.
+    for (const std::string& text : {std::string("CC(=O)O.OCC>[H+]>CC(=O)OCC.O esterification"),
+                                    std::string("$RXN\n\n      RDKit\n\n  1  1\n$MOL\n") + v2000 + "$MOL\n" + v2000}) {
+        MolInput in = ReadMolecules(text, MolFormat::Guess);
+        EXPECT_TRUE(in.reaction);
+        EXPECT_GE(in.reactants.size(), 1u);
+        EXPECT_GE(in.products.size(), 1u);
+        for (const MolIn& m : in.mols) EXPECT_EQ(m.error, "");
+    }
+    // Bad records are named; the others are read.
+    MolInput bad = ReadMolecules("CCO good\nC1CC bad-ring\nC(C)(C)(C)(C)C too-many\n", MolFormat::Smiles);
+    ASSERT_EQ(bad.mols.size(), 3u);
+    EXPECT_EQ(bad.mols[0].error, "");
+    EXPECT_NE(bad.mols[1].error, "");
+    EXPECT_NE(bad.mols[2].error, "");
+    EXPECT_EQ(bad.mols[2].name, "too-many");
+    MolInput sd = ReadMolecules(v2000 + "$$$$\n$$$$\n" + v2000 + "$$$$\n", MolFormat::Sdf);
+    ASSERT_EQ(sd.mols.size(), 3u);
+    EXPECT_EQ(sd.mols[1].error, "an empty record");
+    EXPECT_EQ(sd.mols[2].error, "");
+    MolInput query = ReadMolecules("C*", MolFormat::Smiles);
+    EXPECT_NE(query.mols[0].error.find("cannot hold"), std::string::npos) << query.mols[0].error;
+    EXPECT_NE(ReadMolecules("  \n", MolFormat::Guess).error, "");
+}
+
+// The drawing as a chemist makes it: labels with hydrogens and charges,
+// Left Alkyl where the bonds go right, ring doubles inside their ring,
+// bonds of StdBlen, no two atoms on one place, a given layout kept.
+TEST(ChemImport, DrawnAsAChemistDraws) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    MolInput in = ReadMolecules("OCC[NH3+]", MolFormat::Smiles);
+    ASSERT_EQ(in.mols.size(), 1u);
+    std::map<std::string, bool> labels;
+    for (int i = 0; i < 4; ++i) {
+        bool left = false;
+        std::string l = MoleculeLabel(in.mols[0], i, &left);
+        if (!l.empty()) labels[l] = left;
+    }
+    // The depiction puts one end left and one right.
+    EXPECT_TRUE((labels.count("HO") && labels["HO"] && labels.count("NH3^+^")) ||
+                (labels.count("OH") && labels.count("H3N^+^") && labels["H3N^+^"]))
+        << labels.size();
+    ResetStore();
+    MolInput enone = ReadMolecules("O=C1C=CCCC1 cyclohexenone", MolFormat::Smiles);
+    Struc* s = BuildMolecules(enone, 600, false);
+    ASSERT_TRUE(s);
+    // The ring's atoms: the ends of its bonds, not the turtle's points.
+    std::set<const Atom*> ring;
+    for (const Bond* b = s->blist; b; b = b->blink) {
+        if (b->type == BondSingle) ring.insert(b->a0), ring.insert(b->a1);
+        if (b->ep0) ring.insert(b->ep0), ring.insert(b->ep1);
+    }
+    double cx = 0, cy = 0;
+    int n = 0;
+    for (const Atom* a : ring)
+        if (!a->payload) cx += a->X, cy += a->Y, ++n;
+    ASSERT_EQ(n, 6);
+    cx /= n, cy /= n;
+    auto away = [&](const Bond* b) { return std::hypot((b->a0->X + b->a1->X) / 2 - cx, (b->a0->Y + b->a1->Y) / 2 - cy); };
+    int endo = 0;
+    for (const Bond* b = s->blist; b; b = b->blink)
+        if (b->type == BondEndoDouble && !(b->a0 == b->ep0 && b->a1 == b->ep1)) {
+            ++endo;
+            for (const Bond* base = s->blist; base; base = base->blink)
+                if (base->type == BondEndoDouble && base->a0 == base->ep0 && base->a1 == base->ep1)
+                    EXPECT_LT(away(b), away(base));
+        }
+    EXPECT_EQ(endo, 1);
+    ChemDrawing d = InterpretDrawing(StdBlen);
+    ASSERT_EQ(d.mols.size(), 1u);
+    EXPECT_EQ(DescribeMol(d.mols[0]).smiles, Canon("O=C1C=CCCC1"));
+}
+
+}  // namespace
