@@ -224,9 +224,9 @@ Box BoxOf(const MolIn& m, const Plan& p) {
 bool Draw(Struc* s, const MolIn& m, const Plan& p, double ox, double oy) {
     std::vector<Atom*> at(m.mol.atoms.size(), nullptr);
     for (size_t i = 0; i < at.size(); ++i) {
-        Atom* a = AddAtom(s, float(ox + Ux(m.mol.atoms[i], p.scale)), float(oy + Uy(m.mol.atoms[i], p.scale)));
+        Atom* a = AppendAtom(s, float(ox + Ux(m.mol.atoms[i], p.scale)), float(oy + Uy(m.mol.atoms[i], p.scale)));
         if (!a) return false;
-        a->PtType = p.left[i] ? PtLeftAlkyl : PtPoint;
+        SetKind(a, p.left[i] ? PtLeftAlkyl : PtPoint);
         if (!p.labels[i].empty()) SetPayload(a, p.labels[i].c_str());
         at[i] = a;
     }
@@ -247,7 +247,7 @@ bool Draw(Struc* s, const MolIn& m, const Plan& p, double ox, double oy) {
             const Atom* v = at[size_t(ring[(i + 1) % ring.size()])];
             inner = std::min(inner, std::hypot(((u->X + v->X) / 2 - cx) / X2Y, (u->Y + v->Y) / 2 - cy));
         }
-        Atom* c = AddAtom(s, float(cx), float(cy));
+        Atom* c = AppendAtom(s, float(cx), float(cy));
         if (!c) return false;
         SetCircle(c, {float(0.7 * inner), 0});
     }
@@ -255,9 +255,9 @@ bool Draw(Struc* s, const MolIn& m, const Plan& p, double ox, double oy) {
 }
 
 Atom* Caption(Struc* s, double x, double y, const char* text) {
-    Atom* a = AddAtom(s, float(x), float(y));
+    Atom* a = AppendAtom(s, float(x), float(y));
     if (!a) return nullptr;
-    a->PtType = PtCaption;
+    SetKind(a, PtCaption);
     SetPayload(a, text);
     return a;
 }
@@ -313,9 +313,8 @@ Struc* BuildMolecules(const MolInput& in, int width, bool circles) {
         items[i].box = BoxOf(m, items[i].p);
         ok[i] = true;
     }
-    Struc* s = GetStruc(0, 0);
+    Struc* s = NewMol(0, 0);
     if (!s) return nullptr;
-    s->x0 = s->y0 = 0;
     double gap = 1.5 * StdBlen * X2Y;
     bool built = true;
     if (in.reaction) {
@@ -348,8 +347,8 @@ Struc* BuildMolecules(const MolInput& in, int width, bool circles) {
             built = Draw(s, *it.m, it.p, ax - it.box.x0, mid - 6 - it.box.y1);
             ax += it.box.w() + gap / 2;
         }
-        Atom* t = built ? AddAtom(s, float(tail), float(mid)) : nullptr;
-        Atom* h = t ? AddAtom(s, float(head), float(mid)) : nullptr;
+        Atom* t = built ? AppendAtom(s, float(tail), float(mid)) : nullptr;
+        Atom* h = t ? AppendAtom(s, float(head), float(mid)) : nullptr;
         built = h && MakeBond(s, t, h, BondRxnArrow, nullptr);
         x = head + gap;
         side(in.products);

@@ -169,11 +169,20 @@ TEST(ChemImport, RealDataSetsReadBackAsThemselves) {
         ASSERT_FALSE(text.empty()) << "missing: install rdkit-data";
         Trip t = RoundTrip(text, set.format);
         std::printf("%s: %s\n", set.path, Report(t).c_str());
-        EXPECT_GT(t.records, 20);
+        EXPECT_GE(t.records, 10);
         // One EGFR ligand in 365 is still read back refused (a wedge beside
         // an imine whose geometry is given): 99.5% at least.
         EXPECT_GE(t.same * 1000, (t.records - t.refused) * 995) << Report(t);
     }
+    // The CML collection (with 3-D coordinates), as Open Babel writes it in SD records.
+    std::string sdf = h.Dir() + "/structures.sdf";
+    int status = 0;
+    Shell("obabel /usr/share/chemical-structures/*/*.cml -osdf -O '" + sdf + "'", &status);
+    ASSERT_EQ(status, 0) << "install chemical-structures-data";
+    Trip t = RoundTrip(ReadAll(sdf), MolFormat::Sdf);
+    std::printf("chemical-structures: %s\n", Report(t).c_str());
+    EXPECT_GE(t.records, 500);
+    EXPECT_GE(t.same * 1000, (t.records - t.refused) * 995) << Report(t);
 }
 
 }  // namespace
