@@ -156,7 +156,8 @@ struct MolInput {
     std::string error;                       // the text as a whole is no molecule
 };
 enum class MolFormat { Guess, Mol, Sdf, Smiles, Inchi, Rxn };
-// The format a file name's extension says, Guess for any other.
+// The format a file name's extension says, Guess for any other; the format
+// a text looks like (formats.cpp, in the editor too).
 MolFormat MolFormatOf(const std::string& path);
 MolFormat GuessMolFormat(const std::string& text);
 // Reads MOL (V2000, V3000) and SD records, SMILES lines ("SMILES name"; a
