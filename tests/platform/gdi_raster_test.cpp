@@ -344,3 +344,48 @@ TEST_F(GdiRaster, RecorderListsTheCallsInOrder) {
 }
 
 }  // namespace
+
+// A wide line covers the image pixels whose centres lie within half its
+// width of the segment between its end pixels' centres (round ends), each
+// once: checked against that rule pixel by pixel for lines in every
+// direction, at several display scales, with a raster op that would show a
+// pixel written twice.
+TEST_F(GdiRaster, WideLinesCoverTheirBandOnce) {
+    std::srand(7);
+    for (double scale : {1.0, 1.5, 2.0, 3.0}) {
+        for (int width = 2; width <= 7; width++) {
+            for (int n = 0; n < 12; n++) {
+                Reset(48, 48, scale);
+                POINT a{std::rand() % 60 - 6, std::rand() % 60 - 6}, b{std::rand() % 60 - 6, std::rand() % 60 - 6};
+                if (n == 0) b = a;                     // a dot
+                if (n == 1) b = POINT{a.x + 17, a.y};  // level
+                if (n == 2) b = POINT{a.x, a.y + 1};   // nearly a dot, upright
+                HPEN pen = CreatePen(PS_SOLID, width, RGB(0, 0, 0));
+                SelectObject(dc, pen);
+                SetROP2(dc, R2_NOTXORPEN);
+                MoveTo(dc, a.x, a.y);
+                LineTo(dc, b.x, b.y);
+                SelectObject(dc, GetStockObject(BLACK_PEN));
+                DeleteObject(pen);
+
+                double r = width * scale / 2;
+                bool odd = int(std::lround(width * scale)) % 2 == 1;
+                auto centre = [&](int v) { return std::floor((v + 0.5) * scale) + (odd ? 0.5 : 0.0); };
+                double ax = centre(a.x), ay = centre(a.y), vx = centre(b.x) - ax, vy = centre(b.y) - ay;
+                double len2 = vx * vx + vy * vy;
+                int wrong = 0;
+                for (int y = 0; y < image.height(); y++)
+                    for (int x = 0; x < image.width(); x++) {
+                        double px = x + 0.5 - ax, py = y + 0.5 - ay;
+                        double t = len2 > 0 ? std::clamp((px * vx + py * vy) / len2, 0.0, 1.0) : 0.0;
+                        double qx = px - t * vx, qy = py - t * vy;
+                        bool band = qx * qx + qy * qy <= r * r;
+                        bool ink = (image.pixel(x, y) & 0xFFFFFF) == 0;
+                        wrong += band != ink;
+                    }
+                EXPECT_EQ(wrong, 0) << "scale " << scale << " width " << width << " from " << a.x << "," << a.y
+                                    << " to " << b.x << "," << b.y;
+            }
+        }
+    }
+}

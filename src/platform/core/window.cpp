@@ -80,6 +80,7 @@ bool Layout(Window& w) {
     if (cw == w.clientW && ch == w.clientH) return false;
     w.clientW = cw;
     w.clientH = ch;
+    EndImagePainting(&w.image);
     w.image = QImage();   // made again at its next use...
     for (const auto& [hdc, owner] : openDCs)
         if (owner == &w) BackingImage(w);   // ...or now, while a context draws on it
@@ -90,6 +91,7 @@ QImage& BackingImage(Window& w) {
     double scale = DisplayScale();
     QSize size(std::max(1, int(w.clientW * scale + 0.5)), std::max(1, int(w.clientH * scale + 0.5)));
     if (w.image.size() != size) {
+        EndImagePainting(&w.image);
         w.image = QImage(size, QImage::Format_ARGB32_Premultiplied);   // opaque; the fastest to show
         w.image.fill(Qt::white);
     }

@@ -30,8 +30,9 @@ void SetGdiRecording(bool on) {
 std::vector<std::string> GdiCalls(HDC hdc) { return ValidDC(hdc) ? hdc->calls : std::vector<std::string>{}; }
 std::vector<std::string> GdiLog() { return globalLog; }
 
-void Record(HDC hdc, const std::string& line) {
-    if (!recording) return;
+bool Recording() { return recording; }
+
+void RecordLine(HDC hdc, const std::string& line) {
     hdc->calls.push_back(line);
     globalLog.push_back(line);
 }
@@ -64,6 +65,26 @@ void FreeDC(HDC hdc) {
 }
 
 bool ValidDC(HDC hdc) { return hdc && liveDCs.count(hdc); }
+
+QPainter* ImagePainter(HDC hdc) {
+    if (hdc->image->isNull()) return nullptr;
+    // A copy of the image taken meanwhile makes the next raw write detach it:
+    // the painter must follow the data.
+    if (hdc->imagePainter && hdc->paintedBits != hdc->image->constBits()) hdc->imagePainter.reset();
+    if (!hdc->imagePainter) {
+        hdc->imagePainter = std::make_unique<QPainter>(hdc->image);
+        hdc->paintedBits = hdc->image->constBits();
+    }
+    QPainter* p = hdc->imagePainter.get();
+    if (hdc->clipped) p->setClipRect(hdc->clipImage);
+    else p->setClipping(false);
+    return p;
+}
+
+void EndImagePainting(const QImage* image) {
+    for (HDC hdc : liveDCs)
+        if (hdc->image == image) hdc->imagePainter.reset();
+}
 
 HDC CreateImageDC(QImage* image, double scale) {
     if (!image || !(scale > 0)) return nullptr;
@@ -113,7 +134,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
     if (!ValidDC(hdc) || !ValidObject(obj) || obj->deleted) return nullptr;
     GdiObject** slot = obj->kind == ObjKind::Pen ? &hdc->pen : obj->kind == ObjKind::Brush ? &hdc->brush : &hdc->font;
     GdiObject* previous = *slot;
-    Record(hdc, "SelectObject " + DescribeObject(obj));
+    Record(hdc, [&] { return "SelectObject " + DescribeObject(obj); });
     if (hdc->meta) MetaSelect(hdc, obj);
     if (previous == obj) return previous;
     AddSelection(obj);
@@ -133,7 +154,7 @@ int SetROP2(HDC hdc, int mode) {
     if (!ValidDC(hdc) || (mode < 1 || mode > 16)) return 0;
     int old = hdc->rop;
     hdc->rop = mode;
-    Record(hdc, "SetROP2 " + std::to_string(mode));
+    Record(hdc, [&] { return "SetROP2 " + std::to_string(mode); });
     MetaInts(hdc, MetaOp::SetROP2, {mode});
     return old;
 }
@@ -143,7 +164,7 @@ int SetBkMode(HDC hdc, int mode) {
     if (!ValidDC(hdc) || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
     int old = hdc->bkMode;
     hdc->bkMode = mode;
-    Record(hdc, "SetBkMode " + std::to_string(mode));
+    Record(hdc, [&] { return "SetBkMode " + std::to_string(mode); });
     MetaInts(hdc, MetaOp::SetBkMode, {mode});
     return old;
 }
@@ -152,7 +173,7 @@ COLORREF SetBkColor(HDC hdc, COLORREF color) {
     if (!ValidDC(hdc)) return 0xFFFFFFFF;
     COLORREF old = hdc->bkColor;
     hdc->bkColor = color & 0xFFFFFF;
-    Record(hdc, "SetBkColor " + Hex(color));
+    Record(hdc, [&] { return "SetBkColor " + Hex(color); });
     MetaInts(hdc, MetaOp::SetBkColor, {int(color & 0xFFFFFF)});
     return old;
 }
@@ -161,7 +182,7 @@ COLORREF SetTextColor(HDC hdc, COLORREF color) {
     if (!ValidDC(hdc)) return 0xFFFFFFFF;
     COLORREF old = hdc->textColor;
     hdc->textColor = color & 0xFFFFFF;
-    Record(hdc, "SetTextColor " + Hex(color));
+    Record(hdc, [&] { return "SetTextColor " + Hex(color); });
     MetaInts(hdc, MetaOp::SetTextColor, {int(color & 0xFFFFFF)});
     return old;
 }
@@ -172,7 +193,7 @@ DWORD SetMapperFlags(HDC hdc, DWORD flags) {
     if (!ValidDC(hdc)) return 0xFFFFFFFF;
     DWORD old = hdc->mapperFlags;
     hdc->mapperFlags = flags;
-    Record(hdc, "SetMapperFlags " + std::to_string(flags));
+    Record(hdc, [&] { return "SetMapperFlags " + std::to_string(flags); });
     MetaInts(hdc, MetaOp::SetMapperFlags, {int(flags)});
     return old;
 }
@@ -183,7 +204,7 @@ int SetMapMode(HDC hdc, int mode) {
     int old = hdc->mapMode;
     hdc->mapMode = mode;
     if (mode == MM_TEXT) hdc->wExt = hdc->vExt = POINT{1, 1};
-    Record(hdc, "SetMapMode " + std::to_string(mode));
+    Record(hdc, [&] { return "SetMapMode " + std::to_string(mode); });
     MetaInts(hdc, MetaOp::SetMapMode, {mode});
     return old;
 }
@@ -192,7 +213,7 @@ int GetMapMode(HDC hdc) { return ValidDC(hdc) ? hdc->mapMode : 0; }
 static DWORD SetPoint(HDC hdc, POINT& field, int x, int y, const char* name, MetaOp op) {
     DWORD old = MAKELONG(WORD(field.x), WORD(field.y));
     field = POINT{x, y};
-    Record(hdc, Pair(name, x, y));
+    Record(hdc, [&] { return Pair(name, x, y); });
     MetaInts(hdc, op, {x, y});
     return old;
 }

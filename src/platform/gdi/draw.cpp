@@ -62,7 +62,7 @@ DWORD MoveTo(HDC hdc, int x, int y) {
     if (!ValidDC(hdc)) return 0;
     DWORD old = MAKELONG(WORD(hdc->pos.x), WORD(hdc->pos.y));
     hdc->pos = POINT{x, y};
-    Record(hdc, Line("MoveTo", {x, y}));
+    Record(hdc, [&] { return Line("MoveTo", {x, y}); });
     MetaInts(hdc, MetaOp::MoveTo, {x, y});
     return old;
 }
@@ -71,7 +71,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
     if (!ValidDC(hdc)) return FALSE;
     POINT from = hdc->pos;
     hdc->pos = POINT{x, y};
-    Record(hdc, Line("LineTo", {x, y}));
+    Record(hdc, [&] { return Line("LineTo", {x, y}); });
     MetaInts(hdc, MetaOp::LineTo, {x, y});
     if (Raster(hdc)) {
         RasterLine(hdc, MapToDevice(hdc, from.x, from.y), MapToDevice(hdc, x, y));
@@ -83,15 +83,12 @@ BOOL LineTo(HDC hdc, int x, int y) {
 
 static BOOL PolyShape(HDC hdc, const POINT* pts, int count, bool closed) {
     if (!ValidDC(hdc) || !pts || count < 2) return FALSE;
-    std::string line = std::string(closed ? "Polygon " : "Polyline ") + std::to_string(count) + ":";
-    std::vector<int> values;
-    for (int i = 0; i < count; i++) {
-        line += " " + std::to_string(pts[i].x) + "," + std::to_string(pts[i].y);
-        values.push_back(pts[i].x);
-        values.push_back(pts[i].y);
-    }
-    Record(hdc, line);
-    MetaInts(hdc, closed ? MetaOp::Polygon : MetaOp::Polyline, values);
+    Record(hdc, [&] {
+        std::string line = std::string(closed ? "Polygon " : "Polyline ") + std::to_string(count) + ":";
+        for (int i = 0; i < count; i++) line += " " + std::to_string(pts[i].x) + "," + std::to_string(pts[i].y);
+        return line;
+    });
+    MetaPoints(hdc, closed ? MetaOp::Polygon : MetaOp::Polyline, pts, count);
     if (Raster(hdc)) {
         std::vector<POINT> dev(static_cast<size_t>(count));
         for (int i = 0; i < count; i++) dev[size_t(i)] = MapToDevice(hdc, pts[i].x, pts[i].y);
@@ -136,7 +133,7 @@ static void DrawBox(HDC hdc, QPainter* p, const QRectF& r, BoxShape shape, doubl
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     if (!ValidDC(hdc)) return FALSE;
-    Record(hdc, Line("Rectangle", {left, top, right, bottom}));
+    Record(hdc, [&] { return Line("Rectangle", {left, top, right, bottom}); });
     MetaInts(hdc, MetaOp::Rectangle, {left, top, right, bottom});
     if (Raster(hdc)) RasterBox(hdc, DeviceBox(hdc, left, top, right, bottom), BoxShape::Rectangle, 0, 0);
     else if (QPainter* p = Painter(hdc, true)) DrawBox(hdc, p, DeviceRectF(hdc, left, top, right, bottom), BoxShape::Rectangle, 0, 0);
@@ -145,7 +142,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     if (!ValidDC(hdc)) return FALSE;
-    Record(hdc, Line("Ellipse", {left, top, right, bottom}));
+    Record(hdc, [&] { return Line("Ellipse", {left, top, right, bottom}); });
     MetaInts(hdc, MetaOp::Ellipse, {left, top, right, bottom});
     if (Raster(hdc)) RasterBox(hdc, DeviceBox(hdc, left, top, right, bottom), BoxShape::Ellipse, 0, 0);
     else if (QPainter* p = Painter(hdc, true)) DrawBox(hdc, p, DeviceRectF(hdc, left, top, right, bottom), BoxShape::Ellipse, 0, 0);
@@ -154,7 +151,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ellipseW, int ellipseH) {
     if (!ValidDC(hdc)) return FALSE;
-    Record(hdc, Line("RoundRect", {left, top, right, bottom, ellipseW, ellipseH}));
+    Record(hdc, [&] { return Line("RoundRect", {left, top, right, bottom, ellipseW, ellipseH}); });
     MetaInts(hdc, MetaOp::RoundRect, {left, top, right, bottom, ellipseW, ellipseH});
     double rx = std::fabs(ellipseW * ScaleX(hdc)) / 2, ry = std::fabs(ellipseH * ScaleY(hdc)) / 2;
     if (Raster(hdc)) RasterBox(hdc, DeviceBox(hdc, left, top, right, bottom), BoxShape::RoundRect, rx, ry);
@@ -165,7 +162,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ellipseW, 
 
 BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) {
     if (!ValidDC(hdc)) return FALSE;
-    Record(hdc, Line("Arc", {left, top, right, bottom, xStart, yStart, xEnd, yEnd}));
+    Record(hdc, [&] { return Line("Arc", {left, top, right, bottom, xStart, yStart, xEnd, yEnd}); });
     MetaInts(hdc, MetaOp::Arc, {left, top, right, bottom, xStart, yStart, xEnd, yEnd});
     if (Raster(hdc)) {
         RasterArc(hdc, DeviceBox(hdc, left, top, right, bottom), MapToDevice(hdc, xStart, yStart),
@@ -187,7 +184,7 @@ BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int ySta
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     if (!ValidDC(hdc)) return 0xFFFFFFFF;
     color &= 0xFFFFFF;
-    Record(hdc, Line("SetPixel", {x, y}) + " " + Hex(color));
+    Record(hdc, [&] { return Line("SetPixel", {x, y}) + " " + Hex(color); });
     MetaInts(hdc, MetaOp::SetPixel, {x, y, int(color)});
     if (Raster(hdc)) {
         RasterPixel(hdc, MapToDevice(hdc, x, y), color);
@@ -205,7 +202,9 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     if (!ValidDC(hdc) || !rect || !ValidObject(brush) || brush->kind != ObjKind::Brush) return 0;
-    Record(hdc, Line("FillRect", {rect->left, rect->top, rect->right, rect->bottom}) + " " + DescribeObject(brush));
+    Record(hdc, [&] {
+        return Line("FillRect", {rect->left, rect->top, rect->right, rect->bottom}) + " " + DescribeObject(brush);
+    });
     MetaFillRect(hdc, *rect, brush);
     if (brush->nullBrush) return 1;
     if (Raster(hdc)) {
@@ -223,14 +222,11 @@ BOOL DrawImageDC(HDC hdc, int x, int y, const QImage& image) {
     if (!ValidDC(hdc) || image.isNull()) return FALSE;
     double ratio = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1.0;
     int w = int(std::lround(image.width() / ratio)), h = int(std::lround(image.height() / ratio));
-    Record(hdc, Line("DrawImage", {x, y, w, h}));
+    Record(hdc, [&] { return Line("DrawImage", {x, y, w, h}); });
     MetaImage(hdc, x, y, image);
     POINT a = MapToDevice(hdc, x, y);
     if (Raster(hdc)) {
-        if (hdc->image->isNull()) return TRUE;
-        QPainter p(hdc->image);
-        if (hdc->clipped) p.setClipRect(hdc->clipImage);
-        p.drawImage(ImageRect(hdc, QRect(a.x, a.y, w, h)), image);
+        if (QPainter* p = ImagePainter(hdc)) p->drawImage(ImageRect(hdc, QRect(a.x, a.y, w, h)), image);
     } else if (PainterReady(hdc)) {
         QRectF target(MapToDeviceF(hdc, x, y), MapToDeviceF(hdc, x + w, y + h));
         hdc->painter->drawImage(target.normalized(), image);
@@ -241,7 +237,7 @@ BOOL DrawImageDC(HDC hdc, int x, int y, const QImage& image) {
 // ---------------------------------------------------------------- text
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
     if (!ValidDC(hdc) || !text || count < 0) return FALSE;
-    Record(hdc, Line("TextOut", {x, y}) + " " + std::string(text, size_t(count)));
+    Record(hdc, [&] { return Line("TextOut", {x, y}) + " " + std::string(text, size_t(count)); });
     MetaText(hdc, x, y, text, count);
     DrawTextRun(hdc, x, y, text, count);
     return TRUE;

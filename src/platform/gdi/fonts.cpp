@@ -80,14 +80,14 @@ struct FontScale {
     double emDevice;             // em in device units (window pixels, printer dots)
 };
 
+}  // namespace
+
 struct LoadedStyle {
     FaceStyle style;
     std::array<quint32, 256> glyph{};
     std::array<double, 256> advance{};   // design units
     QByteArray data;                     // the font file, until style.raw is made from it
 };
-
-}  // namespace
 
 // By file name; null when it failed. Never destroyed: Qt's font engines must
 // not be released after the application object is gone.
@@ -286,13 +286,21 @@ BOOL LoadClassicFonts() {
     return any;
 }
 
-static const LoadedStyle* Loaded(const GdiObject* font) {
+static const LoadedStyle* FindStyle(const GdiObject* font) {
     const Face* face = font->face ? font->face : &ClassicFaces()[0];
     int index = (font->lf.lfWeight >= 600 ? 1 : 0) + (font->lf.lfItalic ? 2 : 0);
     if (const LoadedStyle* s = LoadStyle(face->files[index])) return s;
     if (const LoadedStyle* s = LoadStyle(face->files[0])) return s;
     if (const LoadedStyle* s = LoadStyle(ClassicFaces()[0].files[0])) return s;
     return DefaultStyle();
+}
+
+// A font object's style, looked up once: text is drawn a character at a time.
+static const LoadedStyle* Loaded(const GdiObject* font) {
+    if (font->style) return font->style;
+    const LoadedStyle* s = FindStyle(font);
+    if (QGuiApplication::instance()) const_cast<GdiObject*>(font)->style = s;   // before it, only a stand-in
+    return s;
 }
 
 static const FaceStyle* StyleOf(const GdiObject* font) { return &Loaded(font)->style; }
@@ -491,13 +499,7 @@ void DrawTextRun(HDC hdc, int x, int y, const char* text, int count) {
     }
     double cellHeight = (s.winAscent + s.winDescent) * unit;
 
-    std::unique_ptr<QPainter> own;
-    QPainter* p = hdc->painter;
-    if (raster) {
-        own = std::make_unique<QPainter>(hdc->image);
-        p = own.get();
-        if (hdc->clipped) p->setClipRect(hdc->clipImage);
-    }
+    QPainter* p = raster ? ImagePainter(hdc) : hdc->painter;
     p->save();
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->setRenderHint(QPainter::Antialiasing, raster ? false : hdc->antialias);

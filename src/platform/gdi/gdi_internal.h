@@ -29,6 +29,10 @@ namespace win {
 HDC CreateImageDC(QImage* image, double scale);
 void DeleteImageDC(HDC hdc);
 
+// Ends the painting that DCs keep open on an image; the core calls it before
+// it replaces or resizes the image.
+void EndImagePainting(const QImage* image);
+
 // Clips all drawing of the DC to a rectangle in window pixels (BeginPaint's
 // update rectangle); rect 0 removes the clip.
 void SetDCClipRect(HDC hdc, const RECT* rect);

@@ -29,6 +29,8 @@ enum class ObjKind { Pen, Brush, Font };
 
 struct Face;
 
+struct LoadedStyle;
+
 struct GdiObject {
     explicit GdiObject(ObjKind k) : kind(k) {}
     ObjKind kind;
@@ -45,6 +47,7 @@ struct GdiObject {
     LOGFONT lf{};
     const Face* face = nullptr;  // the face that realises lf
     bool systemFont = false;     // height in device pixels, whatever the mapping
+    const LoadedStyle* style = nullptr;   // the outline face's style, found at the first use
 };
 
 // False for null, stale and deleted-and-freed handles.
@@ -99,6 +102,8 @@ struct DeviceContext {
     // raster: the backing image and window-pixel scale
     QImage* image = nullptr;
     double scale = 1.0;
+    std::unique_ptr<QPainter> imagePainter;   // on image, kept for the DC's text and pictures
+    const uchar* paintedBits = nullptr;       // the image data imagePainter began on
     bool clipped = false;
     QRect clipImage;             // clip in image pixels
     // painter back end (printer page, export images, SVG)
@@ -135,11 +140,23 @@ struct DeviceContext {
     std::vector<std::string> calls;   // recorder
 };
 
+// A painter on a raster DC's image, begun once and kept until the DC goes
+// or the image changes: beginning one per text run cost more than the text.
+// Clipped to the DC's clip. Null when the image is null.
+QPainter* ImagePainter(HDC hdc);
+
 // Makes a DC with the default state (black pen, white brush, system font).
 HDC NewDC(DevKind kind);
 void FreeDC(HDC hdc);
 bool ValidDC(HDC hdc);
-void Record(HDC hdc, const std::string& line);   // the recorder of gdi_record.h
+// The recorder of gdi_record.h. A call's line is made only while the
+// recorder runs: painting pays nothing for it otherwise.
+bool Recording();
+void RecordLine(HDC hdc, const std::string& line);
+template <typename MakeLine>
+void Record(HDC hdc, MakeLine&& line) {
+    if (Recording()) RecordLine(hdc, line());
+}
 std::string Hex(COLORREF c);
 
 // Mapping. Integer forms round as the classic mapping does; the real forms
@@ -154,7 +171,8 @@ double PenDeviceWidth(HDC hdc, const GdiObject* pen);
 bool PainterReady(HDC hdc);
 
 // Metafile recording: each is a no-op unless the DC records a metafile.
-void MetaInts(HDC hdc, MetaOp op, std::vector<int> values);
+void MetaInts(HDC hdc, MetaOp op, std::initializer_list<int> values);
+void MetaPoints(HDC hdc, MetaOp op, const POINT* pts, int count);   // x0, y0, x1, y1 ...
 void MetaSelect(HDC hdc, const GdiObject* obj);
 void MetaFillRect(HDC hdc, const RECT& rect, const GdiObject* brush);
 void MetaText(HDC hdc, int x, int y, const char* text, int count);

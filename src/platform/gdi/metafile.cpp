@@ -41,10 +41,20 @@ BOOL DeleteMetaFile(HMETAFILE mf) {
     return mf != nullptr;
 }
 
-void MetaInts(HDC hdc, MetaOp op, std::vector<int> values) {
+void MetaInts(HDC hdc, MetaOp op, std::initializer_list<int> values) {
     if (!hdc->meta) return;
     MetaRecord r{op};
-    r.v = std::move(values);
+    r.v = values;
+    hdc->meta->records.push_back(std::move(r));
+}
+
+void MetaPoints(HDC hdc, MetaOp op, const POINT* pts, int count) {
+    if (!hdc->meta) return;
+    MetaRecord r{op};
+    for (int i = 0; i < count; i++) {
+        r.v.push_back(pts[i].x);
+        r.v.push_back(pts[i].y);
+    }
     hdc->meta->records.push_back(std::move(r));
 }
 
@@ -140,7 +150,7 @@ static void Play(HDC hdc, const MetaRecord& r, std::vector<HGDIOBJ>& made) {
 // The replay leaves the DC as it found it: objects, modes and mapping.
 BOOL PlayMetaFile(HDC hdc, HMETAFILE mf) {
     if (!ValidDC(hdc) || !mf) return FALSE;
-    Record(hdc, "PlayMetaFile");
+    Record(hdc, [&] { return "PlayMetaFile"; });
     // Keep the selected objects alive through the replay; they go back in
     // afterwards, whatever the metafile selected or deleted.
     GdiObject* pen = hdc->pen;

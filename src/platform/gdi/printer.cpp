@@ -122,7 +122,7 @@ static int EndDoc(HDC dc) {
 
 int Escape(HDC hdc, int escape, int count, const void* in, void*) {
     if (!ValidDC(hdc) || hdc->kind != DevKind::Printer) return 0;
-    Record(hdc, "Escape " + std::to_string(escape));
+    Record(hdc, [&] { return "Escape " + std::to_string(escape); });
     switch (escape) {
     case STARTDOC: {
         std::string name;

@@ -227,26 +227,75 @@ static void DirectThinLine(HDC hdc, POINT a, POINT b) {
 }
 
 // A wide line: image pixels whose centres lie within half the width of the
-// segment between the two window pixels' centres (round ends).
-static void WideLine(HDC hdc, Mask& m, POINT a, POINT b, int width) {
+// segment between the two window pixels' centres (round ends). The band is
+// convex, so each row of it is one run of pixels: span(y, x0, x1) for the
+// pixels x0 <= x < x1 of row y, rows and runs kept inside `area`.
+template <typename Span>
+static void WideSpans(HDC hdc, const QRect& area, POINT a, POINT b, int width, Span span) {
     double s = hdc->scale, r = width * s / 2;
     // The centre line runs through pixel centres for odd widths and along
     // pixel edges for even ones, so the band is exactly `width` pixels wide.
     bool odd = int(std::lround(width * s)) % 2 == 1;
     auto centre = [&](int v) { return std::floor((v + 0.5) * s) + (odd ? 0.5 : 0.0); };
     double ax = centre(a.x), ay = centre(a.y), bx = centre(b.x), by = centre(b.y);
-    double vx = bx - ax, vy = by - ay, len2 = vx * vx + vy * vy;
+    double vx = bx - ax, vy = by - ay, len2 = vx * vx + vy * vy, len = std::sqrt(len2);
     int x0 = int(std::floor(std::min(ax, bx) - r)), x1 = int(std::ceil(std::max(ax, bx) + r));
     int y0 = int(std::floor(std::min(ay, by) - r)), y1 = int(std::ceil(std::max(ay, by) + r));
-    x0 = std::max(x0, m.area.left()); x1 = std::min(x1, m.area.right() + 1);
-    y0 = std::max(y0, m.area.top()); y1 = std::min(y1, m.area.bottom() + 1);
-    for (int y = y0; y < y1; y++)
-        for (int x = x0; x < x1; x++) {
-            double px = x + 0.5 - ax, py = y + 0.5 - ay;
-            double t = len2 > 0 ? std::clamp((px * vx + py * vy) / len2, 0.0, 1.0) : 0.0;
-            double qx = px - t * vx, qy = py - t * vy;
-            if (qx * qx + qy * qy <= r * r) m.mark(x, y, PenMark);
+    x0 = std::max(x0, area.left()); x1 = std::min(x1, area.right() + 1);
+    y0 = std::max(y0, area.top()); y1 = std::min(y1, area.bottom() + 1);
+    if (x0 >= x1) return;
+    // The test of one pixel; it alone decides, the estimate below only
+    // says where to look.
+    auto inside = [&](int x, double py) {
+        double px = x + 0.5 - ax;
+        double t = len2 > 0 ? std::clamp((px * vx + py * vy) / len2, 0.0, 1.0) : 0.0;
+        double qx = px - t * vx, qy = py - t * vy;
+        return qx * qx + qy * qy <= r * r;
+    };
+    for (int y = y0; y < y1; y++) {
+        double py = y + 0.5 - ay;
+        // Where the row crosses the two round ends and the band between them.
+        double lo = HUGE_VAL, hi = -HUGE_VAL;
+        for (auto [cx, cy] : {std::pair{0.0, py}, std::pair{vx, py - vy}}) {
+            if (cy * cy <= r * r) {
+                double h = std::sqrt(r * r - cy * cy);
+                lo = std::min(lo, cx - h);
+                hi = std::max(hi, cx + h);
+            }
         }
+        if (len > 0) {
+            // The band: within r of the centre line, and between the ends.
+            double blo = -HUGE_VAL, bhi = HUGE_VAL;
+            if (vy != 0) {
+                double k = r * len / std::fabs(vy), mid = py * vx / vy;
+                blo = mid - k;
+                bhi = mid + k;
+            } else if (std::fabs(py) > r) {
+                blo = HUGE_VAL;
+            }
+            if (vx != 0) {
+                double e0 = -py * vy / vx, e1 = (len2 - py * vy) / vx;
+                blo = std::max(blo, std::min(e0, e1));
+                bhi = std::min(bhi, std::max(e0, e1));
+            } else if (py * vy < 0 || py * vy > len2) {
+                blo = HUGE_VAL;
+            }
+            if (blo <= bhi) {
+                lo = std::min(lo, blo);
+                hi = std::max(hi, bhi);
+            }
+        }
+        if (lo > hi) continue;
+        int first = std::max(x0, int(std::floor(lo + ax - 0.5)) - 1);
+        int last = std::min(x1 - 1, int(std::ceil(hi + ax - 0.5)) + 1);
+        while (first <= last && !inside(first, py)) first++;
+        while (last >= first && !inside(last, py)) last--;
+        if (first <= last) span(y, first, last + 1);
+    }
+}
+
+static void WideLine(HDC hdc, Mask& m, POINT a, POINT b, int width) {
+    WideSpans(hdc, m.area, a, b, width, [&](int y, int x0, int x1) { m.span(y, x0, x1, PenMark); });
 }
 
 static void Segment(HDC hdc, Mask& m, POINT a, POINT b, int width, bool withEnd) {
@@ -254,11 +303,26 @@ static void Segment(HDC hdc, Mask& m, POINT a, POINT b, int width, bool withEnd)
     else WideLine(hdc, m, a, b, width);
 }
 
+// A lone wide line needs no mask either: each pixel of its band is in one
+// run of one row, so it is written once.
+static void DirectWideLine(HDC hdc, POINT a, POINT b, int width) {
+    QRgb pen = ToRgb(hdc->pen->color);
+    int rop = hdc->rop;
+    WideSpans(hdc, Drawable(hdc), a, b, width, [&](int y, int x0, int x1) {
+        auto* line = reinterpret_cast<QRgb*>(hdc->image->scanLine(y));
+        for (int x = x0; x < x1; x++) line[x] = RasterOp(rop, pen, line[x]);
+    });
+}
+
 void RasterLine(HDC hdc, POINT a, POINT b) {
     int width = PenPixels(hdc);
     if (width == 0) return;
     if (width == 1 && hdc->scale >= 1) {
         DirectThinLine(hdc, a, b);
+        return;
+    }
+    if (width > 1) {
+        DirectWideLine(hdc, a, b, width);
         return;
     }
     Mask m(hdc, BlockBounds(hdc, a, b, width));
