@@ -17,6 +17,7 @@
 #include "base/ids.h"
 #include "base/state.h"
 #include "edit/edit.h"
+#include "history/history.h"
 #include "platform/headless/scripted_user.h"
 #include "platform/services/services_test.h"
 #include "render/render.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -123,6 +125,68 @@ bool ReadAll(const std::string& path, std::string* bytes) {
     return true;
 }
 
+// Every record of the store within the pools' capacities, field by field
+// (pool places for links, payload bytes for payloads), and its head: what
+// an undo must put back exactly.
+std::string StoreImageText() {
+    std::string out;
+    char line[96];
+    auto atomAt = [](const Atom* a) { return a ? int(a - AtomPool) : -1; };
+    auto bondAt = [](const Bond* b) { return b ? int(b - BondPool) : -1; };
+    auto bits = [](float f) { std::uint32_t u; std::memcpy(&u, &f, 4); return unsigned(u); };
+    for (int i = 0; i < MaxAtoms; ++i) {
+        const Atom& a = AtomPool[i];
+        std::snprintf(line, sizeof line, "atom %d: %d %d %d %08x %08x %d", i, a.info, atomAt(a.alink), a.nlink,
+                      bits(a.X), bits(a.Y), a.PtType);
+        out += line;
+        if (a.payload) {
+            out += " payload";
+            for (unsigned char c : PayloadBlock(&a)) {
+                std::snprintf(line, sizeof line, " %02x", c);
+                out += line;
+            }
+        }
+        out += "\n";
+    }
+    for (int i = 0; i < MaxBonds; ++i) {
+        const Bond& b = BondPool[i];
+        std::snprintf(line, sizeof line, "bond %d: %d %d %d %d %d %d %d %d %d\n", i, b.info, bondAt(b.blink),
+                      atomAt(b.a0), atomAt(b.a1), b.hide, b.Thick, b.type, atomAt(b.ep0), atomAt(b.ep1));
+        out += line;
+    }
+    for (int i = 0; i < MaxStrucs; ++i) {
+        const Struc& s = StrucTab[i];
+        std::snprintf(line, sizeof line, "slot %d: %d %d %d %d %d %d %d %08x\n", i, s.busy, atomAt(s.alist),
+                      bondAt(s.blist), s.x0, s.y0, s.x1, s.y1, bits(s.Z));
+        out += line;
+    }
+    std::snprintf(line, sizeof line, "head: %d %d %d %d %d %d %d %d\n", atomAt(AVAILAtoms), bondAt(AVAILBonds),
+                  DrawExtent.xmin, DrawExtent.ymin, DrawExtent.xmax, DrawExtent.ymax, MaxAtoms, MaxBonds);
+    return out + line;
+}
+
+std::string EditorRefsText() {
+    char line[160];
+    auto atomAt = [](const Atom* a) { return a ? int(a - AtomPool) : -1; };
+    std::snprintf(line, sizeof line, "SSt=%d SSt1=%d Dob=%d Held=%d Box=%d LPt=%d nSelBd=%d ring=%d fetch=%d",
+                  SlotOf(SSt), SlotOf(SSt1), SlotOf(Dob), SlotOf(HeldObject), SlotOf(BoxObject), atomAt(LPt), nSelBd,
+                  nBondRing, SlotOf(FetchStruc));
+    return line;
+}
+
+// The first line where two texts differ, both sides.
+std::string FirstDifference(const std::string& want, const std::string& got) {
+    std::istringstream a(want), b(got);
+    std::string la, lb;
+    for (;;) {
+        bool ga = bool(std::getline(a, la)), gb = bool(std::getline(b, lb));
+        if (!ga && !gb) return "";
+        if (!ga) la = "(nothing)";
+        if (!gb) lb = "(nothing)";
+        if (la != lb || !ga || !gb) return "\"" + lb + "\" where the script left \"" + la + "\"";
+    }
+}
+
 struct Failure {
     int line;
     std::string what;
@@ -142,8 +206,8 @@ struct ExpectedDialog {
 
 class Runner {
 public:
-    Runner(std::string name, std::FILE* out, std::FILE* err, void (*install)())
-        : name_(std::move(name)), out_(out), err_(err), install_(install) {}
+    Runner(std::string name, std::FILE* out, std::FILE* err, void (*install)(), bool undoCheck = false)
+        : name_(std::move(name)), out_(out), err_(err), install_(install), undoCheck_(undoCheck) {}
     int Run(const std::vector<Line>& lines);
     // Line by line, for a user who improvises (the soak): boxes and dialogs
     // go to o's improvisers, and nothing is expected of them.
@@ -176,6 +240,9 @@ private:
     void CheckBeeps(const Line& l);
     void ClipboardFile(const std::string& name);
     void CheckExpectations(const Line& l);
+    void NoteState();
+    void UnwindCheck();
+    void PressUndoKey(int vk, bool shift);
 
     std::string name_;
     std::FILE* out_;
@@ -195,6 +262,13 @@ private:
     int busyLine_ = 0;                    // the busy line whose input is being fed, 0 none
     size_t boxesSeen_ = 0;                // records of the harness already written out
     size_t beepsSeen_ = 0;                // beeps counted by earlier beeps lines
+    bool undoCheck_ = false;              // --undo-check
+    struct Position {
+        std::string store;                // StoreImageText: every record
+        std::string refs;                 // EditorRefsText
+        int mode;
+    };
+    std::vector<Position> positions_;     // the state the script left at each step of the history
 };
 
 void Runner::Begin(harness::Options o) {
@@ -229,13 +303,16 @@ int Runner::Run(const std::vector<Line>& lines) {
     for (const Line& l : lines) {
         if (!failures_.empty()) break;
         current_ = l.line;
+        if (l.op == Op::End && running_ && failures_.empty()) UnwindCheck();
         RunLine(l);
         if (RunsProgram(l.op)) CheckExpectations(l);
+        if (RunsProgram(l.op)) NoteState();
         if (running_ && h_->Quit()) {
             running_ = false;
             stoppedAt_ = l.line;
         }
     }
+    if (running_ && failures_.empty()) UnwindCheck();
     if (failures_.empty()) {
         for (const ExpectedBox& b : boxes_)
             RecordAt(b.line, "expected " + BoxName(b.caption, b.text) + ": nothing after it lets the program run");
@@ -315,6 +392,52 @@ void Runner::ClipboardFile(const std::string& name) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     test::PutClipboardText(bytes.str());
+}
+
+// After each line that let the program run: the state at the history's
+// step, the latest one standing there (the one the next step starts from).
+void Runner::NoteState() {
+    // In the middle of a drag the history has no step for the state yet.
+    if (!undoCheck_ || !running_ || held_) return;
+    std::size_t at = std::size_t(HistoryDone());
+    positions_.resize(std::size_t(HistorySteps()) + 1);
+    positions_[at] = Position{StoreImageText(), EditorRefsText(), OpMode};
+}
+
+void Runner::PressUndoKey(int vk, bool shift) {
+    h_->KeyDown(VK_CONTROL);
+    if (shift) h_->KeyDown(VK_SHIFT);
+    h_->Key(vk, char(vk - 'A' + 1));
+    if (shift) h_->KeyUp(VK_SHIFT);
+    h_->KeyUp(VK_CONTROL);
+}
+
+// Every step undone to the start and redone to the end with the keys, each
+// state compared with the one noted there.
+void Runner::UnwindCheck() {
+    if (!undoCheck_) return;
+    undoCheck_ = false;
+    if (HistorySteps() >= HistoryLimit()) return Record("undo check: the history is full, its first steps are gone");
+    auto compare = [&](std::size_t at, const char* how) {
+        const Position& p = positions_[at];
+        std::string what = "undo check: " + std::string(how) + " to step " + std::to_string(at) + ": ";
+        if (HistoryDone() != int(at)) return Record(what + "the history stands at " + std::to_string(HistoryDone()));
+        if (std::string d = FirstDifference(p.store, StoreImageText()); !d.empty()) return Record(what + d);
+        if (p.mode == OpMode)
+            if (std::string d = FirstDifference(p.refs, EditorRefsText()); !d.empty()) return Record(what + d);
+    };
+    std::size_t top = std::size_t(HistoryDone());
+    for (std::size_t at = top; at-- > 0 && failures_.empty();) {
+        PressUndoKey('Z', false);
+        compare(at, "undone");
+    }
+    std::size_t steps = std::size_t(HistorySteps());
+    for (std::size_t at = 1; at <= steps && failures_.empty(); ++at) {
+        PressUndoKey(at % 2 ? 'Y' : 'Z', at % 2 == 0);
+        compare(at, "redone");
+    }
+    // Back where the script stood, so that its end runs as written.
+    for (std::size_t at = steps; at > top && failures_.empty(); --at) PressUndoKey('Z', false);
 }
 
 void Runner::Start() {
@@ -425,7 +548,12 @@ void Runner::Key(const Line& l) {
     case VK_TAB: ch = l.ctrl ? 0 : '\t'; break;
     case VK_RETURN: ch = l.ctrl ? '\n' : '\r'; break;
     case VK_ESCAPE: ch = 0x1B; break;
-    default: break;
+    default:
+        // Letters type their control character with Ctrl, their capital
+        // with Shift; digits type nothing with Ctrl, their US symbol with Shift.
+        if (l.vk >= 'A' && l.vk <= 'Z') ch = char(l.ctrl ? l.vk - 'A' + 1 : l.shift ? l.vk : l.vk - 'A' + 'a');
+        else if (l.vk >= '0' && l.vk <= '9') ch = l.ctrl ? 0 : l.shift ? ")!@#$%^&*("[l.vk - '0'] : char(l.vk);
+        break;
     }
     Modifiers(l, true);
     h_->Key(l.vk, ch);
@@ -679,7 +807,7 @@ harness::Harness& LiveRun::User() { return impl_->runner.User(); }
 
 }  // namespace replay
 
-int RunReplay(const char* path, std::FILE* out, std::FILE* err, void (*install)()) {
+int RunReplay(const char* path, std::FILE* out, std::FILE* err, void (*install)(), bool undoCheck) {
     std::string text;
     if (!replay::ReadAll(path, &text)) {
         std::fprintf(err, "%s: cannot read the script\n", path);
@@ -692,6 +820,6 @@ int RunReplay(const char* path, std::FILE* out, std::FILE* err, void (*install)(
         return 2;
     }
     replay::OwnProfile profile;
-    replay::Runner runner(path, out, err, install);
+    replay::Runner runner(path, out, err, install, undoCheck);
     return runner.Run(lines);
 }

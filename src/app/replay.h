@@ -16,7 +16,11 @@
 // expectation met, 1 when one failed, 2 when the script is malformed or
 // cannot be read. install, when given, runs after the program's own
 // InstallModules and before start-up: a test puts its own mode records in.
-int RunReplay(const char* path, std::FILE* out, std::FILE* err, void (*install)() = nullptr);
+// undoCheck: before the script's end every step is undone to the start and
+// redone to the end, each state compared with the one the script left at
+// that step (the store's records exactly, and the selection and pen when
+// the mode is the same); a difference fails the run.
+int RunReplay(const char* path, std::FILE* out, std::FILE* err, void (*install)() = nullptr, bool undoCheck = false);
 
 namespace replay {
 

@@ -133,6 +133,9 @@ int KeyByName(const std::string& name) {
     };
     for (const auto& k : keys)
         if (SameWord(name, k.name)) return k.vk;
+    // A letter or digit key is named by its character (either case).
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+        return std::toupper(static_cast<unsigned char>(name[0]));
     return 0;
 }
 
@@ -267,7 +270,7 @@ bool ParseLine(const Words& w, Line* l, std::string* why) {
     case Op::Key:
         if (w.size() < 2 || !(l->vk = KeyByName(w[1].text)))
             return Fail(why, "key takes F1..F8, Tab, Backspace, Escape, Home, End, PageUp, PageDown, "
-                             "Left, Up, Right, Down or Return");
+                             "Left, Up, Right, Down, Return, a letter or a digit");
         return Modifiers(w, 2, l, why);
     case Op::Char:
         return LastText(w, 1, "a character", &l->text, why) &&

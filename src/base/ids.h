@@ -60,6 +60,8 @@ enum Command : int {
     CmdExportMolecule = 52,   // "Export Molecule...": the structure as a MOL or SD file
     CmdCapacity = 60,         // "Drawing capacity…": the pools, taken at once
     CmdExportPicture = 61,    // "Export Picture...": SVG, PDF or PNG of the drawing
+    CmdUndo = 70,             // "Undo" (Ctrl+Z): the drawing before the last change
+    CmdRedo = 71,             // "Redo" (Ctrl+Y, Ctrl+Shift+Z): the change undone last, again
 
     // "Bonds": thicknesses 101..105 and bond types are the store's codes
     // (Thick1.., BondSingle..); these have no code of their own.

@@ -135,6 +135,10 @@ int CountLibObj();
 // while OpMode1 is SubPlaceLibObj (message WM_PLACELIBOBJ). Nothing happens
 // without a structure.
 void PlaceLibObj(int x, int y);
+// A pending "Read to Point" put back by the undo history: s (a structure in
+// use, in Arrange mode) waits to be placed as after its read; null, or any
+// other, ends the wait without placing anything.
+void RestorePendingRead(Struc* s);
 
 win::BOOL LIBBOSSPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 win::BOOL LIBCHANGEPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
@@ -185,11 +189,12 @@ win::LRESULT TRASHPROC(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::L
 // A drag of `dragged` released over the can: the structure goes to the
 // trash, then the release (msg, keys, point in the main window's client
 // pixels) and a Backspace are posted to the main window, which end the drag
-// and erase the structure. Nothing unless dragged is SSt or SSt1.
-void TrashDrop(Struc* dragged, win::UINT msg, win::WPARAM keys, win::LPARAM lParam);
+// and erase the structure. Nothing unless dragged is SSt or SSt1; true
+// when it went.
+bool TrashDrop(Struc* dragged, win::UINT msg, win::WPARAM keys, win::LPARAM lParam);
 // A drag of s released at (x, y), client pixels of the main window: over
-// the can, when it is shown, TrashDrop.
-void DragReleased(Struc* s, int x, int y);
+// the can, when it is shown, TrashDrop (true when that took it).
+bool DragReleased(Struc* s, int x, int y);
 // Appends s to the trash file: 1, or 0 after a message.
 int WRITETRASH(Struc* s);
 void ReadAllTrash();

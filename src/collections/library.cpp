@@ -162,6 +162,30 @@ static int NewLibrary() {
 
 // ---------------------------------------------------------------- reading entries
 
+// Read to Point: s waits for the click that places it, under the fetch cursor.
+static void AwaitPlacing(Struc* s) {
+    SetClassWord(hWndMain, GCW_HCURSOR, reinterpret_cast<std::uintptr_t>(Cursors[CurFetch]));
+    OpMode1 = SubPlaceLibObj;
+    FetchStruc = s;
+}
+
+static void EndPlacing() {
+    FetchStruc = nullptr;
+    OpMode1 = SubIdle;
+    SetClassWord(hWndMain, GCW_HCURSOR, reinterpret_cast<std::uintptr_t>(CursorOfMode(OpMode)));
+}
+
+void RestorePendingRead(Struc* s) {
+    if (s && (!s->busy || OpMode != ModeArrange)) s = nullptr;
+    if (s == FetchStruc) return;
+    if (s)
+        AwaitPlacing(s);
+    else if (OpMode1 == SubPlaceLibObj)
+        EndPlacing();
+    else
+        FetchStruc = nullptr;
+}
+
 int ReadLibObj(int entry, int repaint) {
     if (entry < 0) return -1;
     LibFile lib;
@@ -181,9 +205,7 @@ int ReadLibObj(int entry, int repaint) {
         return -1;
     }
     if (ReadToPoint && last >= 0) {
-        SetClassWord(hWndMain, GCW_HCURSOR, reinterpret_cast<std::uintptr_t>(Cursors[CurFetch]));
-        OpMode1 = SubPlaceLibObj;
-        FetchStruc = &StrucTab[last];
+        AwaitPlacing(&StrucTab[last]);
     } else if (repaint && hWndMain) {
         InvalidateRect(hWndMain, nullptr, TRUE);
     }
@@ -199,9 +221,7 @@ int CountLibObj() {
 void PlaceLibObj(int x, int y) {
     Struc* s = FetchStruc;
     if (!s) return;
-    FetchStruc = nullptr;
-    OpMode1 = SubIdle;
-    SetClassWord(hWndMain, GCW_HCURSOR, reinterpret_cast<std::uintptr_t>(CursorOfMode(OpMode)));
+    EndPlacing();
     if (!s->busy) return;
     if (Atom* last = s->alist) {
         while (last->alink) last = last->alink;

@@ -138,22 +138,23 @@ LRESULT TRASHPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-void TrashDrop(Struc* dragged, UINT msg, WPARAM keys, LPARAM lParam) {
-    if (!dragged || (dragged != SSt && dragged != SSt1)) return;
+bool TrashDrop(Struc* dragged, UINT msg, WPARAM keys, LPARAM lParam) {
+    if (!dragged || (dragged != SSt && dragged != SSt1)) return false;
     if (dragged == SSt1) std::swap(SSt, SSt1);
     WRITETRASH(dragged);
     PostMessage(hWndMain, msg, keys, lParam);
     PostMessage(hWndMain, WM_CHAR, 8, 0);
+    return true;
 }
 
-void DragReleased(Struc* s, int x, int y) {
-    if (!hWndTrash || !IsWindowVisible(hWndTrash)) return;
+bool DragReleased(Struc* s, int x, int y) {
+    if (!hWndTrash || !IsWindowVisible(hWndTrash)) return false;
     POINT p = {x, y};
     ClientToScreen(hWndMain, &p);
     RECT can;
     GetWindowRect(hWndTrash, &can);
-    if (p.x >= can.left && p.x < can.right && p.y >= can.top && p.y < can.bottom)
-        TrashDrop(s, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    return p.x >= can.left && p.x < can.right && p.y >= can.top && p.y < can.bottom &&
+           TrashDrop(s, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
 // ---------------------------------------------------------------- the file

@@ -337,3 +337,28 @@ void PasteText();
 win::BOOL PASTEPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 extern std::int16_t PasteTabs;     // 0, 1, 2: tabs every 4, 6, 8 columns; 0
 extern std::int16_t PasteSpacing;  // 0, 1, 2: lines 10, 15, 20 units apart; 0
+
+// ---------------------------------------------------------------- references into the store (state.cpp)
+// What the editors name in the drawing: the undo history keeps a copy with
+// each step and puts it back with the drawing.
+struct EditRefs {
+    int mode;                       // the mode they were taken in (drags and box work count as Arrange)
+    Struc* HeldObject;
+    Struc* SSt;
+    Struc* SSt1;
+    Struc* Dob;
+    Struc* BoxObject;
+    Atom* LPt;
+    std::int16_t nSelBd;
+    Bond* SelBd[MaxSelBonds];
+    std::int16_t nBondRing;
+    Bond* BondRingTab[BondRingSize];
+    Bond* LastBond;
+};
+EditRefs SaveEditRefs();
+// Puts refs back exactly when they were taken in the current mode, with the
+// drawing they were taken with. References of another mode would mean
+// nothing here: the current ones stay instead, less whatever names a record
+// no longer in the drawing (structures not in use, a pen atom, selected or
+// take-back bonds on no list of one).
+void RestoreEditRefs(const EditRefs& refs);

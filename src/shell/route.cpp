@@ -44,7 +44,11 @@ static Struc* CurrentStruc() {
     return Dob;
 }
 
+// The characters Ctrl+Y and Ctrl+Z type: their keys are Redo and Undo.
+constexpr int CtrlY = 25, CtrlZ = 26;
+
 void RouteChar(HWND hwnd, int ch) {
+    if (ch == CtrlY || ch == CtrlZ) return;
     HDC dc = GetDC(hwnd);
     SetViewMapping(hwnd, dc);
     POINT p;
@@ -87,6 +91,11 @@ static void ToMode(HWND hwnd, int vk, bool shift) {
 
 void RouteKeyDown(HWND hwnd, int vk) {
     bool shift = GetKeyState(VK_SHIFT) < 0;
+    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo; not in a slide show.
+    if (GetKeyState(VK_CONTROL) < 0 && (vk == 'Z' || vk == 'Y')) {
+        if (OpMode != ModeSlideShow) PostCommand(hwnd, vk == 'Z' && !shift ? CmdUndo : CmdRedo);
+        return;
+    }
     if (shift && SuperUser && vk >= VK_F1 && vk <= VK_F3) {
         if (vk == VK_F1) Report();
         if (vk == VK_F2) Rep1();

@@ -17,6 +17,7 @@
 #include "edit/edit.h"
 #include "files/dialogs.h"
 #include "files/files.h"
+#include "history/history.h"
 #include "postscript/postscript.h"
 #include "render/render.h"
 #include "store/store.h"
@@ -276,10 +277,12 @@ int InitKorv(HINSTANCE inst, HINSTANCE prev, int) {
     // The trash can and its empty file come once nothing can stop the start.
     InitTrash();
     SetOpMode(ModeArrange);
+    StartHistory();
     return 1;
 }
 
 void CloseKorv() {
+    StopHistory();
     FreeFonts();
     MakePens(1, 0);
     CloseStore();

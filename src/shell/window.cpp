@@ -17,6 +17,7 @@
 #include "collections/collections.h"
 #include "edit/edit.h"
 #include "files/dialogs.h"
+#include "history/history.h"
 #include "postscript/postscript.h"
 #include "render/output.h"
 #include "render/render.h"
@@ -402,13 +403,56 @@ void InstallModules() {
     InstallEditors();
     InstallCollections();
     InstallChem();
+    InstallHistory();
 }
 
 // Ids without a row (unknown ones) get the default handling: nothing.
 void DoCommand(HWND hwnd, int id, int notification, LPARAM lParam) { RunCommand(hwnd, id, notification, lParam); }
 
+// ---------------------------------------------------------------- undo history
+// Commands that change no drawing (saves and exports, views, settings,
+// modes, reports) make no step: what they touch joins the image of where
+// the history stands.
+static bool ChangesNoDrawing(int id) {
+    static const int ids[] = {
+        CmdSetIoMode, CmdSaveAs, CmdChangeGrid, CmdHomeAll, CmdNormalView, CmdFullPageView, CmdRedraw,
+        CmdSeeSplots, CmdSplotFill, CmdHardCopy, CmdShowBounds, CmdMakeEps, CmdReport, CmdShowModes,
+        CmdShowBonds, CmdShowScroll, CmdPowerUser, CmdShowMouse, CmdSaveParams, CmdLoadParams,
+        CmdSelectFonts, CmdSeeFonts, CmdToClipboard, CmdMakePlt, CmdQuit, CmdUseTrashCan, CmdSeeResources,
+        CmdF6, CmdSetBondLength, CmdMakeWpg, CmdIconClickReport, CmdZoomIn, CmdZoomOut, CmdActualSize,
+        CmdShowStatus, CmdFormula, CmdExportMolecule, CmdExportPicture, CmdUndo, CmdRedo,
+        ModeArrange, ModeDraw, ModeEditBonds, ModeTemplates, CmdModePanel, CmdBondPanel, CmdTemplatePanel,
+    };
+    for (int i : ids)
+        if (i == id) return true;
+    return false;
+}
+
+// How the main window's messages count in the undo history.
+static Input InputOf(UINT msg, WPARAM wParam) {
+    switch (msg) {
+    case WM_COMMAND: return ChangesNoDrawing(LOWORD(wParam)) ? Input::Aside : Input::Step;
+    case WM_KEYDOWN:
+        // Tab changes the mode; Arrange's cursor keys scroll the drawing.
+        if (wParam == VK_TAB) return Input::Aside;
+        if (OpMode == ModeArrange && (wParam == VK_LEFT || wParam == VK_UP || wParam == VK_RIGHT ||
+                                      wParam == VK_DOWN || wParam == VK_HOME || wParam == VK_END))
+            return Input::Aside;
+        return Input::Step;
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: return Input::Press;
+    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: return Input::DoubleClick;
+    case WM_MOUSEMOVE: return wParam & (MK_LBUTTON | MK_RBUTTON) ? Input::Drag : Input::Step;
+    case WM_CHAR: return Input::Typed;
+    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_PLACELIBOBJ: return Input::Step;
+    // Rotate's loop turns once after each repaint: each turn is a step.
+    case WM_PAINT: return OpMode == ModeBox && OpMode1 == SubRotateLoop ? Input::Step : Input::Aside;
+    default: return Input::Aside;   // scrolling, timers, sizes, slides
+    }
+}
+
 // ---------------------------------------------------------------- the window procedure
 LRESULT KORVWINDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    HistoryEntry entry(InputOf(msg, wParam));
     switch (msg) {
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -480,7 +524,10 @@ LRESULT KORVWINDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         PlaceLibObj(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
     case WM_DRAGRELEASED:
-        DragReleased(reinterpret_cast<Struc*>(lParam), GET_X_LPARAM(LPARAM(wParam)), GET_Y_LPARAM(LPARAM(wParam)));
+        // A drop on the trash can finishes with the release and the
+        // Backspace it posts: one step with the drag.
+        if (DragReleased(reinterpret_cast<Struc*>(lParam), GET_X_LPARAM(LPARAM(wParam)), GET_Y_LPARAM(LPARAM(wParam))))
+            JoinNextInputs(2);
         return 0;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);

@@ -399,6 +399,35 @@ void FreePayload(Atom* a) {
     a->payload = nullptr;
 }
 
+std::string PayloadBlock(const Atom* a) {
+    const char* data = a->payload ? static_cast<const char*>(GlobalLock(a->payload)) : nullptr;
+    if (!data) return {};
+    std::string bytes(data, GlobalSize(a->payload));
+    GlobalUnlock(a->payload);
+    return bytes;
+}
+
+bool PayloadBlockIs(const Atom* a, const std::string& bytes) {
+    const char* data = a->payload ? static_cast<const char*>(GlobalLock(a->payload)) : nullptr;
+    if (!data) return bytes.empty();
+    bool same = GlobalSize(a->payload) == bytes.size() && std::memcmp(data, bytes.data(), bytes.size()) == 0;
+    GlobalUnlock(a->payload);
+    return same;
+}
+
+static bool SetPayloadBlock(Atom* a, const std::string& bytes) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, DWORD(bytes.size()));
+    char* p = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
+    if (!p) {
+        if (block) GlobalFree(block);
+        return false;
+    }
+    std::memcpy(p, bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    a->payload = block;
+    return true;
+}
+
 // Copies never more than the block holds, so an atom whose kind changed
 // after its payload was stored cannot be read past its block.
 void GetPayload(const Atom* a, void* buffer) {
@@ -558,6 +587,30 @@ void SetStyle(Bond* b, int slot, BYTE value) {
     case StyleType: b->type = value; break;
     }
 }
+
+// ---------------------------------------------------------------- images
+
+StoreHead GetStoreHead() { return {AVAILAtoms, AVAILBonds, DrawExtent, MaxAtoms, MaxBonds}; }
+
+void PutStoreHead(const StoreHead& h) {
+    AVAILAtoms = h.freeAtoms;
+    AVAILBonds = h.freeBonds;
+    DrawExtent = h.extent;
+    MaxAtoms = h.maxAtoms;
+    MaxBonds = h.maxBonds;
+}
+
+bool PutAtomImage(int i, const Atom& rec, const std::string& payload) {
+    Atom& a = AtomPool[i];
+    FreePayload(&a);
+    a = rec;
+    a.payload = nullptr;
+    return !rec.payload || SetPayloadBlock(&a, payload);
+}
+
+void PutBondImage(int i, const Bond& rec) { BondPool[i] = rec; }
+
+void PutStrucImage(int i, const Struc& rec) { StrucTab[i] = rec; }
 
 // ---------------------------------------------------------------- scratch tables
 

@@ -208,6 +208,10 @@ void GetPayload(const Atom* a, void* buffer);
 // kept to MaxLabel characters; an empty label stores nothing.
 void SetPayload(Atom* a, const void* data);
 void FreePayload(Atom* a);
+// The bytes of the atom's payload block as they stand (empty for none),
+// whatever the atom's kind; the comparison makes no copy.
+std::string PayloadBlock(const Atom* a);
+bool PayloadBlockIs(const Atom* a, const std::string& bytes);
 // Slot 0 hide, 1 Thick, 2 type. Another slot: "Invalid flg", 0.
 win::BYTE GetStyle(const Bond* b, int slot);
 void SetStyle(Bond* b, int slot, win::BYTE value);
@@ -345,6 +349,24 @@ bool OnPage(const Struc* s, double dx = 0, double dy = 0);
 Atom* ndx2LPA(int ndx, Atom* first);
 // Position of a in the chain, or -1 with "Fell off end".
 int LPA2ndx(Atom* first, const Atom* a);
+
+// ---------------------------------------------------------------- images
+// The undo history keeps images of the records and of the store's own
+// variables, and puts them back through these.
+struct StoreHead {
+    Atom* freeAtoms;        // AVAILAtoms
+    Bond* freeBonds;        // AVAILBonds
+    Extent extent;          // DrawExtent
+    int maxAtoms, maxBonds; // the pool capacities
+};
+StoreHead GetStoreHead();
+void PutStoreHead(const StoreHead& h);
+// Pool record i becomes rec; when rec has a payload, a new block holding
+// payload replaces the record's own. False (no payload then) when the block
+// cannot be had.
+bool PutAtomImage(int i, const Atom& rec, const std::string& payload);
+void PutBondImage(int i, const Bond& rec);
+void PutStrucImage(int i, const Struc& rec);
 
 // ---------------------------------------------------------------- report
 // The structure part of the diagnostic report: a "Struc#" line with its

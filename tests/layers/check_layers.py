@@ -6,7 +6,7 @@ import re
 import sys
 
 ORDER = ["platform", "base", "store", "files", "shapes", "render", "postscript", "vector",
-         "edit", "collections", "chem", "outputs", "shell", "app"]
+         "edit", "collections", "history", "chem", "outputs", "shell", "app"]
 RANK = {m: i for i, m in enumerate(ORDER)}
 
 src = pathlib.Path(sys.argv[1]) / "src"

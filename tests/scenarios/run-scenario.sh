@@ -1,5 +1,6 @@
 #!/bin/sh
-# run-scenario.sh REPLAY DIR — runs the scenario in DIR with korv-replay.
+# run-scenario.sh REPLAY DIR [--undo-check] — runs the scenario in DIR with
+# korv-replay (with its undo check when asked).
 #
 # DIR holds script.korv, the output it must print (expected.out), and the
 # files it works on. The script runs in a fresh copy of DIR; its profile is
@@ -20,7 +21,7 @@ else
     printf '[Korv 9000]\nPS-Fonts=no\n' >"$root/korv.ini"
 fi
 cd "$root/work" || exit 1
-KORV_PROFILE="$root/korv.ini" XDG_RUNTIME_DIR="$root" "$replay" script.korv >"$root/out" 2>"$root/err"
+KORV_PROFILE="$root/korv.ini" XDG_RUNTIME_DIR="$root" "$replay" ${3:-} script.korv >"$root/out" 2>"$root/err"
 status=$?
 want=0
 [ -f "$dir/status" ] && want=$(cat "$dir/status")
