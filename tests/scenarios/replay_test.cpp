@@ -276,7 +276,9 @@ TEST_F(Replay, MalformedScriptsAreRefusedBeforeAnythingRuns) {
         {"start\nclick 1\n", "s.korv:2: expected Y\n"},
         {"start\nclick 1 2 alt\n", "s.korv:2: unexpected \"alt\" (only shift and ctrl may follow)\n"},
         {"start\nkey F12\n", "s.korv:2: key takes F1..F8, Tab, Backspace, Escape, Home, End, PageUp, PageDown, "
-                            "Left, Up, Right, Down or Return\n"},
+                            "Left, Up, Right, Down, Return, a letter or a digit\n"},
+        {"start\nkey ZZ\n", "s.korv:2: key takes F1..F8, Tab, Backspace, Escape, Home, End, PageUp, PageDown, "
+                            "Left, Up, Right, Down, Return, a letter or a digit\n"},
         {"start\nchar ab\n", "s.korv:2: char takes one character\n"},
         {"start\ntype \"open\n", "s.korv:2: a quoted text is not closed\n"},
         {"box A | B -> Maybe\nstart\n", "s.korv:1: a box is answered OK, Cancel, Yes or No, not \"Maybe\"\n"},
