@@ -95,14 +95,18 @@ struct LabelReading {
     std::vector<ChemAtom> atoms;
     std::vector<ChemBond> bonds;
     int attach = 0;
+    int radical = 0;   // unpaired electrons of a lone atom taken as written ("OH" on nothing)
     std::string why;
 };
 // Reads a label in the program's markup: an element with its hydrogens and
 // charge ("CH3", "H3C", "NH2", "N^+^", "^13^CH3" for an isotope), an abbreviation (Me, Ph, CO2H, OTs,
 // Boc, ...), or a short condensed formula of those ("CH2OH", "NMe2",
-// "CH(CH3)2"). A left alkyl label (leftAlkyl) hangs by its last atom and
-// reads its hydrogens before their atom ("H3C", "HOH2C").
-LabelReading ParseLabel(const char* text, bool leftAlkyl);
+// "CH(CH3)2", "COCH3", "SO2NH2" with their double bonds). A left alkyl
+// label (leftAlkyl) is written towards its point and hangs by its last atom
+// ("H3C", "HOH2C", "^-^O2C"). bonds is the order sum of the drawn bonds on
+// that atom. A formula that would leave an atom with a free valence is
+// refused; a lone atom is taken as written.
+LabelReading ParseLabel(const char* text, bool leftAlkyl, int bonds = 1);
 // Atomic number of an element symbol ("C", "Cl"), 0 when there is none.
 int ElementNumber(const char* symbol, int length);
 

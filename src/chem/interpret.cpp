@@ -167,12 +167,13 @@ std::string LabelOf(const Atom* a) {
 // lines of the Kekulé ring templates, a hand-drawn double): a plain line
 // whose two ends touch nothing else, lying beside a single bond, shorter
 // than it and within a third of its length. The bond becomes double and
-// the line goes.
+// the line goes. A second such line on the other side makes it triple.
 void MergeSecondLines(Reading& r) {
-    std::map<const Atom*, int> degree;
+    std::unordered_map<const Atom*, int> degree;
     for (const DrawnBond& b : r.bonds) ++degree[b.a], ++degree[b.b];
     auto loose = [&](const Atom* a) { return degree[a] == 1 && LabelOf(a).empty(); };
     std::vector<bool> gone(r.bonds.size(), false);
+    std::vector<int> side(r.bonds.size(), 0);   // the side of a bond's second line, once merged
     for (size_t k = 0; k < r.bonds.size(); ++k) {
         const DrawnBond& c = r.bonds[k];
         if (!c.plain || c.order != ChemOrder::Single || !loose(c.a) || !loose(c.b)) continue;
@@ -182,9 +183,11 @@ void MergeSecondLines(Reading& r) {
         double mx = (ax + bx) / 2, my = (ay + by) / 2, cl = std::hypot(bx - ax, by - ay);
         size_t best = r.bonds.size();
         double bestDist = 0;
+        int bestSide = 0;
         for (size_t j = 0; j < r.bonds.size(); ++j) {
             const DrawnBond& p = r.bonds[j];
-            if (j == k || gone[j] || !p.plain || p.order != ChemOrder::Single || p.stereo != ChemStereo::None) continue;
+            if (j == k || gone[j] || !p.plain || p.stereo != ChemStereo::None) continue;
+            if (p.order != ChemOrder::Single && !(p.order == ChemOrder::Double && side[j])) continue;
             double px, py, qx, qy;
             AtomPlace(r, p.a, &px, &py);
             AtomPlace(r, p.b, &qx, &qy);
@@ -193,12 +196,17 @@ void MergeSecondLines(Reading& r) {
             double cross = std::fabs(dx * (by - ay) - dy * (bx - ax)) / (pl * cl);
             if (cross > 0.2) continue;   // not parallel (about 12 degrees)
             double t = ((mx - px) * dx + (my - py) * dy) / (pl * pl);
-            double dist = std::fabs(dx * (my - py) - dy * (mx - px)) / pl;
+            double signed_ = (dx * (my - py) - dy * (mx - px)) / pl;
+            double dist = std::fabs(signed_);
             if (t < 0.1 || t > 0.9 || dist < 0.05 * pl || dist > 0.35 * pl) continue;
-            if (best == r.bonds.size() || dist < bestDist) best = j, bestDist = dist;
+            int s = signed_ > 0 ? 1 : -1;
+            if (side[j] == s) continue;   // the same side twice is no triple
+            if (best == r.bonds.size() || dist < bestDist) best = j, bestDist = dist, bestSide = s;
         }
         if (best == r.bonds.size()) continue;
-        r.bonds[best].order = ChemOrder::Double;
+        DrawnBond& p = r.bonds[best];
+        p.order = p.order == ChemOrder::Single ? ChemOrder::Double : ChemOrder::Triple;
+        side[best] = bestSide;
         gone[k] = true;
     }
     std::vector<DrawnBond> kept;
@@ -284,7 +292,10 @@ void MarkAromatic(ChemMol& m, const Adjacency& adj, double cx, double cy) {
 // Replaces atom i (a labelled point) by its label's fragment: the attach
 // atom takes the point's place, the others go out away from its bonds.
 void ExpandLabel(ChemMol& m, int i, const std::string& text, bool left) {
-    LabelReading r = ParseLabel(text.c_str(), left);
+    int drawn = 0;   // the order sum of the drawn bonds on the point
+    for (const ChemBond& b : m.bonds)
+        if (b.a == i || b.b == i) drawn += b.order == ChemOrder::Aromatic ? 1 : int(b.order);
+    LabelReading r = ParseLabel(text.c_str(), left, drawn);
     ChemAtom& at = m.atoms[size_t(i)];
     if (!r.ok) {
         at.element = 0;
@@ -293,6 +304,9 @@ void ExpandLabel(ChemMol& m, int i, const std::string& text, bool left) {
         m.notes.push_back("label \"" + text + "\": " + r.why + "; kept as an alias");
         return;
     }
+    if (r.radical && !at.aromatic)
+        m.notes.push_back("label \"" + text + "\": a radical (" + std::to_string(r.radical) + " unpaired electron" +
+                          (r.radical > 1 ? "s" : "") + ")");
     double px = at.x, py = at.y;
     // Direction away from the point's neighbours.
     double dx = 0, dy = 0;

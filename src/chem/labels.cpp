@@ -10,6 +10,7 @@
 // "F3C"); a CH2 in parentheses with a count is a chain ("(CH2)3OH").
 #include "chem/chem.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -38,13 +39,26 @@ int ElementNumber(const char* symbol, int length) {
 static int UsualValence(int z) {
     switch (z) {
     case 1: case 9: case 17: case 35: case 53: return 1;
-    case 8: case 16: return 2;
-    case 5: case 7: case 15: return 3;
+    case 8: case 16: case 34: return 2;
+    case 5: case 7: case 15: case 33: return 3;
     case 6: case 14: return 4;
     default: return 0;
     }
 }
 
+// The valences an atom of a formula may have, its charge counted: a charged
+// atom has the valences of the element it is isoelectronic with (N+ four,
+// O- one, C+ three, B- four). Up to three, ascending; none for the elements
+// we do not fill.
+static int Valences(int z, int charge, int out[3]) {
+    int v = UsualValence(z), n = 0;
+    if (!v || z == 1) return 0;
+    int shift = z == 6 || z == 14 ? -std::abs(charge) : z == 5 ? -charge : charge;
+    out[n++] = v + shift;
+    if (z == 15 || z == 33) out[n++] = 5 + shift;            // P(V), As(V)
+    if (z == 16 || z == 34) out[n++] = 4 + shift, out[n++] = 6 + shift;   // S(IV), S(VI)
+    return out[0] < 0 ? 0 : n;
+}
 // ---------------------------------------------------------------- abbreviations
 // The fragment of each abbreviation in a small line notation: its first
 // atom is the one the label hangs by. Lower-case atoms are aromatic, digits
@@ -67,14 +81,24 @@ static const Abbrev Abbrevs[] = {
     {"TMS", "[Si](C)(C)C"}, {"OTMS", "O[Si](C)(C)C"}, {"TBS", "[Si](C)(C)C(C)(C)C"},
     {"TBDMS", "[Si](C)(C)C(C)(C)C"}, {"OTBS", "O[Si](C)(C)C(C)(C)C"}, {"THP", "C1CCCCO1"},
     {"NHAc", "NC(C)=O"}, {"NHBoc", "NC(=O)OC(C)(C)C"}, {"C2H5", "CC"}, {"C3H7", "CCC"}, {"C4H9", "CCCC"},
-    {"C6H5", "c1ccccc1"}, {"C6H11", "C1CCCCC1"},
+    {"C6H5", "c1ccccc1"}, {"C6H11", "C1CCCCC1"}, {"N3", "N=[N+]=[N-]"}, {"PO3H2", "P(=O)(O)O"},
+    {"OPO3H2", "OP(=O)(O)O"},
 };
 // Left-running forms whose reading from the left would chain the wrong way.
 static const Abbrev LeftAbbrevs[] = {
     {"HOOC", "C(=O)O"}, {"HO2C", "C(=O)O"}, {"MeO2C", "C(=O)OC"}, {"MeOOC", "C(=O)OC"},
     {"EtO2C", "C(=O)OCC"}, {"EtOOC", "C(=O)OCC"}, {"OHC", "C=O"}, {"H2NOC", "C(N)=O"}, {"NC", "C#N"},
-    {"O2N", "[N+](=O)[O-]"}, {"HO3S", "S(=O)(=O)O"},
+    {"O2N", "[N+](=O)[O-]"}, {"HO3S", "S(=O)(=O)O"}, {"N3", "N=[N+]=[N-]"},
 };
+
+// A group's name (Me, Ph, iPr, Boc, TMS) rather than a formula (OMe, CN,
+// CO2H, NO2): a formula read from the other end is another group ("OCN"
+// written towards its point is an isocyanate), so left-running labels
+// match names only, besides their own forms below.
+static bool IsGroupName(const char* t) {
+    bool element = std::isupper(static_cast<unsigned char>(t[0])) && ElementNumber(t, 1) != 0;
+    return !(element && !std::islower(static_cast<unsigned char>(t[1])));
+}
 
 // Texts that stand for any group: kept as alias atoms without complaint
 // beyond saying so.
@@ -282,6 +306,7 @@ static bool Cut(const std::vector<Piece>& ps, bool left, std::vector<Unit>* out,
             return false;
         }
         if (c == '=') { out->push_back({UnitKind::Bond, 2}); ++i; continue; }
+        if (c == '#') { out->push_back({UnitKind::Bond, 3}); ++i; continue; }
         if (c == '(') { out->push_back({UnitKind::Open}); ++i; continue; }
         if (c == ')') { out->push_back({UnitKind::Close}); ++i; continue; }
         if (!std::isalpha(static_cast<unsigned char>(c))) {
@@ -298,7 +323,8 @@ static bool Cut(const std::vector<Piece>& ps, bool left, std::vector<Unit>* out,
             best = &a;
             bestLen = len;
         };
-        for (const Abbrev& a : Abbrevs) consider(a);
+        for (const Abbrev& a : Abbrevs)
+            if (!left || IsGroupName(a.text)) consider(a);
         if (left)
             for (const Abbrev& a : LeftAbbrevs) consider(a);
         if (best) {
@@ -332,13 +358,64 @@ static bool Cut(const std::vector<Piece>& ps, bool left, std::vector<Unit>* out,
     return true;
 }
 
+// ---------------------------------------------------------------- left-running labels
+// A left alkyl label is written towards its point ("H3C", "MeO2C",
+// "^-^OOC", "^+^H3N"): its units are put in reading order from the point
+// outwards, so that it chains as the same group written the usual way
+// ("CH3", "CO2Me", "COO^-^", "NH3^+^"). A unit keeps its mass number
+// before it and its count and charge after it; a group in parentheses is
+// turned round inside too; a charge written before everything goes with
+// the first atom that is not hydrogen.
+static std::vector<Unit> Reversed(const std::vector<Unit>& u, size_t from, size_t to) {
+    std::vector<std::vector<Unit>> tokens;
+    std::vector<Unit> leading;   // charges before any atom
+    for (size_t i = from; i < to;) {
+        std::vector<Unit> t;
+        if (u[i].kind == UnitKind::Charge && tokens.empty()) {
+            leading.push_back(u[i++]);
+            continue;
+        }
+        if (u[i].kind == UnitKind::Open) {
+            size_t j = i + 1;
+            for (int depth = 1; j < to; ++j) {
+                if (u[j].kind == UnitKind::Open) ++depth;
+                if (u[j].kind == UnitKind::Close && --depth == 0) break;
+            }
+            if (j == to) return std::vector<Unit>(u.begin() + long(from), u.begin() + long(to));   // unbalanced: as written, refused later
+            t.push_back(u[i]);
+            std::vector<Unit> inner = Reversed(u, i + 1, j);
+            t.insert(t.end(), inner.begin(), inner.end());
+            t.push_back(u[j]);
+            i = j + 1;
+        } else {
+            if (u[i].kind == UnitKind::Isotope && i + 1 < to) t.push_back(u[i++]);
+            t.push_back(u[i++]);
+        }
+        if (t.back().kind != UnitKind::Bond)
+            while (i < to && (u[i].kind == UnitKind::Count || u[i].kind == UnitKind::Charge)) t.push_back(u[i++]);
+        tokens.push_back(t);
+    }
+    if (!leading.empty()) {
+        for (auto& t : tokens)
+            if (!(t[0].kind == UnitKind::Element && t[0].value == 1)) {
+                t.insert(t.end(), leading.begin(), leading.end());
+                leading.clear();
+                break;
+            }
+    }
+    std::vector<Unit> out(leading);
+    for (size_t k = tokens.size(); k-- > 0;) out.insert(out.end(), tokens[k].begin(), tokens[k].end());
+    return out;
+}
+
 // ---------------------------------------------------------------- chaining
 struct Chain {
     Fragment& f;
-    bool left;
     const std::vector<Unit>& u;
+    int bonds;          // the order sum of the drawn bonds on the atom the label hangs by
     size_t at = 0;
     std::string why;
+    int attach = -1;    // that atom, once read
 };
 
 // The result of one sequence: its first and last chain atoms.
@@ -364,20 +441,97 @@ static int CopyRange(Fragment& f, int from, int to, size_t bondFrom) {
     return shift;
 }
 
+static int BondSum(const Fragment& f, int atom) {
+    int sum = 0;
+    for (const ChemBond& b : f.bonds)
+        if (b.a == atom || b.b == atom) sum += b.order == ChemOrder::Aromatic ? 1 : int(b.order);
+    return sum;
+}
+
+// The valence an atom written in the formula has left: its smallest
+// valence that holds its hydrogens and bonds (the drawn ones on the atom
+// the label hangs by counted), or its largest; what a higher valence would
+// add in *more. -1 for an atom of an abbreviation or an element we do not
+// fill.
+static int Room(const Chain& c, int atom, bool largest, int* more = nullptr) {
+    const ChemAtom& a = c.f.atoms[size_t(atom)];
+    int v[3];
+    int n = a.hydrogens < 0 ? 0 : Valences(a.element, a.charge, v);
+    if (more) *more = 0;
+    if (!n) return -1;
+    int used = a.hydrogens + BondSum(c.f, atom) + (atom == c.attach ? c.bonds : 0);
+    if (largest) return v[n - 1] - used;
+    for (int k = 0; k < n; ++k)
+        if (v[k] >= used) {
+            if (more && k + 1 < n) *more = v[k + 1] - v[k];
+            return v[k] - used;
+        }
+    return 0;   // overfull: RDKit says so
+}
+
+// Whether another atom joins this sequence after the unit at c.at.
+static bool MoreAtoms(const Chain& c) {
+    for (size_t i = c.at; i < c.u.size(); ++i) {
+        const Unit& u = c.u[i];
+        if (u.kind == UnitKind::Close) return false;
+        if ((u.kind == UnitKind::Element && u.value != 1) || u.kind == UnitKind::Abbrev || u.kind == UnitKind::Open)
+            return true;
+    }
+    return false;
+}
+
+// How many of count oxygens (or sulfurs) written after the atom x are
+// doubly bonded to it, as condensed formulas mean them: "COCH3" is an
+// acetyl, "CO2CH3" a methyl ester, "SO2NH2" a sulfonamide, "COO^-^" a
+// carboxylate. As many as x has room for while one bond is left for what
+// follows (a single oxygen left over carries the chain, more are
+// branches); 0 when x has no room for one.
+static int OxoCount(const Chain& c, int x, int count) {
+    int z = c.f.atoms[size_t(x)].element;
+    if (z != 6 && z != 7 && z != 15 && z != 16 && z != 34) return 0;
+    int room = Room(c, x, true);
+    bool more = MoreAtoms(c);
+    for (int k = count; k > 0; --k) {
+        int rest = count - k;
+        int need = rest == 1 ? 1 : rest + (more ? 1 : 0);
+        if (room - 2 * k >= need) return k;
+    }
+    return 0;
+}
+
+// The negative charge of an oxo-anion ("SO4^2-^", "CO3^2-^", "PO4^3-^")
+// goes on its singly bonded oxygens, one each. False when the atom has
+// not enough of them.
+static bool SpreadOnOxygens(Fragment& f, int atom, int charge) {
+    int z = f.atoms[size_t(atom)].element;
+    if (charge >= 0 || z == 8 || UsualValence(z) < 2) return false;
+    std::vector<int> ends;
+    for (const ChemBond& b : f.bonds) {
+        int o = b.a == atom ? b.b : b.b == atom ? b.a : -1;
+        if (o < 0 || b.order != ChemOrder::Single) continue;
+        const ChemAtom& a = f.atoms[size_t(o)];
+        if ((a.element == 8 || a.element == 16) && a.hydrogens == 0 && a.charge == 0 && BondSum(f, o) == 1) ends.push_back(o);
+    }
+    if (int(ends.size()) < -charge) return false;
+    for (int k = 0; k < -charge; ++k) f.atoms[size_t(ends[size_t(k)])].charge = -1;
+    return true;
+}
+
 static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested) {
     Fragment& f = c.f;
     int cursor = -1;            // the atom the next unit joins
     int pendingH = 0;           // hydrogens written before their atom
     int isotope = 0;            // mass number written before its element
+    int pendingCharge = 0;      // a charge written before its atom
     std::vector<int> pending;   // groups written before the atom they hang on
     ChemOrder order = ChemOrder::Single;
-    int lastAtom = -1;          // the atom a charge belongs to
     auto join = [&](int atom) {
         if (cursor >= 0) AddBond(f, cursor, atom, order);
         order = ChemOrder::Single;
         for (int p : pending) AddBond(f, atom, p, ChemOrder::Single);
         pending.clear();
         if (ends->first < 0) ends->first = atom;
+        if (!nested && c.attach < 0) c.attach = atom;
         cursor = atom;
     };
     while (c.at < c.u.size()) {
@@ -395,15 +549,17 @@ static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested) {
             return false;
         }
         if (u.kind == UnitKind::Charge) {
-            if (lastAtom < 0) {
-                c.why = "a charge before any atom";
-                return false;
+            // The charge of the chain's last atom ("NMe3^+^" is on the N,
+            // "COO^-^" on the last O), or of the atom still to come.
+            if (cursor < 0) {
+                pendingCharge = u.value;
+            } else if (!SpreadOnOxygens(f, cursor, u.value)) {
+                f.atoms[size_t(cursor)].charge = u.value;
             }
-            f.atoms[size_t(lastAtom)].charge = u.value;
             continue;
         }
         if (u.kind == UnitKind::Bond) {
-            order = u.value == 2 ? ChemOrder::Double : ChemOrder::Single;
+            order = ChemOrder(u.value);
             continue;
         }
         if (u.kind == UnitKind::Isotope) {
@@ -421,10 +577,26 @@ static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested) {
             return false;
         }
         if (u.kind == UnitKind::Element && u.value == 1) {   // hydrogens go to their atom
-            if (c.left || cursor < 0) pendingH += count;
+            if (cursor < 0) pendingH += count;
             else f.atoms[size_t(cursor)].hydrogens += count;
             continue;
         }
+        // Oxygens (sulfurs) on the atom before them, without hydrogens of
+        // their own: the doubly bonded ones hang on it, the chain goes on.
+        bool bare = !pendingH && !isotope && !pendingCharge && order == ChemOrder::Single &&
+                    !(c.at < c.u.size() && c.u[c.at].kind == UnitKind::Element && c.u[c.at].value == 1);
+        int oxo = u.kind == UnitKind::Element && (u.value == 8 || u.value == 16) && cursor >= 0 && bare
+                      ? OxoCount(c, cursor, count)
+                      : 0;
+        for (int k = 0; k < oxo; ++k) {
+            ChemAtom a;
+            a.element = u.value;
+            a.hydrogens = 0;
+            f.atoms.push_back(a);
+            AddBond(f, cursor, int(f.atoms.size()) - 1, ChemOrder::Double);
+        }
+        count -= oxo;
+        if (count == 0) continue;
         // One copy of the unit: its atoms [from, to), its chain ends.
         int from = int(f.atoms.size());
         size_t bondFrom = f.bonds.size();
@@ -454,12 +626,21 @@ static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested) {
             }
         }
         int to = int(f.atoms.size());
-        lastAtom = to - 1;
+        if (pendingCharge) {
+            // Written before a left-running group ("^-^OOC"): its outermost atom.
+            f.atoms[size_t(u.kind == UnitKind::Abbrev ? to - 1 : g.first)].charge = pendingCharge;
+            pendingCharge = 0;
+        }
         // A lone atom with hydrogens and room for two bonds (CH2) repeats as
         // a chain; anything else repeats as branches.
         const ChemAtom& head = f.atoms[size_t(g.first)];
         bool link = count > 1 && to - from == 1 && u.kind != UnitKind::Abbrev && head.hydrogens > 0 &&
                     UsualValence(head.element) - head.hydrogens == 2;
+        if (count == 1 && u.kind == UnitKind::Open && cursor >= 0) {   // a branch: "CH(OH)CH3"
+            AddBond(f, cursor, g.first, order);
+            order = ChemOrder::Single;
+            continue;
+        }
         if (count == 1 || link) {
             join(g.first);
             cursor = g.last;
@@ -468,7 +649,6 @@ static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested) {
                 join(g.first + shift);
                 cursor = g.last + shift;
             }
-            lastAtom = int(f.atoms.size()) - 1;
             continue;
         }
         std::vector<int> heads{g.first};
@@ -478,7 +658,6 @@ static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested) {
         } else {
             pending.insert(pending.end(), heads.begin(), heads.end());
         }
-        lastAtom = int(f.atoms.size()) - 1;
     }
     if (pendingH) {
         if (cursor >= 0) {
@@ -487,6 +666,8 @@ static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested) {
             ChemAtom h;
             h.element = 1;
             h.hydrogens = pendingH - 1;
+            h.charge = pendingCharge;
+            pendingCharge = 0;
             f.atoms.push_back(h);
             ends->first = cursor = 0;
         } else {
@@ -498,6 +679,10 @@ static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested) {
         c.why = "a mass number without its element";
         return false;
     }
+    if (pendingCharge) {
+        c.why = "a charge without its atom";
+        return false;
+    }
     if (!pending.empty()) {   // "Cl2", "(CH3)3" with no atom after them
         c.why = "a group with nothing to hang on";
         return false;
@@ -506,7 +691,58 @@ static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested) {
     return true;
 }
 
-LabelReading ParseLabel(const char* text, bool leftAlkyl) {
+// The multiple bonds a formula leaves unwritten ("NCO" is N=C=O, "C(O)CH3"
+// an acetyl): neighbours that both have room share it, the ends of chains
+// first. False with the atom when one keeps room it cannot share, which
+// the formula would make a radical.
+static bool FillValences(Chain& c) {
+    Fragment& f = c.f;
+    std::vector<int> room(f.atoms.size()), more(f.atoms.size());
+    for (size_t i = 0; i < room.size(); ++i) room[i] = Room(c, int(i), false, &more[i]);
+    auto open = [&](const ChemBond& b) {
+        return room[size_t(b.a)] > 0 && room[size_t(b.b)] > 0 && int(b.order) < 3;
+    };
+    auto other = [](const ChemBond& b, int i) { return b.a == i ? b.b : b.b == i ? b.a : -1; };
+    for (;;) {
+        for (bool changed = true; changed;) {
+            changed = false;
+            // An atom with room and one neighbour to share it with takes it
+            // first; when every such atom has several, any pair goes.
+            for (int pass = 0; pass < 2 && !changed; ++pass)
+                for (size_t i = 0; i < room.size() && !changed; ++i) {
+                    if (room[i] <= 0) continue;
+                    ChemBond* only = nullptr;
+                    int n = 0;
+                    for (ChemBond& b : f.bonds)
+                        if (other(b, int(i)) >= 0 && open(b)) only = &b, ++n;
+                    if (!n || (pass == 0 && n > 1)) continue;
+                    only->order = ChemOrder(int(only->order) + 1);
+                    --room[size_t(only->a)], --room[size_t(only->b)];
+                    changed = true;
+                }
+        }
+        // Room left beside a sulfur or phosphorus that has a higher valence
+        // ("H2NSO2"): it takes the next one, and the sharing goes on.
+        int raise = -1;
+        for (size_t i = 0; i < room.size() && raise < 0; ++i)
+            if (room[i] > 0)
+                for (const ChemBond& b : f.bonds) {
+                    int j = other(b, int(i));
+                    if (j >= 0 && room[size_t(j)] == 0 && more[size_t(j)] > 0 && int(b.order) < 3) raise = j;
+                }
+        if (raise < 0) break;
+        room[size_t(raise)] += more[size_t(raise)];
+        more[size_t(raise)] = Room(c, raise, true) > room[size_t(raise)] ? 2 : 0;   // S(IV) to S(VI)
+    }
+    for (size_t i = 0; i < room.size(); ++i)
+        if (room[i] > 0) {
+            c.why = std::string(Elements[f.atoms[i].element - 1]) + " would be a radical";
+            return false;
+        }
+    return true;
+}
+
+LabelReading ParseLabel(const char* text, bool leftAlkyl, int bonds) {
     LabelReading r;
     size_t len = std::strlen(text);
     if (len > 40) {
@@ -522,8 +758,9 @@ LabelReading ParseLabel(const char* text, bool leftAlkyl) {
     if (!Demarkup(text, &pieces, &r.why)) return r;
     std::vector<Unit> units;
     if (!Cut(pieces, leftAlkyl, &units, &r.why)) return r;
+    if (leftAlkyl) units = Reversed(units, 0, units.size());
     Fragment f;
-    Chain c{f, leftAlkyl, units, 0, {}};
+    Chain c{f, units, bonds, 0, {}, -1};
     SeqEnds ends;
     if (!ReadSeq(c, &ends, false)) {
         r.why = c.why;
@@ -534,12 +771,18 @@ LabelReading ParseLabel(const char* text, bool leftAlkyl) {
         return r;
     }
     // A lone element without hydrogens written gets them from its valence
-    // ("O" on a single bond is a hydroxyl, "N^+^" in a ring an NH+ as needed).
+    // ("O" on a single bond is a hydroxyl, "N^+^" in a ring an NH+ as needed);
+    // a lone atom with its hydrogens is taken as written, a radical if so.
     if (f.atoms.size() == 1 && f.atoms[0].element != 1 && f.atoms[0].hydrogens == 0 && t.find('H') == std::string::npos)
         f.atoms[0].hydrogens = -1;
+    if (f.atoms.size() == 1) r.radical = std::max(0, Room(c, 0, false));
+    if (f.atoms.size() > 1 && !FillValences(c)) {
+        r.why = c.why;
+        return r;
+    }
     r.ok = true;
     r.atoms = std::move(f.atoms);
     r.bonds = std::move(f.bonds);
-    r.attach = leftAlkyl ? ends.last : ends.first;
+    r.attach = ends.first;
     return r;
 }

@@ -149,6 +149,28 @@ void Acetonitrile() {
     k.Line(c, k.Point(32, 0, "N"), BondTriple);
 }
 
+// Acetonitrile again, its triple bond drawn by hand: a line with a short
+// line on each side.
+void HandDrawnTriple() {
+    Sketch k;
+    int a = k.Point(0, 0), b = k.Point(16, 0), n = k.Point(32, 0, "N");
+    k.Line(a, b);
+    k.Line(b, n);
+    k.Line(k.Point(19, -3), k.Point(29, -3));
+    k.Line(k.Point(19, 3), k.Point(29, 3));
+}
+
+// Condensed labels as they are drawn: methyl acetate's ester on a ring
+// carbon, an acetamide, a carboxylate and an ammonium on either end.
+void Condensed() {
+    Sketch k;
+    std::vector<int> h = k.Hexagon(40, 40);
+    for (int i = 0; i < 6; ++i) k.Line(h[size_t(i)], h[size_t((i + 1) % 6)], i % 2 ? BondSingle : BondExoDouble);
+    k.Line(h[0], k.Point(40, 8, "CO2CH3"));
+    k.Line(h[2], k.Point(68, 72, "NHCOCH3"));
+    k.Line(h[4], k.Point(12, 72, "^-^OOC", PtLeftAlkyl));
+}
+
 const Row Rows[] = {
     {"ethanol", Ethanol, "CCO", "C2H6O"},
     {"13C-ethanol", LabelledEthanol, "[13CH3]CO", "C2H6O"},
@@ -168,6 +190,8 @@ const Row Rows[] = {
     {"cis-butene", CisButene, "C/C=C\\C", "C4H8"},
     {"ammonium", Tetramethylammonium, "C[N+](C)(C)C", "C4H12N+"},
     {"acetonitrile", Acetonitrile, "CC#N", "C2H3N"},
+    {"hand-drawn-triple", HandDrawnTriple, "CC#N", "C2H3N"},
+    {"condensed", Condensed, "COC(=O)c1cc(C(=O)[O-])cc(NC(C)=O)c1", "C11H10NO5-"},
 };
 
 }  // namespace
@@ -219,7 +243,9 @@ TEST(ChemDrawings, EachReadsAsItsMoleculeAndReadsBackFromMolAndSdf) {
         std::string inchi, key;
         ASSERT_TRUE(MolInchi(m, &inchi, &key, &error)) << error;
         std::string babel = Shell("obabel -imol '" + mol + "' -oinchi");
-        EXPECT_EQ(babel.substr(0, babel.find_first_of(" \t\n")), inchi) << babel;
+        size_t at = babel.find("InChI=");   // past a warning about charges
+        std::string theirs = at == std::string::npos ? babel : babel.substr(at);
+        EXPECT_EQ(theirs.substr(0, theirs.find_first_of(" \t\n")), inchi) << babel;
         EXPECT_EQ(key.size(), 27u);
         EXPECT_EQ(BabelReads(sdf, "sdf"), (std::vector<std::string>{f.smiles, f.smiles}));
     }
@@ -287,6 +313,7 @@ TEST(ChemDrawings, AShortLineBesideABondIsItsSecondLine) {
     ChemDrawing d = InterpretDrawing(16);
     ASSERT_EQ(d.mols.size(), 3u);   // the label alone is a molecule of its own
     EXPECT_EQ(DescribeMol(d.mols[2]).smiles, "[OH]");
+    EXPECT_EQ(d.mols[2].notes, std::vector<std::string>{"label \"OH\": a radical (1 unpaired electron)"});
     EXPECT_EQ(DescribeMol(d.mols[0]).smiles, "C=C");
     EXPECT_EQ(DescribeMol(d.mols[1]).smiles, "CC");
     EXPECT_EQ(d.mols[0].notes, std::vector<std::string>{"a dotted line left out"});

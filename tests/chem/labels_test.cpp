@@ -56,6 +56,67 @@ const Row Read[] = {
     {"^13^CH3", false, "[13CH3]C"}, {"H3^13^C", true, "[13CH3]C"}, {"^18^OH", false, "C[18OH]"},
 };
 
+// A label on n methyls (0: the label alone), its bonds as the drawing gives them.
+std::string OnMethyls(const char* label, bool left, int n, std::string* why) {
+    LabelReading r = ParseLabel(label, left, n);
+    *why = r.why;
+    if (!r.ok) return "refused";
+    ChemMol m;
+    m.atoms = r.atoms;
+    m.bonds = r.bonds;
+    for (int k = 0; k < n; ++k) {
+        m.atoms.push_back(ChemAtom{});
+        ChemBond b;
+        b.a = int(m.atoms.size()) - 1;
+        b.b = r.attach;
+        m.bonds.push_back(b);
+    }
+    MolFacts f = DescribeMol(m);
+    if (!f.ok) return "rdkit: " + f.error;
+    return f.smiles;
+}
+
+struct Condensed {
+    const char* label;
+    bool left;
+    int methyls;
+    const char* smiles;
+};
+
+// Condensed formulas mean their double bonds: C=O, S=O, N=C, N=N.
+const Condensed Condensed_[] = {
+    {"COCH3", false, 1, "CC(C)=O"},        {"CO2CH3", false, 1, "COC(C)=O"},
+    {"COOCH3", false, 1, "COC(C)=O"},      {"COCl", false, 1, "CC(=O)Cl"},
+    {"C(O)CH3", false, 1, "CC(C)=O"},      {"C(=O)CH3", false, 1, "CC(C)=O"},
+    {"SO2CH3", false, 1, "CS(C)(=O)=O"},   {"SO2NH2", false, 1, "CS(N)(=O)=O"},
+    {"CONHMe", false, 1, "CNC(C)=O"},      {"OCOCH3", false, 1, "COC(C)=O"},
+    {"NHCOCH3", false, 1, "CNC(C)=O"},     {"COO^-^", false, 1, "CC(=O)[O-]"},
+    {"CO2^-^", false, 1, "CC(=O)[O-]"},    {"NCO", false, 1, "CN=C=O"},
+    {"NCS", false, 1, "CN=C=S"},           {"SCN", false, 1, "CSC#N"},
+    {"OCN", false, 1, "COC#N"},            {"N3", false, 1, "CN=[N+]=[N-]"},
+    {"CH2N3", false, 1, "CCN=[N+]=[N-]"},  {"NMe3^+^", false, 1, "C[N+](C)(C)C"},
+    {"CH2NMe3^+^", false, 1, "CC[N+](C)(C)C"}, {"SO3^-^", false, 1, "CS(=O)(=O)[O-]"},
+    {"OSO3^-^", false, 1, "COS(=O)(=O)[O-]"}, {"CO2tBu", false, 1, "CC(=O)OC(C)(C)C"},
+    {"CH2CHO", false, 1, "CCC=O"},         {"CH2COCH3", false, 1, "CCC(C)=O"},
+    {"CSNH2", false, 1, "CC(N)=S"},        {"CON(CH3)2", false, 1, "CC(=O)N(C)C"},
+    {"SOCH3", false, 1, "CS(C)=O"},        {"NO", false, 1, "CN=O"},
+    {"CH=CH2", false, 1, "CC=C"},          {"C#CH", false, 1, "CC#C"},
+    {"CH(OH)CH3", false, 1, "CC(C)O"},    {"CH2OCH3", false, 1, "CCOC"},         {"CF2OCF3", false, 1, "CC(F)(F)OC(F)(F)F"},
+    // In a chain: a ketone and a sulfone written on their point.
+    {"CO", false, 2, "CC(C)=O"},           {"SO2", false, 2, "CS(C)(=O)=O"},
+    {"NH", false, 2, "CNC"},
+    // Ions on their own.
+    {"SO4^2-^", false, 0, "O=S(=O)([O-])[O-]"}, {"CO3^2-^", false, 0, "O=C([O-])[O-]"},
+    {"PO4^3-^", false, 0, "O=P([O-])([O-])[O-]"}, {"NH4^+^", false, 0, "[NH4+]"},
+    // Written towards their point.
+    {"^+^H3N", true, 1, "C[NH3+]"},        {"^-^O2C", true, 1, "CC(=O)[O-]"},
+    {"^-^OOC", true, 1, "CC(=O)[O-]"},     {"H3COC", true, 1, "CC(C)=O"},
+    {"H3CO2C", true, 1, "COC(C)=O"},       {"H3COOC", true, 1, "COC(C)=O"},
+    {"Me3N^+^", true, 1, "C[N+](C)(C)C"},  {"(H3C)2N", true, 1, "CN(C)C"},
+    {"AcO", true, 1, "COC(C)=O"},          {"H2NO2S", true, 1, "CS(N)(=O)=O"}, {"H2NSO2", true, 1, "CS(N)(=O)=O"},
+    {"N3", true, 1, "CN=[N+]=[N-]"},       {"OCN", true, 1, "CN=C=O"},
+};
+
 struct Refusal {
     const char* label;
     const char* why;
@@ -81,6 +142,13 @@ const Refusal Refused[] = {
     {"C^2^H3", "an isotope of hydrogen"},
 };
 
+// What a condensed formula cannot mean is refused, never made a radical.
+const Refusal CondensedRefused[] = {
+    {"CO", "C would be a radical"},
+    {"CH2CH", "C would be a radical"},
+    {"COCH2", "C would be a radical"},
+};
+
 }  // namespace
 
 TEST(ChemLabels, FormulasAbbreviationsAndCondensedGroupsRead) {
@@ -88,6 +156,20 @@ TEST(ChemLabels, FormulasAbbreviationsAndCondensedGroupsRead) {
         SCOPED_TRACE(std::string(row.label) + (row.left ? " (left)" : ""));
         std::string why;
         EXPECT_EQ(OnMethyl(row.label, row.left, &why), Canon(row.smiles)) << why;
+    }
+}
+
+TEST(ChemLabels, CondensedFormulasReadWithTheirMultipleBonds) {
+    for (const Condensed& row : Condensed_) {
+        SCOPED_TRACE(std::string(row.label) + (row.left ? " (left)" : "") + " on " + std::to_string(row.methyls));
+        std::string why;
+        EXPECT_EQ(OnMethyls(row.label, row.left, row.methyls, &why), Canon(row.smiles)) << why;
+    }
+    for (const Refusal& r : CondensedRefused) {
+        SCOPED_TRACE(r.label);
+        LabelReading lr = ParseLabel(r.label, false);
+        EXPECT_FALSE(lr.ok);
+        EXPECT_EQ(lr.why, r.why);
     }
 }
 
@@ -109,7 +191,7 @@ TEST(ChemLabels, WhatIsNotChemistryIsRefusedWithItsReason) {
 TEST(ChemLabels, CountedGroupsKeepTheirBondsInside) {
     for (const char* label : {"SO4^2-^", "C(CH2CH3)3", "(CH2)3OH", "Me3Si", "NEt2"}) {
         SCOPED_TRACE(label);
-        LabelReading r = ParseLabel(label, false);
+        LabelReading r = ParseLabel(label, false, label[0] == 'S' ? 0 : 1);   // the sulfate ion on its own
         ASSERT_TRUE(r.ok) << r.why;
         for (const ChemBond& b : r.bonds) {
             EXPECT_LT(size_t(b.a), r.atoms.size());
