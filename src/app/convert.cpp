@@ -395,6 +395,18 @@ static bool WriteChem(const std::string& out, ChemFormat format, bool force, con
             return false;
         }
         text = format == ChemFormat::Rxn ? rxn : rxn + " " + title + "\n";
+        if (format == ChemFormat::Smi) {
+            // The molecules elsewhere on the page, one line each after the reaction.
+            std::vector<bool> taken(d.mols.size(), false);
+            for (const std::vector<int>* side : {&d.reactants, &d.agents, &d.products})
+                for (int k : *side) taken[size_t(k)] = true;
+            for (size_t k = 0; k < d.mols.size(); ++k) {
+                if (taken[k] || d.mols[k].atoms.empty()) continue;
+                MolFacts f = DescribeMol(d.mols[k]);
+                if (f.ok) text += f.smiles + " " + title + "\n";
+                else refused(d.mols[k], f.error);
+            }
+        }
     } else if (format == ChemFormat::Mol) {
         text = MolBlock(mols, title, &error);
         if (!error.empty()) Complain(title, error), ok = false;

@@ -191,18 +191,57 @@ Struc* BuildMolecules(const MolInput& in, int width, bool circles);
 
 // ---------------------------------------------------------------- the toolkit loaded on first use (kit.cpp)
 // The toolkit functions the editor uses, as the loaded library hands them
-// over (its one exported symbol, ChemKitEntry, returns the table).
-// The library must have been built with these very records: abi says so.
-constexpr unsigned ChemKitAbi =
-    1000u * 3 + unsigned(sizeof(ChemAtom) + sizeof(ChemBond) + sizeof(ChemMol) + sizeof(MolFacts) + sizeof(MolIn) +
-                          sizeof(MolInput));
+// over (its one exported symbol, ChemKitEntry, returns the table). The
+// table is made from this one list, member name and function: a function
+// added here is in the table, in the library's entry and in its check.
+#define KORV_CHEMKIT_FUNCTIONS(X) \
+    X(describe, DescribeMol)      \
+    X(molBlock, MolBlock)         \
+    X(sdfRecord, SdfRecord)       \
+    X(readMolecules, ReadMolecules)
+
+// The check that program and library were built with the same interface:
+// a hash of every function of the table with its full signature (as the
+// compiler spells the types) and of the sizes of the records they take.
+// A stale library, one without a function added since or with a record
+// changed, has another check and is refused.
+namespace chemkit {
+template <class T>
+constexpr const char* Spelling() {
+    return __PRETTY_FUNCTION__;   // names T, with every type in it
+}
+constexpr unsigned Hash(const char* s, unsigned h) {
+    for (; *s; ++s) h = (h ^ static_cast<unsigned char>(*s)) * 16777619u;
+    return h;
+}
+constexpr unsigned Hash(unsigned v, unsigned h) {
+    for (int k = 0; k < 4; ++k, v >>= 8) h = (h ^ (v & 0xffu)) * 16777619u;
+    return h;
+}
+constexpr unsigned Records(unsigned h) {
+    for (unsigned size : {unsigned(sizeof(ChemAtom)), unsigned(sizeof(ChemBond)), unsigned(sizeof(ChemMol)),
+                          unsigned(sizeof(MolFacts)), unsigned(sizeof(ChemDrawing)), unsigned(sizeof(MolIn)),
+                          unsigned(sizeof(MolInput)), unsigned(sizeof(std::string))})
+        h = Hash(size, h);
+    return h;
+}
+}  // namespace chemkit
+// The check of a list like KORV_CHEMKIT_FUNCTIONS.
+#define KORV_CHEMKIT_HASH(member, fn) h = chemkit::Hash(chemkit::Spelling<decltype(&fn)>(), chemkit::Hash(#member, h));
+#define KORV_CHEMKIT_CHECK(LIST)                       \
+    [] {                                               \
+        unsigned h = chemkit::Records(2166136261u);    \
+        LIST(KORV_CHEMKIT_HASH)                        \
+        return h;                                      \
+    }()
+constexpr unsigned ChemKitAbi = KORV_CHEMKIT_CHECK(KORV_CHEMKIT_FUNCTIONS);
+
+#define KORV_CHEMKIT_MEMBER(member, fn) decltype(&fn) member;
 struct ChemKit {
     unsigned abi;   // ChemKitAbi of the library's build
-    MolFacts (*describe)(const ChemMol& m);
-    std::string (*molBlock)(const std::vector<const ChemMol*>& mols, const std::string& name, std::string* error);
-    std::string (*sdfRecord)(const ChemMol& m, const std::string& name, std::string* error);
-    MolInput (*readMolecules)(const std::string& text, MolFormat format);
+    KORV_CHEMKIT_FUNCTIONS(KORV_CHEMKIT_MEMBER)
 };
+#undef KORV_CHEMKIT_MEMBER
 using ChemKitEntryFn = const ChemKit* (*)();
 constexpr char ChemKitLibrary[] = "libkorv-chemkit.so";      // beside the program (build tree)
 constexpr char ChemKitInstalled[] = "../lib/korv9000/libkorv-chemkit.so";   // from the program's bin/

@@ -462,6 +462,67 @@ std::vector<Arrow> ArrowsOf(const Struc* s, double blen) {
     return r.arrows;
 }
 
+// A molecule's extent along the arrow (from its tail, towards its head)
+// and across it (to its left), over the atoms placed by the drawing.
+struct Extent {
+    double along0, along1, across0, across1;
+};
+
+Extent ExtentOf(const ChemMol& m, const Arrow& w) {
+    double ax = w.hx - w.tx, ay = w.hy - w.ty, len = std::hypot(ax, ay);
+    ax /= len, ay /= len;
+    Extent e{1e300, -1e300, 1e300, -1e300};
+    for (const ChemAtom& a : m.atoms) {
+        if (!a.drawn) continue;
+        double s = (a.x - w.tx) * ax + (a.y - w.ty) * ay, d = (a.y - w.ty) * ax - (a.x - w.tx) * ay;
+        e.along0 = std::min(e.along0, s), e.along1 = std::max(e.along1, s);
+        e.across0 = std::min(e.across0, d), e.across1 = std::max(e.across1, d);
+    }
+    return e;
+}
+
+// The molecules of the reaction its arrow draws: the reactants in a row
+// behind its tail and the products in a row beyond its head, each on the
+// arrow's line (within a bond length of it) and each within Gap of the
+// arrow or of the next molecule of the row; the agents beside the arrow,
+// above or below it within Beside. Molecules elsewhere on the page are no
+// part of it.
+constexpr double Gap = 4 * StdBlenAngstrom, Beside = 3 * StdBlenAngstrom;
+
+void ReadArrow(ChemDrawing& d, const Arrow& w) {
+    double len = std::hypot(w.hx - w.tx, w.hy - w.ty);
+    if (len < 1e-9) return;
+    std::vector<std::pair<double, int>> behind, beyond;   // (distance from the arrow, molecule)
+    for (size_t k = 0; k < d.mols.size(); ++k) {
+        if (d.mols[k].atoms.empty()) continue;
+        Extent e = ExtentOf(d.mols[k], w);
+        if (e.along0 > e.along1) continue;
+        double mid = (e.along0 + e.along1) / 2;
+        bool onLine = e.across0 <= StdBlenAngstrom && e.across1 >= -StdBlenAngstrom;
+        if (mid >= 0 && mid <= len) {
+            if (e.across0 <= Beside && e.across1 >= -Beside) d.agents.push_back(int(k));
+        } else if (onLine && mid < 0) {
+            behind.push_back({-e.along1, int(k)});
+        } else if (onLine) {
+            beyond.push_back({e.along0 - len, int(k)});
+        }
+    }
+    // Each row from the arrow outwards, as far as its gaps are short.
+    auto row = [&](std::vector<std::pair<double, int>>& side, std::vector<int>* out, bool before) {
+        std::sort(side.begin(), side.end());
+        double reach = Gap;   // how far from the arrow the next molecule may begin
+        for (auto [dist, k] : side) {
+            if (dist > reach) break;
+            out->push_back(k);
+            Extent e = ExtentOf(d.mols[size_t(k)], w);
+            reach = std::max(reach, (before ? -e.along0 : e.along1 - len) + Gap);
+        }
+        std::sort(out->begin(), out->end());
+    };
+    row(behind, &d.reactants, true);
+    row(beyond, &d.products, false);
+}
+
 }  // namespace
 
 ChemDrawing InterpretDrawing(double blen) {
@@ -479,17 +540,7 @@ ChemDrawing InterpretDrawing(double blen) {
     if (arrows.empty()) return d;
     if (arrows.size() > 1)
         d.notes.push_back(std::to_string(arrows.size()) + " reaction arrows: only the first is read");
-    const Arrow& w = arrows[0];
-    double ax = w.hx - w.tx, ay = w.hy - w.ty, l2 = ax * ax + ay * ay;
-    for (size_t k = 0; k < d.mols.size(); ++k) {
-        const ChemMol& m = d.mols[k];
-        if (m.atoms.empty()) continue;
-        double cx = 0, cy = 0;
-        for (const ChemAtom& a : m.atoms) cx += a.x, cy += a.y;
-        cx /= double(m.atoms.size()), cy /= double(m.atoms.size());
-        double t = ((cx - w.tx) * ax + (cy - w.ty) * ay) / l2;
-        (t < 0 ? d.reactants : t > 1 ? d.products : d.agents).push_back(int(k));
-    }
+    ReadArrow(d, arrows[0]);
     if (d.reactants.empty() || d.products.empty()) {
         d.notes.push_back("a reaction arrow without molecules on both sides: not read as a reaction");
         d.reactants.clear(), d.agents.clear(), d.products.clear();

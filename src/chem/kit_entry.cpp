@@ -2,6 +2,8 @@
 #include "chem/chem.h"
 
 extern "C" __attribute__((visibility("default"))) const ChemKit* KorvChemKit() {
-    static const ChemKit kit = {ChemKitAbi, DescribeMol, MolBlock, SdfRecord, ReadMolecules};
+#define KORV_CHEMKIT_ENTRY(member, fn) fn,
+    static const ChemKit kit = {ChemKitAbi, KORV_CHEMKIT_FUNCTIONS(KORV_CHEMKIT_ENTRY)};
+#undef KORV_CHEMKIT_ENTRY
     return &kit;
 }

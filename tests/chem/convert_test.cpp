@@ -119,6 +119,8 @@ TEST(ChemConvert, OneDrawingToEachFormat) {
         int c = b.Point(0, 0);
         b.Line(b.Point(-14, 8), c);
         b.Line(c, b.Point(14, -8, "O"), BondExoDouble);
+        Sketch other(100, 300);   // no part of the reaction
+        other.Line(other.Point(0, 0), other.Point(16, 0, "Cl"));
     });
     a.Save("TWO", [] {
         Ethanol(100, 100);
@@ -127,7 +129,10 @@ TEST(ChemConvert, OneDrawingToEachFormat) {
     int status = 0;
     std::string err = a.Convert("RXN.NFT rxn.smi", &status);
     EXPECT_EQ(status, 0) << err;
-    EXPECT_EQ(Slurp(h.Dir() + "/rxn.smi"), "CCO>>CC=O RXN\n");
+    EXPECT_EQ(Slurp(h.Dir() + "/rxn.smi"), "CCO>>CC=O RXN\nCCl RXN\n");
+    err = a.Convert("RXN.NFT rxn.sdf", &status);
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(BabelReads(h.Dir() + "/rxn.sdf", "sdf"), (std::vector<std::string>{"CCO", "CC=O", "CCl"}));
     err = a.Convert("RXN.NFT rxn.rxn", &status);
     EXPECT_EQ(status, 0) << err;
     std::string out = Shell("obabel -irxn '" + h.Dir() + "/rxn.rxn' -osmi");

@@ -4,9 +4,12 @@
 #include "chem_fixture.h"
 
 #include "base/ids.h"
+#include "platform/win.h"
 
 #include <GraphMol/FileParsers/FileParsers.h>
 #include <GraphMol/FileParsers/MolSupplier.h>
+
+#include <tuple>
 
 using namespace chemtest;
 
@@ -268,15 +271,25 @@ TEST(ChemDrawings, AnArrowBetweenMoleculesMakesAReaction) {
         b.Line(c2, b.Point(14, -8, "O"), BondExoDouble);
         Sketch agent(180, 170);   // above the arrow
         agent.Point(0, 0, "Pd");
+        // Elsewhere on the page: a row below, far beyond the product, far
+        // above the arrow.
+        for (auto [x, y, label] : {std::tuple{240, 300, "Cl"}, {600, 200, "Br"}, {180, 60, "I"}}) {
+            Sketch other(x, y);
+            other.Line(other.Point(0, 0), other.Point(16, 0, label));
+        }
+        Sketch second(60, 200);   // a second reactant, in the row behind the first
+        second.Line(second.Point(-16, 0), second.Point(0, 0, "NH2"));
     }
     ChemDrawing d = InterpretDrawing(16);
     ASSERT_TRUE(d.reaction);
-    ASSERT_EQ(d.reactants.size(), 1u);
+    ASSERT_EQ(d.reactants.size(), 2u);
     ASSERT_EQ(d.products.size(), 1u);
     ASSERT_EQ(d.agents.size(), 1u);
     std::string rxn, error;
     ASSERT_TRUE(ReactionSmiles(d, &rxn, &error)) << error;
-    EXPECT_EQ(rxn, "CCO>[Pd]>CC=O");
+    EXPECT_EQ(rxn, "CCO.CN>[Pd]>CC=O");
+    ASSERT_EQ(d.mols.size(), 8u);   // the others stay molecules of their own
+    for (int k : {4, 5, 6}) EXPECT_EQ(DescribeMol(d.mols[size_t(k)]).smiles.substr(0, 1), "C");
     std::string block;
     ASSERT_TRUE(RxnBlock(d, "oxidation", &block, &error)) << error;
     std::string path = h.Dir() + "/r.rxn";
@@ -286,7 +299,6 @@ TEST(ChemDrawings, AnArrowBetweenMoleculesMakesAReaction) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("1 molecule converted"), std::string::npos) << out;
     // The arrow's structure holds nothing chemical.
-    ASSERT_EQ(d.mols.size(), 4u);
     EXPECT_TRUE(d.mols[1].atoms.empty());
     EXPECT_EQ(d.mols[1].notes, std::vector<std::string>{"nothing chemical in this structure"});
 }
@@ -339,4 +351,27 @@ TEST(ChemDrawings, ALabelsFurtherAtomsAreLaidOutAroundTheDrawing) {
         }
         for (unsigned j = 0; j < i; ++j) EXPECT_GT((conf.getAtomPos(i) - conf.getAtomPos(j)).length(), 1.0);
     }
+}
+
+// The loaded toolkit's check covers its whole table: a library built
+// without a function added since, or with one of another signature, is
+// refused.
+#define WITH_INCHI(X) KORV_CHEMKIT_FUNCTIONS(X) X(inchi, MolInchi)
+#define OTHER_SIGNATURE(X) X(describe, DescribeMol) X(molBlock, SdfRecord) X(sdfRecord, SdfRecord)
+TEST(ChemKit, TheCheckCoversEveryFunctionAndSignature) {
+    static_assert(KORV_CHEMKIT_CHECK(WITH_INCHI) != ChemKitAbi);
+    static_assert(KORV_CHEMKIT_CHECK(OTHER_SIGNATURE) != ChemKitAbi);
+    static_assert(KORV_CHEMKIT_CHECK(KORV_CHEMKIT_FUNCTIONS) == ChemKitAbi);
+    // The library as built beside the programs has the program's check.
+    win::HMODULE lib = win::LoadLibrary(KORV_CHEMKIT_LIB);
+    ASSERT_TRUE(lib) << win::LibraryError();
+    auto entry = reinterpret_cast<ChemKitEntryFn>(win::GetProcAddress(lib, ChemKitEntry));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry()->abi, ChemKitAbi);
+    ChemMol ethanol;
+    ethanol.atoms.resize(3);
+    ethanol.atoms[2].element = 8;
+    ethanol.atoms[1].x = 1.3, ethanol.atoms[2].x = 2.6;
+    ethanol.bonds = {ChemBond{0, 1}, ChemBond{1, 2}};
+    EXPECT_EQ(entry()->describe(ethanol).smiles, "CCO");
 }
