@@ -110,17 +110,28 @@ TEST_F(Output, PictureTextIsLaidOutAsTheScreenDoes)
     EXPECT_EQ(meta[0].s, screen[0].s);
 }
 
+// Far off, the picture is recorded at fewer units a drawing unit (16-bit
+// origins), and still shows the bond and its stereo dot where they are.
 TEST_F(Output, DrawingFarFromTheOriginFillsItsPicture)
 {
-    Make({{600, 500}, {700, 500}}, {{0, 1}});
-    int x0, y0, x1, y1;
-    EpsScreenExtent(&x0, &y0, &x1, &y1);
-    CopyToClipboard();
-    std::vector<BYTE> png = test::ClipboardPng();
-    QImage pict;
-    ASSERT_TRUE(pict.loadFromData(png.data(), int(png.size()), "PNG"));
-    double scale = double(pict.width()) / (x1 - x0);
-    EXPECT_TRUE(DarkNear(pict, (650 - x0) * scale, (500 - y0) * scale, 2));
+    for (float x : {600.0f, 12000.0f, 20000.0f}) {
+        SCOPED_TRACE(x);
+        ResetStore();
+        Struc* s = Make({{x, 500, PtDot}, {x + 100, 500}}, {{0, 1}});
+        float ax = s->x0 + AtomOf(s, 1)->X, az = s->Z;
+        int x0, y0, x1, y1;
+        EpsScreenExtent(&x0, &y0, &x1, &y1);
+        ASSERT_EQ(CopyToClipboard(), 1);
+        std::vector<BYTE> png = test::ClipboardPng();
+        QImage pict;
+        ASSERT_TRUE(pict.loadFromData(png.data(), int(png.size()), "PNG"));
+        double scale = double(pict.width()) / (x1 - x0);
+        EXPECT_TRUE(DarkNear(pict, (x + 50 - x0) * scale, (500 - y0) * scale, 2));
+        EXPECT_TRUE(DarkNear(pict, (x + 2 - x0) * scale, (500 - y0) * scale, 1)) << "the dot";
+        EXPECT_FALSE(DarkNear(pict, (x + 50 - x0) * scale, (510 - y0) * scale, 2));
+        EXPECT_EQ(s->x0 + AtomOf(s, 1)->X, ax) << "the drawing stays where it was";
+        EXPECT_EQ(s->Z, az);
+    }
 }
 
 // An orbital's lobe reaches 0.38 bond lengths past its second atom, more

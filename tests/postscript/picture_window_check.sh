@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Real-window check of the pictures and the drawing capacity: opens a small
 # drawing, exports it with F9 through the "Export Picture" dialog as PNG and
-# finds the bond in the file; sets the capacity in Prefs > "Drawing
-# capacity…" and finds it in the profile.
+# finds the bond in the file; copies it with F7 and reads the system
+# clipboard's PNG and SVG with xclip (the exported picture's size, the bond
+# across); sets the capacity in Prefs > "Drawing capacity…" and finds it in
+# the profile.
 #
 #   picture_window_check.sh <korv9000> <output dir for the screenshots>
 set -euo pipefail
@@ -40,6 +42,17 @@ for _ in $(seq 1 50); do [ -s ring.png ] && break; sleep 0.1; done
 [ "$(identify -format '%w' ring.png)" -eq 500 ] || fail "ring.png is $(identify -format '%wx%h' ring.png)"
 [ "$(convert ring.png -crop 400x1+50+42 +repage -colorspace gray -threshold 50% -negate -format '%[fx:int(mean*w+0.5)]' info:)" -gt 350 ] ||
   fail "the bond is not across ring.png"
+
+# The clipboard's picture is the exported one: same box, same size.
+key F7
+for _ in $(seq 1 50); do xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -q image/png && break; sleep 0.1; done
+xclip -selection clipboard -t image/png -o >clip.png || fail "no PNG on the clipboard"
+xclip -selection clipboard -t image/svg+xml -o >clip.svg || fail "no SVG on the clipboard"
+[ "$(identify -format '%w %h' clip.png)" = "$(identify -format '%w %h' ring.png)" ] ||
+  fail "the clipboard's PNG is $(identify -format '%wx%h' clip.png), the exported one $(identify -format '%wx%h' ring.png)"
+[ "$(convert clip.png -crop 400x1+50+42 +repage -colorspace gray -threshold 50% -negate -format '%[fx:int(mean*w+0.5)]' info:)" -gt 350 ] ||
+  fail "the bond is not across the clipboard's PNG"
+grep -q '<svg width="42.33[0-9]*mm"' clip.svg || fail "the clipboard's SVG is not 120 points wide: $(grep -o '<svg width="[^"]*"' clip.svg)"
 
 menu_item 3 11
 dlg=$(wait_window "Drawing capacity")
