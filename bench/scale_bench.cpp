@@ -1,12 +1,15 @@
 // scale_bench.cpp — what a drawing's size costs, in the whole editor booted
 // headless: drawings of 50, 1,000 and 10,000 atoms (labelled pentagons, each
 // closed by a fill bond, in ten structures) read from their .NFT file,
-// painted, clicked in Draw and Letter (the pick of the nearest atom and the
-// bonds that hang on it), dragged in Arrange Objects (one mouse move),
-// collected, and written as EPS.
-// Targets: every 10,000-atom figure under 16 ms (one display frame) and
-// within 250 x of the same figure at 50 atoms, so that the cost stays
-// linear. The ratios are printed after the figures; a miss fails the run.
+// painted (at display scale 1 and 2), opened (read and painted), clicked in
+// Draw and Letter (the pick of the nearest atom and the bonds that hang on
+// it), dragged in Arrange Objects (one mouse move) and dropped (placed and
+// the window repainted), collected, and written as EPS.
+// Targets (Targets below): the 10,000-atom repaint, open and drop under
+// 8 ms (half a display frame), a drag step under 1 ms, the rest under 16 ms,
+// and each within 250 x of the same figure at 50 atoms, so that the cost
+// stays linear. The ratios are printed after the figures; a miss fails the
+// run.
 #include "base/base.h"
 #include "base/ids.h"
 #include "base/modes.h"
@@ -44,8 +47,16 @@ namespace {
 
 constexpr int Sizes[] = {50, 1000, 10000};
 constexpr int Strucs = 10;          // structures of a drawing
-constexpr double FrameMs = 16;      // the 10,000-atom figures stay under this
-constexpr double MaxRatio = 250;    // ... and within this of the 50-atom ones
+constexpr double MaxRatio = 250;    // the 10,000-atom figures stay within this of the 50-atom ones
+
+// ... and under these, in milliseconds: what the user waits for after an
+// input (a repaint, an open, a drop) within half a display frame, a drag
+// step within a millisecond, the rest within a frame.
+const std::pair<const char*, double> Targets[] = {
+    {"BM_Read", 16},           {"BM_Paint", 8},    {"BM_PaintAtScale2", 8},  {"BM_OpenToPainted", 8},
+    {"BM_Drop", 8},            {"BM_DrawClick", 16}, {"BM_DragStep", 1},      {"BM_CollectGarbage", 16},
+    {"BM_WriteEps", 16},
+};
 
 std::string Dir;
 
@@ -160,6 +171,76 @@ void BM_Paint(benchmark::State& state) {
     ReleaseDC(hWndMain, dc);
 }
 
+// Open as the editor opens a file: read, each structure painted as it
+// comes, then whatever repaint the reading asked for.
+void BM_OpenToPainted(benchmark::State& state) {
+    if (!Ready(state)) return;
+    BuildDrawing(Atoms(state));
+    std::string name = Dir + "/OPEN" + std::to_string(Atoms(state));
+    if (NewWriteAllStr(name.c_str()) != 1) {
+        state.SkipWithError("the drawing was not written");
+        return;
+    }
+    name += ".NFT";
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetStore();
+        InvalidateRect(hWndMain, nullptr, TRUE);
+        Drain();
+        std::snprintf(FileName, FileNameSize, "%s", name.c_str());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(NewReadStr(1));
+        Drain();
+    }
+    if (CountStrucs() != Strucs) state.SkipWithError("the drawing did not read back");
+}
+
+// A structure dropped after a drag in Arrange Objects, as the window takes
+// the button's release: the structure placed and the window repainted.
+void BM_Drop(benchmark::State& state) {
+    if (!Ready(state)) return;
+    BuildDrawing(Atoms(state));
+    Struc* s = &StrucTab[0];
+    // The window takes the mouse in its own pixels.
+    POINT centre{(s->x0 + s->x1) / 2, (s->y0 + s->y1) / 2};
+    HDC dc = GetDC(hWndMain);
+    SetViewMapping(hWndMain, dc);
+    LPtoDP(dc, &centre, 1);
+    ReleaseDC(hWndMain, dc);
+    int x = centre.x, y = centre.y, step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DropAllSelections();
+        PushSelection(s);
+        int to = x + 3 - 6 * (++step % 2);   // back and forth, on the page
+        SendMessage(hWndMain, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessage(hWndMain, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 1, y));
+        SendMessage(hWndMain, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to, y));
+        if (OpMode != ModeDrag) {
+            state.SkipWithError("the drag did not start");
+            break;
+        }
+        state.ResumeTiming();
+        SendMessage(hWndMain, WM_LBUTTONUP, 0, MAKELPARAM(to, y));
+        Drain();
+        x = to;
+    }
+    DropAllSelections();
+}
+
+// The same at a display scale of 2 (the factor a 96-dpi screen starts
+// with): four image pixels to a window pixel.
+void BM_PaintAtScale2(benchmark::State& state) {
+    if (!Ready(state)) return;
+    BuildDrawing(Atoms(state));
+    headless::SetScreen(ScreenInfo{1280, 1024, 330, 264, 2.0});
+    HDC dc = GetDC(hWndMain);
+    SetViewMapping(hWndMain, dc);
+    for (auto _ : state) PaintAll(dc);
+    ReleaseDC(hWndMain, dc);
+    headless::SetScreen(ScreenInfo{});
+}
+
 // A click on the last atom of the first structure (the pick walks the whole
 // list), with no pen atom: it becomes the pen atom and its bonds are gathered.
 void BM_DrawClick(benchmark::State& state) {
@@ -240,6 +321,9 @@ void Sized(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_Read)->Apply(Sized);
 BENCHMARK(BM_Paint)->Apply(Sized);
+BENCHMARK(BM_PaintAtScale2)->Apply(Sized);
+BENCHMARK(BM_OpenToPainted)->Apply(Sized);
+BENCHMARK(BM_Drop)->Apply(Sized);
 BENCHMARK(BM_DrawClick)->Apply(Sized);
 BENCHMARK(BM_DragStep)->Apply(Sized);
 BENCHMARK(BM_CollectGarbage)->Apply(Sized);
@@ -268,16 +352,16 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     bool ok = report.failed.empty();
     for (const std::string& f : report.failed) std::printf("%s: did not run\n", f.c_str());
-    std::printf("\n%-20s %12s %12s %8s  (targets: under %.0f ms, ratio under %.0f)\n", "figure", "50 atoms",
-                "10,000 atoms", "ratio", FrameMs, MaxRatio);
-    for (const char* fig : {"BM_Read", "BM_Paint", "BM_DrawClick", "BM_DragStep", "BM_CollectGarbage", "BM_WriteEps"}) {
+    std::printf("\n%-20s %12s %12s %10s %8s  (ratio under %.0f)\n", "figure", "50 atoms", "10,000 atoms", "target",
+                "ratio", MaxRatio);
+    for (const auto& [fig, targetMs] : Targets) {
         std::string name = fig;
         auto small = report.us.find(name + "/50"), large = report.us.find(name + "/10000");
         if (small == report.us.end() || large == report.us.end()) continue;   // filtered out
         double ratio = large->second / small->second;
-        bool good = large->second < FrameMs * 1000 && ratio < MaxRatio;
+        bool good = large->second < targetMs * 1000 && ratio < MaxRatio;
         ok = ok && good;
-        std::printf("%-20s %9.1f us %9.1f us %8.1f  %s\n", fig, small->second, large->second, ratio,
+        std::printf("%-20s %9.1f us %9.1f us %7.1f ms %8.1f  %s\n", fig, small->second, large->second, targetMs, ratio,
                     good ? "ok" : "MISSED");
     }
     return ok ? 0 : 1;

@@ -482,15 +482,19 @@ void PaintStruc(Struc* s, int ownDc)
 {
     // Without a kept window context the window's own is taken.
     bool own = ownDc || !CurDC;
-    HDC dc = own ? GetDC(hWndMain) : CurDC;
-    if (!dc) return;
-    if (own) SetViewMapping(hWndMain, dc);
-    PaintBonds(dc, s);
-    FillSplots(dc, s);
-    SelectLabelFont(dc);
-    PaintPoints(dc, s);
-    EndPoints(dc);
-    if (own) ReleaseDC(hWndMain, dc);
+    // A structure the window does not show is not painted, as PaintAll
+    // leaves it out: reading a large drawing paints only what is in view.
+    if (WantStruc(s)) {
+        HDC dc = own ? GetDC(hWndMain) : CurDC;
+        if (!dc) return;
+        if (own) SetViewMapping(hWndMain, dc);
+        PaintBonds(dc, s);
+        FillSplots(dc, s);
+        SelectLabelFont(dc);
+        PaintPoints(dc, s);
+        EndPoints(dc);
+        if (own) ReleaseDC(hWndMain, dc);
+    }
     if (OpMode == ModeSlideShow) PostMessage(hWndMain, WM_NEXTSLIDE, 0, 0);
 }
 

@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QRawFont>
+#include <QVarLengthArray>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QtEndian>
@@ -488,13 +489,14 @@ void DrawTextRun(HDC hdc, int x, int y, const char* text, int count) {
     } else {
         origin = MapToDeviceF(hdc, x, y);
     }
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
+    // Labels come a character at a time: no heap block per run.
+    QVarLengthArray<quint32, 16> glyphs(count);
+    QVarLengthArray<QPointF, 16> positions(count);
     double pen = 0, baseline = s.winAscent * unit;
     for (int i = 0; i < count; i++) {
         auto c = static_cast<unsigned char>(text[i]);
-        glyphs.push_back(ls->glyph[c]);
-        positions.push_back(QPointF(pen, baseline));
+        glyphs[i] = ls->glyph[c];
+        positions[i] = QPointF(pen, baseline);
         pen += ls->advance[c] * unit;
     }
     double cellHeight = (s.winAscent + s.winDescent) * unit;
@@ -526,8 +528,7 @@ void DrawTextRun(HDC hdc, int x, int y, const char* text, int count) {
     } else if (count > 0 && em > 0 && raw.isValid()) {
         QGlyphRun run;
         run.setRawFont(SizedFont(raw, em));
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
+        run.setRawData(glyphs.constData(), positions.constData(), count);
         p->setPen(QColor(ToRgb(hdc->textColor)));
         p->drawGlyphRun(origin, run);
     }

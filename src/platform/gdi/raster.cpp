@@ -217,12 +217,18 @@ static void DirectThinLine(HDC hdc, POINT a, POINT b) {
         });
         return;
     }
+    // At a whole display scale a window pixel is a k by k block.
+    int k = int(hdc->scale);
+    bool whole = k == hdc->scale;
+    bool copy = rop == R2_COPYPEN;
+    QRgb ink = RasterOp(R2_COPYPEN, pen, 0);
     WalkThinLine(hdc, a, b, false, [&](int x, int y) {
-        int l = Edge(hdc, x), t = Edge(hdc, y);
-        int x0 = std::max(l, clip.left()), x1 = std::min(std::max(l + 1, Edge(hdc, x + 1)), clip.right() + 1);
-        int y0 = std::max(t, clip.top()), y1 = std::min(std::max(t + 1, Edge(hdc, y + 1)), clip.bottom() + 1);
+        int l = whole ? x * k : Edge(hdc, x), t = whole ? y * k : Edge(hdc, y);
+        int r = whole ? l + k : std::max(l + 1, Edge(hdc, x + 1)), bot = whole ? t + k : std::max(t + 1, Edge(hdc, y + 1));
+        int x0 = std::max(l, clip.left()), x1 = std::min(r, clip.right() + 1);
+        int y0 = std::max(t, clip.top()), y1 = std::min(bot, clip.bottom() + 1);
         for (int yy = y0; yy < y1; yy++)
-            for (int xx = x0; xx < x1; xx++) pixel(xx, yy) = RasterOp(rop, pen, pixel(xx, yy));
+            for (int xx = x0; xx < x1; xx++) pixel(xx, yy) = copy ? ink : RasterOp(rop, pen, pixel(xx, yy));
     });
 }
 
