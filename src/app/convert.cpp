@@ -8,6 +8,7 @@
 // message boxes go to standard error as "caption: text" and questions take
 // their safe answer, so nothing is overwritten without --force.
 #include "base/base.h"
+#include "base/state.h"
 #include "chem/chem.h"
 #include "edit/edit.h"
 #include "collections/collections.h"
@@ -21,11 +22,13 @@
 #include "vector/plot.h"
 #include "shapes/shapes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -266,12 +269,86 @@ static bool WriteDrawing(const std::string& out, const OutputRow& row, const Opt
 
 // ---------------------------------------------------------------- library entries
 
-// One drawing to read: a drawing file, or an entry of a library.
+// One drawing to read: a drawing file, an entry of a library, or
+// molecules of a molecule file (all of them, or one record).
 struct Input {
     std::string file;
-    int entry = -1;           // library entry, -1 for a drawing file
-    std::string entryName;    // the entry's name, once read
+    int entry = -1;           // library entry, or the record of a molecule file; -1 for a whole file
+    std::string entryName;    // the entry's or record's name, once read
+    std::shared_ptr<const MolInput> molecules;   // the molecule file read, null for a drawing
 };
+
+// ---------------------------------------------------------------- molecules in
+
+static bool ReadText(const std::string& name, std::string* text) {
+    FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return false;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
+    std::fclose(f);
+    return true;
+}
+
+// The inputs of a molecule file: the whole file, or each record on its own
+// when `whole` (a reaction stays one). False after the message.
+static bool MoleculeInputs(const std::string& name, bool whole, std::vector<Input>* out) {
+    std::string text;
+    if (!ReadText(name, &text)) {
+        std::fprintf(stderr, "korv-convert: %s: cannot be read\n", name.c_str());
+        return false;
+    }
+    auto in = std::make_shared<MolInput>(ReadMolecules(text, MolFormatOf(name)));
+    if (!in->error.empty()) {
+        std::fprintf(stderr, "korv-convert: %s: not a molecule: %s\n", name.c_str(), in->error.c_str());
+        return false;
+    }
+    if (!whole || in->reaction) {
+        out->push_back({name, -1, "", in});
+        return true;
+    }
+    for (size_t i = 0; i < in->mols.size(); ++i) out->push_back({name, int(i), in->mols[i].name, in});
+    return true;
+}
+
+// Set when a record of a molecule file was refused: the exit status is 1,
+// though the others were converted.
+static bool RecordsRefused = false;
+
+// The molecules of the input drawn into an empty store, at the top left of
+// the page. Records refused are named; false when none was drawn.
+static bool DrawMolecules(Input& in) {
+    ResetStore();
+    MolInput sub;
+    if (in.entry < 0) {
+        sub = *in.molecules;
+    } else {
+        sub.mols.push_back(in.molecules->mols[size_t(in.entry)]);
+        if (in.entryName.empty()) in.entryName = "RECORD" + std::to_string(sub.mols[0].record);
+    }
+    int atoms, bonds;
+    std::vector<std::string> undrawable;
+    bool any = DrawableMolecules(sub, false, &atoms, &bonds, &undrawable);
+    std::string refused = RefusalText(sub, undrawable);
+    for (size_t at = 0; at < refused.size();) {
+        size_t end = refused.find('\n', at + 1);
+        if (end == std::string::npos) end = refused.size();
+        std::fprintf(stderr, "korv-convert: %s: %s\n", in.file.c_str(), refused.substr(at + 1, end - at - 1).c_str());
+        RecordsRefused = true;
+        at = end;
+    }
+    if (!any) return false;
+    if (atoms > MaxAtoms || bonds > MaxBonds) {
+        std::fprintf(stderr, "korv-convert: %s: the molecules need %d atoms and %d bonds, more than a drawing holds\n",
+                     in.file.c_str(), atoms, bonds);
+        return false;
+    }
+    Struc* s = BuildMolecules(sub, std::max(400, int(PrXpts * X2Y) - 80), false);
+    if (!s) return false;
+    Normalize(s, 40, 40);
+    CalcExtent();
+    return true;
+}
 
 // "LIB.K11#3" names entry 3 of LIB.K11.
 static bool SplitEntry(const std::string& name, Input* in) {
@@ -294,6 +371,7 @@ static bool Inputs(const std::string& name, const Options& o, bool whole, std::v
         return true;
     }
     in.file = name;
+    if (MolFormatOf(name) != MolFormat::Guess) return MoleculeInputs(name, whole, out);
     if (!IsLibrary(name)) {
         out->push_back(in);
         return true;
@@ -316,6 +394,7 @@ static bool Inputs(const std::string& name, const Options& o, bool whole, std::v
 
 // Reads an input into an empty store. False after the reader's message.
 static bool ReadInput(Input& in) {
+    if (in.molecules) return DrawMolecules(in);
     if (in.entry < 0) return ReadDrawing(in.file);
     ResetStore();
     LibFile lib;
@@ -359,7 +438,7 @@ static std::string EntryFileName(const Input& in, std::vector<std::string>* used
 
 // The drawing's name: the entry's, or the file's without its extension.
 static std::string Title(const Input& in) {
-    if (in.entry >= 0) return in.entryName;
+    if (in.entry >= 0 && !in.entryName.empty()) return in.entryName;
     std::string name = BaseName(in.file);
     int dot = ExtensionDot(name.c_str());
     return dot < 0 ? name : name.substr(0, size_t(dot));
@@ -514,7 +593,7 @@ static int BuildLibrary(const Options& o) {
             status = 1;
             continue;
         }
-        std::string name = in.entry >= 0 ? in.entryName : BaseName(in.file);
+        std::string name = in.entry >= 0 && !in.entryName.empty() ? in.entryName : BaseName(in.file);
         if (in.entry < 0) {
             int dot = ExtensionDot(name.c_str());
             if (dot >= 0) name.resize(size_t(dot));
@@ -589,6 +668,7 @@ int main(int argc, char** argv) {
     HDC screen = GetDC(nullptr);
     SetupFonts(screen);
     int status = o.list ? List(o) : o.report || o.chemReport ? Report(o) : Convert(o);
+    if (RecordsRefused && status == 0) status = 1;
     FreePolys();
     FreeFonts();
     MakePens(1, 0);

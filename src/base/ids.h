@@ -58,6 +58,8 @@ enum Command : int {
     CmdShowStatus = 50,       // "Show Status": the status line below the drawing
     CmdFormula = 51,          // "Formula...": formula, mass and SMILES of the structure
     CmdExportMolecule = 52,   // "Export Molecule...": the structure as a MOL or SD file
+    CmdImportMolecule = 53,   // "Import Molecule...": MOL, SD, SMILES, InChI or RXN into the drawing
+    CmdPasteMolecule = 54,    // no menu item: Ctrl+V in Arrange, a molecule from the clipboard, else text
     CmdCapacity = 60,         // "Drawing capacity…": the pools, taken at once
     CmdExportPicture = 61,    // "Export Picture...": SVG, PDF or PNG of the drawing
     CmdUndo = 70,             // "Undo" (Ctrl+Z): the drawing before the last change

@@ -248,13 +248,28 @@ constexpr char ChemKitInstalled[] = "../lib/korv9000/libkorv-chemkit.so";   // f
 constexpr char ChemKitEntry[] = "KorvChemKit";
 // The toolkit, loaded on the first call; null (every later call too) after
 // the message "The chemistry library could not be loaded: ..." with
-// caption caption.
+// caption caption (later calls beep). A null caption asks quietly: the
+// clipboard's chemistry is only an extra beside the picture.
 const ChemKit* LoadChemKit(const char* caption);
 
 // ---------------------------------------------------------------- editor commands (install.cpp)
-// Adds the rows of "Formula..." (CmdFormula) and "Export Molecule..."
-// (CmdExportMolecule): the selected structure of Arrange mode, or the
+// Adds the rows of "Formula..." (CmdFormula), "Export Molecule..."
+// (CmdExportMolecule), "Import Molecule..." and the molecule paste: the selected structure of Arrange mode, or the
 // structure the drawing modes work on, else the whole drawing.
 void InstallChem();
 // The text "Formula..." shows for the structures (all when s is null).
 std::string FormulaText(const ChemKit& kit, const Struc* s);
+// "Import Molecule..." (CmdImportMolecule), the command line and Ctrl+V
+// (CmdPasteMolecule) bring molecules in: one new structure at the visible
+// centre of the page, selected. The records that cannot be read or drawn
+// are named in a message, the others come in; a drawing too small for them
+// says so and names the capacity setting. False when no molecule came in
+// (quietWhenNone: without a message, for the paste that then takes text).
+bool ImportMolecules(const std::string& text, MolFormat format, bool quietWhenNone);
+bool ImportMoleculeFile(const char* path);
+// The named records in one message of refusals.
+std::string RefusalText(const MolInput& in, const std::vector<std::string>& undrawable);
+// Puts the chemistry of Arrange mode's selection (else of the whole
+// drawing) beside the picture on the clipboard: a MOL block as
+// "chemical/x-mdl-molfile", its SMILES as text.
+void CopyChemistry();

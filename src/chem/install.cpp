@@ -8,15 +8,20 @@
 #include "base/base.h"
 #include "base/ids.h"
 #include "base/modes.h"
+#include "base/state.h"
 #include "collections/collections.h"
 #include "edit/edit.h"
 #include "files/dialogs.h"
 #include "files/ftr.h"
+#include "render/render.h"
 #include "store/store.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 using namespace win;
 
@@ -180,10 +185,197 @@ static void ExportCommand(HWND, int, int, LPARAM) {
         ShowMessage(("Written as drawn, but RDKit refused it:\n" + refused).c_str(), ExportCaption);
 }
 
+// ---------------------------------------------------------------- molecules in
+
+constexpr int DlgImportMolecule = 399;   // "IMPORT MOLECULE"
+enum : int { ImportName = 12 };
+static const char ImportCaption[] = "Import Molecule";
+static char ImportFile[FileNameSize];
+constexpr char MolfileType[] = "chemical/x-mdl-molfile";
+constexpr size_t MaxNamedRefusals = 8;   // records named in one message, the rest counted
+
+// The visible centre of the page, in drawing units.
+static POINT VisibleCentre() {
+    RECT r{};
+    GetClientRect(hWndMain, &r);
+    POINT c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    HDC dc = GetDC(hWndMain);
+    SetViewMapping(hWndMain, dc);
+    DPtoLP(dc, &c, 1);
+    ReleaseDC(hWndMain, dc);
+    return c;
+}
+
+// Atoms and bonds of the structures, the records the drawing holds now.
+static void RecordsInDrawing(int* atoms, int* bonds) {
+    *atoms = *bonds = 0;
+    for (int i = 0; i < MaxStrucs; ++i)
+        if (StrucTab[i].busy) *atoms += ListLength(StrucTab[i].alist), *bonds += ListLength(StrucTab[i].blist);
+}
+
+std::string RefusalText(const MolInput& in, const std::vector<std::string>& undrawable) {
+    std::vector<std::string> lines;
+    for (const MolIn& m : in.mols)
+        if (!m.error.empty())
+            lines.push_back("record " + std::to_string(m.record) + (m.name.empty() ? "" : " (" + m.name + ")") + ": " + m.error);
+    lines.insert(lines.end(), undrawable.begin(), undrawable.end());
+    std::string text;
+    for (size_t i = 0; i < lines.size() && i < MaxNamedRefusals; ++i) text += "\n" + lines[i];
+    if (lines.size() > MaxNamedRefusals) text += "\nand " + std::to_string(lines.size() - MaxNamedRefusals) + " more";
+    return text;
+}
+
+bool ImportMolecules(const std::string& text, MolFormat format, bool quietWhenNone) {
+    const ChemKit* kit = LoadChemKit(ImportCaption);
+    if (!kit) return false;
+    MolInput in = kit->readMolecules(text, format);
+    int atoms = 0, bonds = 0;
+    std::vector<std::string> undrawable;
+    bool circles = GetProfileInt("Korv 9000", "AromaticCircles", 0) != 0;
+    bool any = in.error.empty() && DrawableMolecules(in, circles, &atoms, &bonds, &undrawable);
+    std::string refusals = RefusalText(in, undrawable);
+    if (!any) {
+        if (!quietWhenNone)
+            ShowMessage(("No molecule could be read" + (in.error.empty() ? ":" + refusals : ": " + in.error)).c_str(), ImportCaption);
+        return false;
+    }
+    int usedAtoms, usedBonds;
+    RecordsInDrawing(&usedAtoms, &usedBonds);
+    if (usedAtoms + atoms > MaxAtoms || usedBonds + bonds > MaxBonds) {
+        char message[400];
+        std::snprintf(message, sizeof message,
+                      "The molecules need %d atoms and %d bonds; the drawing holds %d atoms and %d bonds and uses %d "
+                      "and %d.\nRaise the capacity under Prefs > \"Drawing capacity…\".",
+                      atoms, bonds, MaxAtoms, MaxBonds, usedAtoms, usedBonds);
+        ShowMessage(message, ImportCaption);
+        return true;
+    }
+    int width = std::max(400, int(PrXpts * X2Y) - 40);
+    Struc* s = BuildMolecules(in, width, circles);
+    if (!s) return true;
+    POINT c = VisibleCentre();
+    Normalize(s, std::max(0, int(c.x) - (s->x1 - s->x0) / 2), std::max(0, int(c.y) - (s->y1 - s->y0) / 2));
+    CalcExtent();
+    PushSelection(s);
+    PaintStruc(s, 1);
+    if (!refusals.empty()) ShowMessage(("Imported; these were left out:" + refusals).c_str(), ImportCaption);
+    return true;
+}
+
+bool ImportMoleculeFile(const char* path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        ShowMessage((std::string("Could not open ") + path).c_str(), ImportCaption);
+        return false;
+    }
+    std::stringstream text;
+    text << f.rdbuf();
+    return ImportMolecules(text.str(), MolFormatOf(path), false);
+}
+
+static BOOL IMPORTMOLPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
+    case WM_INITDIALOG: SetDlgItemText(dlg, ImportName, ImportFile); return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            GetDlgItemText(dlg, ImportName, ImportFile, sizeof ImportFile);
+            if (!ImportFile[0]) {
+                MessageBeep(0);
+                return TRUE;
+            }
+            EndDialog(dlg, IDOK);
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dlg, IDCANCEL);
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+static void ImportCommand(HWND, int, int, LPARAM) {
+    if (RunDialog(IMPORTMOLPROC, DlgImportMolecule) == IDOK) ImportMoleculeFile(ImportFile);
+}
+
+// ---------------------------------------------------------------- the clipboard
+
+// Text of a clipboard format, "" when there is none.
+static std::string ClipboardText(UINT format) {
+    HGLOBAL h = GetClipboardData(format);
+    const char* p = h ? static_cast<const char*>(GlobalLock(h)) : nullptr;
+    if (!p) return {};
+    std::string text(p, strnlen(p, GlobalSize(h)));
+    GlobalUnlock(h);
+    return text;
+}
+
+static bool PutClipboardText(UINT format, const std::string& text) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, DWORD(text.size() + 1));
+    char* p = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
+    if (!p) {
+        if (block) GlobalFree(block);
+        return false;
+    }
+    std::memcpy(p, text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    if (SetClipboardData(format, block)) return true;
+    GlobalFree(block);
+    return false;
+}
+
+void CopyChemistry() {
+    // The selected structures of Arrange mode, else the whole drawing.
+    std::vector<ChemMol> mols;
+    for (Struc* s : {SSt1, SSt})
+        if (s && s->busy) {
+            std::vector<ChemMol> m = MoleculesOf(s);
+            mols.insert(mols.end(), m.begin(), m.end());
+        }
+    if (mols.empty()) mols = MoleculesOf(nullptr);
+    std::vector<const ChemMol*> chem;
+    for (const ChemMol& m : mols)
+        if (!m.atoms.empty()) chem.push_back(&m);
+    if (chem.empty()) return;
+    const ChemKit* kit = LoadChemKit(nullptr);
+    if (!kit) return;
+    std::string error, smiles;
+    std::string block = kit->molBlock(chem, "", &error);
+    for (const ChemMol* m : chem) {
+        MolFacts f = kit->describe(*m);
+        if (f.ok) smiles += (smiles.empty() ? "" : ".") + f.smiles;
+    }
+    if (!OpenClipboard(hWndMain)) return;
+    if (!block.empty()) PutClipboardText(RegisterClipboardFormat(MolfileType), block);
+    if (!smiles.empty()) PutClipboardText(CF_TEXT, smiles);
+    CloseClipboard();
+}
+
+// A molfile, else a SMILES or InChI text, from the clipboard as a molecule;
+// any other text is pasted as text.
+static void PasteMoleculeCommand(HWND, int, int, LPARAM) {
+    if (!OpenClipboard(hWndMain)) {
+        ShowMessage("Can't open clipboard", "PASTE");
+        return;
+    }
+    std::string molfile = ClipboardText(RegisterClipboardFormat(MolfileType));
+    std::string text = ClipboardText(CF_TEXT);
+    CloseClipboard();
+    if (!molfile.empty() && ImportMolecules(molfile, MolFormat::Guess, true)) return;
+    std::string plain;
+    for (char c : text)
+        if (c != '\r') plain += c;
+    if (!plain.empty() && ImportMolecules(plain, MolFormat::Guess, true)) return;
+    PasteText();
+}
+
 void InstallChem() {
     static const CommandRow rows[] = {
         {CmdFormula, FormulaCommand, true},
         {CmdExportMolecule, ExportCommand, true},
+        {CmdImportMolecule, ImportCommand, true},
+        {CmdPasteMolecule, PasteMoleculeCommand, true},
     };
     AddCommands(rows);
 }

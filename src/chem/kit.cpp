@@ -10,7 +10,7 @@ const ChemKit* LoadChemKit(const char* caption) {
     static const ChemKit* kit = nullptr;
     static bool tried = false;
     if (tried) {
-        if (!kit) win::MessageBeep(0);
+        if (!kit && caption) win::MessageBeep(0);
         return kit;
     }
     tried = true;
@@ -26,6 +26,6 @@ const ChemKit* LoadChemKit(const char* caption) {
             why = "it was built for another version of the program";
         }
     }
-    if (!kit) ShowMessage(("The chemistry library could not be loaded: " + why).c_str(), caption);
+    if (!kit && caption) ShowMessage(("The chemistry library could not be loaded: " + why).c_str(), caption);
     return kit;
 }

@@ -124,7 +124,11 @@ bool MakePlan(const MolIn& m, bool circles, Plan* p, std::string* why) {
         std::string iso = a.isotope ? "^" + std::to_string(a.isotope) + "^" : "";
         std::string sym = Symbols[a.element], h = HydrogenText(a.hydrogens), q = ChargeMarkup(a.charge);
         std::string right = iso + sym + h + q;
-        bool toRight = degree[i] && dirx[i] / degree[i] > 0.5 && (!h.empty() || !q.empty());
+        // Hydrogens go first where the bonds leave to the right, and on a lone
+        // chalcogen or halogen (H2O, H2S, HCl).
+        bool hFirst = !degree[i] && (a.element == 8 || a.element == 16 || a.element == 34 || a.element == 9 ||
+                                     a.element == 17 || a.element == 35 || a.element == 53);
+        bool toRight = (hFirst || (degree[i] && dirx[i] / degree[i] > 0.5)) && (!h.empty() || !q.empty());
         if (toRight && ReadsAs(h + iso + sym + q, true, a)) {
             p->labels[i] = h + iso + sym + q;
             p->left[i] = true;

@@ -677,6 +677,10 @@ BOOL EmptyClipboard();
 // CF_METAFILEPICT: data is a block holding a METAFILEPICT; the picture goes
 // out as SVG and PNG. CF_TEXT: a block holding NUL-terminated text.
 BOOL SetClipboardData(UINT format, HGLOBAL data);
+// A format of its own by name (a MIME type such as "chemical/x-mdl-molfile"),
+// its number the same for the same name: a block of NUL-terminated bytes
+// both ways, on the system clipboard under that type.
+UINT RegisterClipboardFormat(const char* name);
 HGLOBAL GetClipboardData(UINT format);     // CF_TEXT: a block with the text
 BOOL IsClipboardFormatAvailable(UINT format);
 BOOL CloseClipboard();

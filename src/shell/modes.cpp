@@ -18,7 +18,8 @@
 using namespace win;
 
 static const UINT ArrangeOnly[] = {CmdOpen,     CmdOpenDialog,  CmdPasteText,   CmdSaveAs,
-                                   CmdMergeAll, CmdToClipboard, CmdErasePoints, CmdOpenLibrary};
+                                   CmdMergeAll, CmdToClipboard, CmdErasePoints, CmdOpenLibrary,
+                                   CmdImportMolecule};
 
 static void EnableArrangeCommands(int enable) {
     for (UINT id : ArrangeOnly) EnableMenuItem(hMenu, id, enable ? MF_ENABLED : MF_GRAYED | MF_DISABLED);

@@ -118,6 +118,11 @@ void RouteKeyDown(HWND hwnd, int vk) {
         return;
     }
     }
+    // Ctrl+C and Ctrl+V in Arrange: the chemistry (and picture) out, a molecule in.
+    if (arrange && GetKeyState(VK_CONTROL) < 0 && (vk == 'C' || vk == 'V')) {
+        PostCommand(hwnd, vk == 'C' ? CmdToClipboard : CmdPasteMolecule);
+        return;
+    }
     if (arrange) {
         switch (vk) {
         case VK_LEFT: MoveAll(-150, 0); break;

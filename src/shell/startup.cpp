@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/base.h"
+#include "chem/chem.h"
 #include "base/ids.h"
 #include "base/modes.h"
 #include "base/state.h"
@@ -299,7 +300,12 @@ int WinMain(HINSTANCE inst, HINSTANCE prev, const char*, int show) {
     if (!InitKorv(inst, prev, show)) return 0;
     // Drawings named on the command line (a file manager's "Open with") are
     // read in order as Open reads them; one that fails has had its message.
-    for (int i = 0; i < ProgramArgCount(); ++i) OpenGivenFile(ProgramArg(i));
+    // A molecule file comes in as an import; any other is a drawing to open.
+    for (int i = 0; i < ProgramArgCount(); ++i)
+        if (MolFormatOf(ProgramArg(i)) != MolFormat::Guess)
+            ImportMoleculeFile(ProgramArg(i));
+        else
+            OpenGivenFile(ProgramArg(i));
     MSG msg = {};
     while (GetMessage(&msg, nullptr, 0, 0)) {
         TranslateMessage(&msg);

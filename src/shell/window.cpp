@@ -316,7 +316,12 @@ static void CmdMakeEpsFn(HWND, int, int, LPARAM) {
     ReportOutput(OutputFile, [] { return DoEPS(0); });
 }
 static void CmdToClipboardFn(HWND, int, int, LPARAM) {
-    ReportOutput(OutputClipboard, CopyToClipboard);
+    // The chemistry goes beside the picture, for chemistry programs.
+    ReportOutput(OutputClipboard, [] {
+        int status = CopyToClipboard();
+        if (status > 0) CopyChemistry();
+        return status;
+    });
 }
 static void CmdMakePltFn(HWND, int, int, LPARAM) {
     ReportOutput(OutputPlotter, [] { DoPlot(); return 1; });

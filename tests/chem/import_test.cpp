@@ -6,6 +6,7 @@
 #include <GraphMol/FileParsers/FileParsers.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -288,6 +289,55 @@ TEST(ChemImport, DrawnAsAChemistDraws) {
     ChemDrawing d = InterpretDrawing(StdBlen);
     ASSERT_EQ(d.mols.size(), 1u);
     EXPECT_EQ(DescribeMol(d.mols[0]).smiles, Canon("O=C1C=CCCC1"));
+}
+
+}  // namespace
+
+namespace {
+
+std::string Convert(const std::string& dir, const std::string& args, int* status) {
+    return Shell("cd '" + dir + "' && QT_QPA_PLATFORM=offscreen timeout 60 '" KORV_CONVERT "' " + args, status);
+}
+
+// korv-convert takes molecule files in: one drawing of all records, one
+// file or library entry per record named from its title; a refused record
+// is named and the rest converted, with exit status 1.
+TEST(ChemImport, KorvConvertDrawsMoleculeFiles) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    std::string dir = h.Dir();
+    ASSERT_TRUE(WriteText(dir + "/in.smi", "CCO ethanol\nC1CC broken\nc1ccccc1O phenol\n"));
+    int status = -1;
+    std::string out = Convert(dir, "in.smi all.nft", &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("in.smi: record 2 (broken): RDKit cannot read the SMILES \"C1CC\""), std::string::npos) << out;
+    out = Convert(dir, "--chem-report ALL.NFT", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find(" CCO"), std::string::npos) << out;
+    EXPECT_NE(out.find(" Oc1ccccc1"), std::string::npos) << out;
+
+    // A 3-D SD file into a library, one entry per record, and into files.
+    std::string sdf = "/usr/share/RDKit/Contrib/Fastcluster/testdata/cdk2.sdf";
+    out = Convert(dir, "--to k11 '" + sdf + "' LIG.K11", &status);
+    EXPECT_EQ(status, 0) << out;
+    out = Convert(dir, "--list LIG.K11", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("ZINC03814457"), std::string::npos) << out;
+    MolInput cdk2 = ReadMolecules(ReadAll(sdf), MolFormat::Sdf);
+    EXPECT_NE(out.find(std::to_string(cdk2.mols.size() - 1) + ":" + cdk2.mols.back().name), std::string::npos) << out;
+    EXPECT_EQ(out.find(std::to_string(cdk2.mols.size()) + ":"), std::string::npos) << out;
+    std::filesystem::create_directory(dir + "/each");
+    out = Convert(dir, "--to nft in.smi each", &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/each/ethanol.NFT")) << out;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/each/phenol.NFT")) << out;
+    out = Convert(dir, "--chem-report each/phenol.NFT", &status);
+    EXPECT_NE(out.find(" Oc1ccccc1"), std::string::npos) << out;
+    // Not a molecule at all.
+    ASSERT_TRUE(WriteText(dir + "/junk.mol", "this is no molfile\n"));
+    out = Convert(dir, "junk.mol junk.nft", &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/JUNK.NFT"));
 }
 
 }  // namespace

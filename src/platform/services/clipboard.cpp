@@ -24,6 +24,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace win {
 
@@ -40,6 +43,8 @@ struct Contents {
     std::vector<BYTE> png;
     HGLOBAL picture = nullptr;         // METAFILEPICT block given by the program
     HGLOBAL textBlock = nullptr;       // CF_TEXT block given in or handed out
+    std::map<UINT, std::string> named; // registered formats: their bytes
+    std::map<UINT, HGLOBAL> namedBlocks;   // blocks given in or handed out
 };
 Contents contents;
 
@@ -60,9 +65,14 @@ void FreePicture() {
     contents.picture = nullptr;
 }
 
+// Registered formats by number, from FirstNamedFormat: their MIME types.
+constexpr UINT FirstNamedFormat = 0xC000;
+std::vector<std::string> namedFormats;
+
 void FreeBlocks() {
     FreePicture();
     if (contents.textBlock) GlobalFree(contents.textBlock);
+    for (auto& [format, block] : contents.namedBlocks) GlobalFree(block);
     contents = Contents{};
 }
 
@@ -93,6 +103,8 @@ void Publish() {
         mime->setData("image/png", QByteArray(reinterpret_cast<const char*>(contents.png.data()),
                                               qsizetype(contents.png.size())));
     if (contents.hasText) mime->setText(QString::fromLatin1(ToHostLines(contents.text)));
+    for (const auto& [format, bytes] : contents.named)
+        mime->setData(QString::fromStdString(namedFormats[format - FirstNamedFormat]), QByteArray::fromStdString(bytes));
     clip->setMimeData(mime);
 }
 
@@ -145,6 +157,36 @@ bool CurrentText(std::string* text) {
     return true;
 }
 
+bool IsNamed(UINT format) { return format >= FirstNamedFormat && format - FirstNamedFormat < namedFormats.size(); }
+
+BOOL SetNamed(UINT format, HGLOBAL data) {
+    const char* p = static_cast<const char*>(GlobalLock(data));
+    if (!p) return FALSE;
+    std::string bytes(p, strnlen(p, GlobalSize(data)));
+    GlobalUnlock(data);
+    auto held = contents.namedBlocks.find(format);
+    if (held != contents.namedBlocks.end() && held->second != data) GlobalFree(held->second);
+    contents.namedBlocks[format] = data;
+    contents.named[format] = bytes;
+    Publish();
+    return TRUE;
+}
+
+// The bytes of a registered format now on the clipboard.
+bool CurrentNamed(UINT format, std::string* bytes) {
+    if (QClipboard* clip = SystemClipboard()) {
+        const QMimeData* mime = clip->mimeData();
+        QString type = QString::fromStdString(namedFormats[format - FirstNamedFormat]);
+        if (!mime || !mime->hasFormat(type)) return false;
+        *bytes = mime->data(type).toStdString();
+        return true;
+    }
+    auto it = contents.named.find(format);
+    if (it == contents.named.end()) return false;
+    *bytes = it->second;
+    return true;
+}
+
 bool HoldsPicture() {
     if (!contents.picture) return false;
     QClipboard* clip = SystemClipboard();
@@ -172,13 +214,38 @@ BOOL SetClipboardData(UINT format, HGLOBAL data) {
     switch (format) {
     case CF_METAFILEPICT: return SetPicture(data);
     case CF_TEXT: return SetText(data);
-    default: return FALSE;
+    default: return IsNamed(format) ? SetNamed(format, data) : FALSE;
     }
+}
+
+UINT RegisterClipboardFormat(const char* name) {
+    if (!name || !*name) return 0;
+    for (size_t i = 0; i < namedFormats.size(); ++i)
+        if (namedFormats[i] == name) return FirstNamedFormat + UINT(i);
+    namedFormats.push_back(name);
+    return FirstNamedFormat + UINT(namedFormats.size() - 1);
 }
 
 HGLOBAL GetClipboardData(UINT format) {
     if (!isOpen) return nullptr;
     if (format == CF_METAFILEPICT) return HoldsPicture() ? contents.picture : nullptr;
+    if (IsNamed(format)) {
+        std::string bytes;
+        if (!CurrentNamed(format, &bytes)) return nullptr;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, DWORD(bytes.size() + 1));
+        char* p = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
+        if (!p) {
+            if (block) GlobalFree(block);
+            return nullptr;
+        }
+        std::memcpy(p, bytes.c_str(), bytes.size() + 1);
+        GlobalUnlock(block);
+        auto held = contents.namedBlocks.find(format);
+        if (held != contents.namedBlocks.end()) GlobalFree(held->second);
+        contents.namedBlocks[format] = block;
+        contents.named[format] = bytes;
+        return block;
+    }
     if (format != CF_TEXT) return nullptr;
     std::string text;
     if (!CurrentText(&text)) return nullptr;
@@ -210,6 +277,7 @@ BOOL IsClipboardFormatAvailable(UINT format) {
     std::string text;
     if (format == CF_TEXT) return CurrentText(&text) ? TRUE : FALSE;
     if (format == CF_METAFILEPICT) return HoldsPicture() ? TRUE : FALSE;
+    if (IsNamed(format)) return CurrentNamed(format, &text) ? TRUE : FALSE;
     return FALSE;
 }
 
