@@ -202,7 +202,7 @@ TEST(MainMenuResource, EveryCommandOnceInItsMenu) {
     auto items = MainMenu();
     ASSERT_FALSE(items.empty()) << "resources/menus/MainMenu.menu missing or empty";
     const std::map<std::string, std::set<int>> menus = {
-        {"File", {1, 3, 4, 7, 2, CmdExportMolecule, 41, 35, CmdExportPicture, 5, 37}},
+        {"File", {1, 3, 4, 7, 2, CmdImportMolecule, CmdExportMolecule, 41, 35, CmdExportPicture, 5, 37}},
         {"Edit", {CmdUndo, CmdRedo, 900, 901, 902, 903, 8, 9, 10, 11, 38}},
         {"Draw", {12, 13, 15, 16, 19, 44, 18, 20, 36, 45}},
         {"Prefs", {22, 23, 24, 26, 50, 47, 48, 49, 25, 39, CmdCapacity, 29, 30, 27, 28, CmdFormula, 40}},
