@@ -13,12 +13,12 @@
 #include "base/modes.h"
 #include "base/state.h"
 #include "edit/edit.h"
-#include "platform/frontend.h"
 #include "platform/headless/headless.h"
 #include "render/render.h"
 #include "shell/shell.h"
 #include "store/store.h"
 
+#include "editor_boot.h"
 #include "targets.h"
 
 #include <benchmark/benchmark.h>
@@ -26,10 +26,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
-#include <unistd.h>
 
 using namespace win;
 
@@ -62,14 +60,6 @@ Struc* OneBond(Struc* old) {
     return s;
 }
 
-void Drain() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessage(&m);
-    }
-}
-
 bool BootEditor();
 
 void BM_TurtleBond(benchmark::State& state) {
@@ -92,26 +82,9 @@ void BM_TurtleBond(benchmark::State& state) {
 }
 BENCHMARK(BM_TurtleBond)->Unit(benchmark::kMicrosecond);
 
-// The whole editor, headless, as a power user (no orientation dialog).
-bool StartEditor() {
-    std::string dir = BenchDir("edit_bench");
-    if (dir.empty() || chdir(dir.c_str()) != 0) return false;
-    std::ofstream(dir + "/korv.ini") << "[windows]\ndevice=Korv PDF,PDF,page.pdf\n\n[Korv 9000]\nPS-Fonts=no\nPowerUser=1\n";
-    setenv("KORV_PROFILE", (dir + "/korv.ini").c_str(), 1);
-    static char program[] = "bench";
-    static char* argv[] = {program, nullptr};
-    if (!Startup(1, argv, FrontEnd::Headless)) return false;
-    InstallModules();
-    if (InitKorv(GetInstance(), nullptr, SW_SHOWMAXIMIZED) != 1) return false;
-    Drain();
-    return true;
-}
-
-// Booted once for both figures.
-bool BootEditor() {
-    static bool up = StartEditor();
-    return up;
-}
+// The whole editor, headless, as a power user (no orientation dialog),
+// booted once for every figure.
+bool BootEditor() { return BootHeadlessEditor("edit_bench"); }
 
 // A hub with 50 bonds: every atom of the pool, 49 spokes and a second bond
 // on the first one.
@@ -177,7 +150,7 @@ void BM_RingClick(benchmark::State& state) {
     ResetStore();
     SendMessage(hWndMain, WM_COMMAND, ModeTemplates, 0);
     SendMessage(hWndMain, WM_COMMAND, Tpl6Ring, 0);
-    Drain();
+    DrainMessages();
     if (OpMode != ModeTemplates || TemplateSel != Tpl6Ring) {
         state.SkipWithError("the editor is not in Draw Templates with the 6-ring");
         return;
@@ -198,7 +171,7 @@ void BM_RingClick(benchmark::State& state) {
         state.ResumeTiming();
         PostMouse(hWndMain, WM_LBUTTONDOWN, at.x, at.y, 0);
         PostMouse(hWndMain, WM_LBUTTONUP, at.x, at.y, 0);
-        Drain();
+        DrainMessages();
     }
     if (ListLength(s->blist) != 6) state.SkipWithError("the click made no ring");
     SetPenAtom(nullptr);

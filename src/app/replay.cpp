@@ -125,9 +125,8 @@ bool ReadAll(const std::string& path, std::string* bytes) {
     return true;
 }
 
-// Every record of the store within the pools' capacities, field by field
-// (pool places for links, payload bytes for payloads), and its head: what
-// an undo must put back exactly.
+}  // namespace
+
 std::string StoreImageText() {
     std::string out;
     char line[96];
@@ -164,6 +163,8 @@ std::string StoreImageText() {
                   DrawExtent.xmin, DrawExtent.ymin, DrawExtent.xmax, DrawExtent.ymax, MaxAtoms, MaxBonds);
     return out + line;
 }
+
+namespace {
 
 std::string EditorRefsText() {
     char line[160];
@@ -266,7 +267,8 @@ private:
     struct Position {
         std::string store;                // StoreImageText: every record
         std::string refs;                 // EditorRefsText
-        int mode;
+        int mode = -1;
+        bool noted = false;               // false: a step within one line (Rotate's turns), never left there
     };
     std::vector<Position> positions_;     // the state the script left at each step of the history
 };
@@ -401,7 +403,7 @@ void Runner::NoteState() {
     if (!undoCheck_ || !running_ || held_) return;
     std::size_t at = std::size_t(HistoryDone());
     positions_.resize(std::size_t(HistorySteps()) + 1);
-    positions_[at] = Position{StoreImageText(), EditorRefsText(), OpMode};
+    positions_[at] = Position{StoreImageText(), EditorRefsText(), OpMode, true};
 }
 
 void Runner::PressUndoKey(int vk, bool shift) {
@@ -422,6 +424,8 @@ void Runner::UnwindCheck() {
         const Position& p = positions_[at];
         std::string what = "undo check: " + std::string(how) + " to step " + std::to_string(at) + ": ";
         if (HistoryDone() != int(at)) return Record(what + "the history stands at " + std::to_string(HistoryDone()));
+        if (std::string fault = StoreFault(); !fault.empty()) return Record(what + "the store is not sound: " + fault);
+        if (!p.noted) return;
         if (std::string d = FirstDifference(p.store, StoreImageText()); !d.empty()) return Record(what + d);
         if (p.mode == OpMode)
             if (std::string d = FirstDifference(p.refs, EditorRefsText()); !d.empty()) return Record(what + d);

@@ -24,6 +24,11 @@ int RunReplay(const char* path, std::FILE* out, std::FILE* err, void (*install)(
 
 namespace replay {
 
+// Every record of the store within the pools' capacities, field by field
+// (pool places for links, payload bytes for payloads), and its head (free
+// lists, extent, capacities): what an undo must put back exactly.
+std::string StoreImageText();
+
 // The editor driven line by line by a user who decides as it goes (the
 // soak's random user): the lines run as in a script, but boxes and dialogs
 // go to the improvisers of the options given (o.improviseBox,

@@ -22,6 +22,7 @@
 #include "base/base.h"
 #include "base/ids.h"
 #include "base/state.h"
+#include "history/history.h"
 #include "shell/shell.h"
 #include "store/check.h"
 #include "platform/frontend.h"
@@ -193,6 +194,8 @@ std::string Soak::NextAction() {
     if (what < 72) return "char " + Quote(std::string(1, "CNOHSPBr123=#-/+ "[Pick(17)]));
     if (what < 75) return "type " + Quote(Typed[Pick(int(std::size(Typed)))]);
     if (what < 78) return "wait " + std::to_string(50 + Pick(3000));
+    if (what < 83) return "key Z ctrl";
+    if (what < 85) return Chance(50) ? "key Y ctrl" : "key Z ctrl shift";
     // A menu command the menu offers now, but Quit: the run would end.
     std::vector<int> offered;
     for (int id = 1; id < 1000; ++id) {
@@ -346,9 +349,31 @@ void Soak::DialogStep(HWND dlg, bool final, std::vector<std::string>* steps) {
     }
 }
 
+// An undo followed by a redo gives back the store as it stands, and the
+// store between them is sound. "" when so (or when there is nothing to undo).
+std::string UndoRedoFault() {
+    if (!CanUndo() || OpMode == ModeDrag || OpMode == ModeZoom || OpMode == ModeBox || OpMode == ModeSlideShow ||
+        OpMode1 == SubDragPen)
+        return "";
+    std::string was = replay::StoreImageText();
+    int done = HistoryDone();
+    Undo();
+    if (HistoryDone() != done - 1) return "Undo did not step back";
+    if (std::string fault = StoreFault(); !fault.empty()) return "the store is not sound after Undo: " + fault;
+    Redo();
+    if (HistoryDone() != done) return "Redo did not step forward";
+    std::string now = replay::StoreImageText();
+    if (now == was) return "";
+    std::istringstream a(was), b(now);
+    std::string la, lb;
+    while (std::getline(a, la) && std::getline(b, lb) && la == lb) {}
+    return "Undo and Redo did not give back the store: \"" + lb + "\" where it had \"" + la + "\"";
+}
+
 // "" when all is well after an action.
 std::string Soak::Check(const Snapshot& before, bool collected) {
     if (std::string fault = StoreFault(collected); !fault.empty()) return "the store is not sound: " + fault;
+    if (std::string fault = UndoRedoFault(); !fault.empty()) return fault;
     std::set<std::string> written;
     for (const std::string& p : test::TakeFileChanges()) {
         std::error_code ec;

@@ -493,6 +493,7 @@ bool Gesture(Input kind) { return kind == Input::Press || kind == Input::Drag ||
 
 HistoryEntry::HistoryEntry(Input kind) : kind_(kind) {
     if (Depth++ > 0) return;
+    bool release = kind_ == Input::Release;
     if (Joined > 0 && !Gesture(kind_)) {
         --Joined;
         kind_ = Input::Aside;
@@ -506,7 +507,17 @@ HistoryEntry::HistoryEntry(Input kind) : kind_(kind) {
         }
         return;
     }
-    if (Pending) return;            // the release finishes what the press began
+    if (Pending) {
+        // The release (or more of the drag) finishes what the press began;
+        // a repaint or a timer leaves it waiting; anything else takes it as
+        // a step of its own first.
+        if (Gesture(kind_) || release) return;
+        if (kind_ == Input::Aside) {
+            waits_ = true;
+            return;
+        }
+        Pending = false;
+    }
     if (kind_ != Input::Drag) TakeImage(Input::Step);
     if (kind_ == Input::Press) {
         PressRefs = Last.refs;
@@ -516,13 +527,13 @@ HistoryEntry::HistoryEntry(Input kind) : kind_(kind) {
 }
 
 HistoryEntry::~HistoryEntry() {
-    if (--Depth > 0) return;
+    if (--Depth > 0 || waits_) return;
     Pending = Gesture(kind_);
     if (Pending) return;
     bool keep = KeptRefs;
     KeptRefs = false;
     if (kind_ != Input::Typed || keep) {
-        TakeImage(kind_);
+        TakeImage(kind_ == Input::Release ? Input::Step : kind_);
         return;
     }
     EditRefs before = Last.refs;

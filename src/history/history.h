@@ -39,14 +39,16 @@ void StopHistory();
 // What an input's changes are: a step of their own; part of the image of
 // where the history stands (Aside); or the start of a step that a later
 // input finishes: a button press (Press) and the moves with the button
-// held (Drag) become one step with their release. The press of a double
+// held (Drag) become one step with their release (Release). Any other
+// input that makes steps, coming before the release, first makes the
+// press's changes a step; input that makes none waits with them. The press of a double
 // click (DoubleClick) makes one step with the click before it: the editors'
 // references go back to before that click, and a step the click made
 // takes in the double click's changes.
 // A character (Typed) is a step; one that changes no record may have
 // moved the pen for the click it posts (the pen keys of the drawing modes):
 // the references from before it stay with the next step.
-enum class Input { Step, Aside, Press, Drag, DoubleClick, Typed };
+enum class Input { Step, Aside, Press, Drag, Release, DoubleClick, Typed };
 
 // The scope of one input. The outermost entry first takes in changes made
 // outside any entry (as a step: the trash can's window reads structures
@@ -61,6 +63,7 @@ public:
 
 private:
     Input kind_;
+    bool waits_ = false;    // Aside while a press waits: no image at all
 };
 
 // The next n outermost entries are Aside whatever they are: the input a

@@ -448,7 +448,8 @@ static Input InputOf(UINT msg, WPARAM wParam) {
     case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: return Input::DoubleClick;
     case WM_MOUSEMOVE: return wParam & (MK_LBUTTON | MK_RBUTTON) ? Input::Drag : Input::Step;
     case WM_CHAR: return Input::Typed;
-    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_PLACELIBOBJ: return Input::Step;
+    case WM_LBUTTONUP: case WM_RBUTTONUP: return Input::Release;
+    case WM_PLACELIBOBJ: return Input::Step;
     // Rotate's loop turns once after each repaint: each turn is a step.
     case WM_PAINT: return OpMode == ModeBox && OpMode1 == SubRotateLoop ? Input::Step : Input::Aside;
     default: return Input::Aside;   // scrolling, timers, sizes, slides
