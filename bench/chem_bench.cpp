@@ -1,14 +1,17 @@
 // The drawing read as chemistry: a full drawing interpreted and each of
 // its molecules written as canonical SMILES (under 1 ms); the same for
-// drawings of 1,000 and 10,000 atoms (pyridine rings with their circles,
-// chained into one molecule per structure; no target, the growth should
-// stay about linear); korv-convert of a folder of 1,000 full drawings to SD
-// files (under 2 s of CPU, counter cpu_s).
+// drawings of 1,000, 10,000 and 32,767 atoms (pyridine rings with their
+// circles, chained into one molecule per structure), which must grow
+// linearly: 10,000 atoms under 200 ms (also with a stereo mark in each
+// molecule), 32,767 under 1 s, 1,000 under a tenth of the 10,000's; korv-convert of a folder of 1,000 full drawings to
+// SD files (under 2 s of CPU, counter cpu_s). A figure that cannot be
+// measured (no korv-convert, a drawing that does not fit) is a miss.
 #include "full_drawing.h"
 
 #include "chem/chem.h"
 #include "files/nft.h"
 #include "store/store.h"
+#include "targets.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,14 +47,16 @@ BENCHMARK(BM_InterpretAndSmiles)->Unit(benchmark::kMicrosecond);
 
 // n atoms in ten structures: hexagons of C6H6 ring lines with a circle in
 // each and an "N" on one corner, each ring bonded to the next (a chain of
-// pyridines, one molecule per structure).
-static void BuildRings(int n) {
-    SetPoolCapacity(std::max(n + 20, PoolRecords), std::max(n + 20, PoolRecords));
+// pyridines, one molecule per structure); marked, the first link of each
+// is a wiggly line, a stereo mark. False when the store cannot hold them.
+static bool BuildRings(int n, bool marked) {
+    ResetStore();
+    if (!SetPoolCapacity(std::min(n + 20, MaxPoolRecords), std::min(n + 20, MaxPoolRecords))) return false;
     constexpr int Strucs = 10;
     int rings = std::max(1, n / 7 / Strucs);
     for (int si = 0; si < Strucs; ++si) {
         Struc* s = GetStruc(rings * 7, rings * 7 - 1);
-        if (!s) return;
+        if (!s) return false;
         s->x0 = std::int16_t(20 + 400 * (si % 5));
         s->y0 = std::int16_t(20 + 400 * (si / 5));
         std::vector<Atom*> at;
@@ -75,32 +80,43 @@ static void BuildRings(int n) {
         for (auto [p, q] : lines) {
             b->a0 = p;
             b->a1 = q;
-            SetStyle(b, StyleType, BondRing);
+            SetStyle(b, StyleType, marked && p == at[2] ? BondWiggly : BondRing);
             SetStyle(b, StyleThick, Thick1);
             SetStyle(b, StyleHide, 0);
             b = b->blink;
         }
     }
+    return true;
 }
 
-static void BM_InterpretRings(benchmark::State& state) {
-    BuildRings(int(state.range(0)));   // in place of the full drawing, which comes back after
+static void InterpretRings(benchmark::State& state, bool marked) {
+    int n = int(state.range(0));
     size_t atoms = 0;
-    for (auto _ : state) {
-        ChemDrawing d = InterpretDrawing(16);
-        atoms = 0;
-        for (const ChemMol& m : d.mols) {
-            atoms += m.atoms.size();
-            MolFacts f = DescribeMol(m);
-            if (!f.ok) state.SkipWithError(("RDKit refused a molecule: " + f.error).c_str());
+    if (!BuildRings(n, marked)) {   // in place of the full drawing, which comes back after
+        state.SkipWithError(("the store does not hold " + std::to_string(n) + " atoms").c_str());
+    } else {
+        for (auto _ : state) {
+            ChemDrawing d = InterpretDrawing(16);
+            atoms = 0;
+            for (const ChemMol& m : d.mols) {
+                atoms += m.atoms.size();
+                MolFacts f = DescribeMol(m);
+                if (!f.ok) state.SkipWithError(("RDKit refused a molecule: " + f.error).c_str());
+            }
         }
+        // Six of every seven points are ring atoms; the seventh holds a circle.
+        if (atoms * 7 < size_t(n) * 6 * 9 / 10) state.SkipWithError("the drawing did not read as its rings");
     }
     state.counters["atoms"] = double(atoms);
     ResetStore();
     SetPoolCapacity(PoolRecords, PoolRecords);
     BuildFullDrawing();
 }
-BENCHMARK(BM_InterpretRings)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+static void BM_InterpretRings(benchmark::State& state) { InterpretRings(state, false); }
+BENCHMARK(BM_InterpretRings)->Arg(1000)->Arg(10000)->Arg(32767)->Unit(benchmark::kMillisecond);
+// The same with a stereo mark in each molecule, which makes RDKit perceive its stereo.
+static void BM_InterpretMarkedRings(benchmark::State& state) { InterpretRings(state, true); }
+BENCHMARK(BM_InterpretMarkedRings)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 #ifdef KORV_CONVERT
 static double ChildCpuSeconds() {
@@ -132,14 +148,23 @@ static void BM_ConvertFolderToSdf(benchmark::State& state) {
     std::filesystem::remove_all(out);
 }
 BENCHMARK(BM_ConvertFolderToSdf)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+#else
+static void BM_ConvertFolderToSdf(benchmark::State& state) {
+    for (auto _ : state) state.SkipWithError("korv-convert was not built");
+}
+BENCHMARK(BM_ConvertFolderToSdf)->Iterations(1);
 #endif
 
 int main(int argc, char** argv) {
     Dir = BootBench("chem");
     if (Dir.empty()) return 1;
     BuildFullDrawing();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, {
+        {"BM_InterpretAndSmiles", 1, "ms"},
+        {"BM_InterpretRings/1000", 20, "ms"},
+        {"BM_InterpretRings/10000", 200, "ms"},
+        {"BM_InterpretRings/32767", 1, "s"},
+        {"BM_InterpretMarkedRings/10000", 200, "ms"},
+        {"BM_ConvertFolderToSdf", 2, "s", Target::Counter, "cpu_s"},
+    });
 }

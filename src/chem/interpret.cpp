@@ -163,6 +163,50 @@ std::string LabelOf(const Atom* a) {
     return buf;
 }
 
+// Bonds by where their midpoints lie, in square cells twice as wide as the
+// median bond, so that the bonds near a point are found in the cells
+// around it rather than among all bonds of a large drawing. The few bonds
+// longer than a cell are near every point.
+struct BondGrid {
+    double cell = 1;
+    std::unordered_map<long long, std::vector<size_t>> cells;
+    std::vector<size_t> longer;
+};
+
+long long CellKey(long long cx, long long cy) { return cx * 1000003 + cy; }
+
+// mids and lengths per bond.
+BondGrid MakeGrid(const std::vector<std::pair<double, double>>& mids, const std::vector<double>& lengths) {
+    BondGrid g;
+    std::vector<double> sorted(lengths);
+    std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
+    if (!sorted.empty() && sorted[sorted.size() / 2] > 1e-9) g.cell = 2 * sorted[sorted.size() / 2];
+    for (size_t k = 0; k < mids.size(); ++k) {
+        if (lengths[k] > g.cell) {
+            g.longer.push_back(k);
+            continue;
+        }
+        g.cells[CellKey(std::llround(std::floor(mids[k].first / g.cell)), std::llround(std::floor(mids[k].second / g.cell)))]
+            .push_back(k);
+    }
+    return g;
+}
+
+// The bonds whose midpoints may lie within reach cells of (x, y), and the
+// longer ones, in their order.
+std::vector<size_t> Near(const BondGrid& g, double x, double y, double reach) {
+    std::vector<size_t> out(g.longer);
+    long long n = std::llround(std::ceil(reach));
+    long long cx = std::llround(std::floor(x / g.cell)), cy = std::llround(std::floor(y / g.cell));
+    for (long long i = cx - n; i <= cx + n; ++i)
+        for (long long j = cy - n; j <= cy + n; ++j) {
+            auto it = g.cells.find(CellKey(i, j));
+            if (it != g.cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+        }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 // The second line of a double bond drawn as a line of its own (the inner
 // lines of the Kekulé ring templates, a hand-drawn double): a plain line
 // whose two ends touch nothing else, lying beside a single bond, shorter
@@ -174,6 +218,16 @@ void MergeSecondLines(Reading& r) {
     auto loose = [&](const Atom* a) { return degree[a] == 1 && LabelOf(a).empty(); };
     std::vector<bool> gone(r.bonds.size(), false);
     std::vector<int> side(r.bonds.size(), 0);   // the side of a bond's second line, once merged
+    std::vector<std::pair<double, double>> mids(r.bonds.size());
+    std::vector<double> lengths(r.bonds.size());
+    for (size_t k = 0; k < r.bonds.size(); ++k) {
+        double ax, ay, bx, by;
+        AtomPlace(r, r.bonds[k].a, &ax, &ay);
+        AtomPlace(r, r.bonds[k].b, &bx, &by);
+        mids[k] = {(ax + bx) / 2, (ay + by) / 2};
+        lengths[k] = std::hypot(bx - ax, by - ay);
+    }
+    BondGrid grid = MakeGrid(mids, lengths);
     for (size_t k = 0; k < r.bonds.size(); ++k) {
         const DrawnBond& c = r.bonds[k];
         if (!c.plain || c.order != ChemOrder::Single || !loose(c.a) || !loose(c.b)) continue;
@@ -184,7 +238,8 @@ void MergeSecondLines(Reading& r) {
         size_t best = r.bonds.size();
         double bestDist = 0;
         int bestSide = 0;
-        for (size_t j = 0; j < r.bonds.size(); ++j) {
+        // The line's middle lies within 0.54 of the length of the bond it belongs to.
+        for (size_t j : Near(grid, mx, my, 0.6)) {
             const DrawnBond& p = r.bonds[j];
             if (j == k || gone[j] || !p.plain || p.stereo != ChemStereo::None) continue;
             if (p.order != ChemOrder::Single && !(p.order == ChemOrder::Double && side[j])) continue;
@@ -241,40 +296,52 @@ using Adjacency = std::vector<std::vector<size_t>>;
 // Shortest path from -> to that does not use bond skip (atom indices, to
 // first), at most MaxRing atoms long; empty when there is none.
 constexpr int MaxRing = 12;
-std::vector<int> ShortestCycle(const ChemMol& m, const Adjacency& adj, size_t skip) {
+// The search's marks, kept for all searches of a molecule: an atom is seen
+// in this search when its stamp is the search's.
+struct Walk {
+    std::vector<int> prev, depth;
+    std::vector<unsigned> stamp;
+    unsigned now = 0;
+    explicit Walk(size_t atoms) : prev(atoms), depth(atoms), stamp(atoms, 0) {}
+};
+
+std::vector<int> ShortestCycle(const ChemMol& m, const Adjacency& adj, size_t skip, Walk& w) {
     int from = m.bonds[skip].a, to = m.bonds[skip].b;
-    std::unordered_map<int, int> prev{{from, -1}}, depth{{from, 0}};
+    ++w.now;
+    auto seen = [&](int a) { return w.stamp[size_t(a)] == w.now; };
+    w.stamp[size_t(from)] = w.now, w.prev[size_t(from)] = -1, w.depth[size_t(from)] = 0;
     std::vector<int> queue{from};
     for (size_t q = 0; q < queue.size(); ++q) {
         int at = queue[q];
         if (at == to) break;
-        if (depth[at] >= MaxRing) continue;
+        if (w.depth[size_t(at)] >= MaxRing) continue;
         for (size_t k : adj[size_t(at)]) {
             if (k == skip) continue;
             const ChemBond& b = m.bonds[k];
             int next = b.a == at ? b.b : b.a;
-            if (prev.count(next)) continue;
-            prev[next] = at;
-            depth[next] = depth[at] + 1;
+            if (seen(next)) continue;
+            w.stamp[size_t(next)] = w.now;
+            w.prev[size_t(next)] = at;
+            w.depth[size_t(next)] = w.depth[size_t(at)] + 1;
             queue.push_back(next);
         }
     }
     std::vector<int> ring;
-    if (!prev.count(to)) return ring;
-    for (int at = to; at != -1; at = prev[at]) ring.push_back(at);
+    if (!seen(to)) return ring;
+    for (int at = to; at != -1; at = w.prev[size_t(at)]) ring.push_back(at);
     return ring;
 }
 
-void MarkAromatic(ChemMol& m, const Adjacency& adj, double cx, double cy) {
+void MarkAromatic(ChemMol& m, const Adjacency& adj, const BondGrid& grid, Walk& walk, double cx, double cy) {
     std::vector<int> best;
     double bestArea = 0;
-    for (size_t k = 0; k < m.bonds.size(); ++k) {
+    for (size_t k : Near(grid, cx, cy, 2.5)) {
         // Only the bonds near the circle can be of a ring around it.
         const ChemAtom& a = m.atoms[size_t(m.bonds[k].a)];
         const ChemAtom& b = m.atoms[size_t(m.bonds[k].b)];
         double len = std::hypot(b.x - a.x, b.y - a.y);
         if (std::hypot((a.x + b.x) / 2 - cx, (a.y + b.y) / 2 - cy) > 2.5 * len) continue;
-        std::vector<int> ring = ShortestCycle(m, adj, k);
+        std::vector<int> ring = ShortestCycle(m, adj, k, walk);
         if (ring.size() < 3 || !Inside(ring, m, cx, cy)) continue;
         double area = Area(ring, m);
         if (best.empty() || area < bestArea) best = ring, bestArea = area;
@@ -282,8 +349,10 @@ void MarkAromatic(ChemMol& m, const Adjacency& adj, double cx, double cy) {
     for (size_t i = 0; i < best.size(); ++i) {
         int a = best[i], b = best[(i + 1) % best.size()];
         m.atoms[size_t(a)].aromatic = true;
-        for (ChemBond& bd : m.bonds)
+        for (size_t k : adj[size_t(a)]) {
+            ChemBond& bd = m.bonds[k];
             if ((bd.a == a && bd.b == b) || (bd.a == b && bd.b == a)) bd.order = ChemOrder::Aromatic;
+        }
     }
 }
 
@@ -291,10 +360,10 @@ void MarkAromatic(ChemMol& m, const Adjacency& adj, double cx, double cy) {
 
 // Replaces atom i (a labelled point) by its label's fragment: the attach
 // atom takes the point's place, the others go out away from its bonds.
-void ExpandLabel(ChemMol& m, int i, const std::string& text, bool left) {
+// drawn: the drawn bonds on the point (indices into m.bonds).
+void ExpandLabel(ChemMol& m, int i, const std::vector<size_t>& drawnBonds, const std::string& text, bool left) {
     int drawn = 0;   // the order sum of the drawn bonds on the point
-    for (const ChemBond& b : m.bonds)
-        if (b.a == i || b.b == i) drawn += b.order == ChemOrder::Aromatic ? 1 : int(b.order);
+    for (size_t k : drawnBonds) drawn += m.bonds[k].order == ChemOrder::Aromatic ? 1 : int(m.bonds[k].order);
     LabelReading r = ParseLabel(text.c_str(), left, drawn);
     ChemAtom& at = m.atoms[size_t(i)];
     if (!r.ok) {
@@ -310,9 +379,9 @@ void ExpandLabel(ChemMol& m, int i, const std::string& text, bool left) {
     double px = at.x, py = at.y;
     // Direction away from the point's neighbours.
     double dx = 0, dy = 0;
-    for (const ChemBond& b : m.bonds) {
-        int o = b.a == i ? b.b : b.b == i ? b.a : -1;
-        if (o < 0) continue;
+    for (size_t k : drawnBonds) {
+        const ChemBond& b = m.bonds[k];
+        int o = b.a == i ? b.b : b.a;
         dx += px - m.atoms[size_t(o)].x;
         dy += py - m.atoms[size_t(o)].y;
     }
@@ -381,7 +450,7 @@ std::vector<ChemMol> InterpretStruc(const Struc* s, int number, double blen) {
             r.circles.push_back({x, y});
         }
     // The atoms of the molecules: bond ends and labelled points, in list order.
-    std::map<const Atom*, int> index;
+    std::unordered_map<const Atom*, int> index;
     std::vector<const Atom*> chem;
     auto take = [&](const Atom* a) {
         if (index.count(a)) return;
@@ -402,7 +471,7 @@ std::vector<ChemMol> InterpretStruc(const Struc* s, int number, double blen) {
     };
     for (const DrawnBond& b : r.bonds) root[size_t(find(index[b.a]))] = find(index[b.b]);
     std::vector<ChemMol> mols;
-    std::map<int, size_t> molOf;            // root -> mols index
+    std::unordered_map<int, size_t> molOf;   // root -> mols index
     std::vector<std::pair<size_t, int>> place(chem.size());   // molecule, atom index in it
     for (size_t i = 0; i < chem.size(); ++i) {
         int g = find(int(i));
@@ -417,6 +486,7 @@ std::vector<ChemMol> InterpretStruc(const Struc* s, int number, double blen) {
         place[i] = {molOf[g], int(m.atoms.size())};
         m.atoms.push_back(a);
     }
+    std::vector<std::vector<size_t>> drawnAt(chem.size());   // per atom, its bonds in its molecule
     for (const DrawnBond& b : r.bonds) {
         auto [mi, ai] = place[size_t(index[b.a])];
         ChemBond cb;
@@ -424,20 +494,31 @@ std::vector<ChemMol> InterpretStruc(const Struc* s, int number, double blen) {
         cb.b = place[size_t(index[b.b])].second;
         cb.order = b.order;
         cb.stereo = b.stereo;
+        drawnAt[size_t(index[b.a])].push_back(mols[mi].bonds.size());
+        drawnAt[size_t(index[b.b])].push_back(mols[mi].bonds.size());
         mols[mi].bonds.push_back(cb);
     }
     if (!r.circles.empty())
         for (ChemMol& m : mols) {
             Adjacency adj(m.atoms.size());
+            std::vector<std::pair<double, double>> mids(m.bonds.size());
+            std::vector<double> lengths(m.bonds.size());
             for (size_t k = 0; k < m.bonds.size(); ++k) {
+                const ChemAtom& a = m.atoms[size_t(m.bonds[k].a)];
+                const ChemAtom& b = m.atoms[size_t(m.bonds[k].b)];
                 adj[size_t(m.bonds[k].a)].push_back(k);
                 adj[size_t(m.bonds[k].b)].push_back(k);
+                mids[k] = {(a.x + b.x) / 2, (a.y + b.y) / 2};
+                lengths[k] = std::hypot(b.x - a.x, b.y - a.y);
             }
-            for (auto [cx, cy] : r.circles) MarkAromatic(m, adj, cx, cy);
+            BondGrid grid = MakeGrid(mids, lengths);
+            Walk walk(m.atoms.size());
+            for (auto [cx, cy] : r.circles) MarkAromatic(m, adj, grid, walk, cx, cy);
         }
     for (size_t i = 0; i < chem.size(); ++i) {
         std::string text = LabelOf(chem[i]);
-        if (!text.empty()) ExpandLabel(mols[place[i].first], place[i].second, text, chem[i]->PtType == PtLeftAlkyl);
+        if (!text.empty())
+            ExpandLabel(mols[place[i].first], place[i].second, drawnAt[i], text, chem[i]->PtType == PtLeftAlkyl);
     }
     if (mols.empty()) {
         mols.emplace_back();

@@ -7,6 +7,7 @@
 // are caught here and turned into the error text of the records.
 #include "chem/chem.h"
 
+#include <GraphMol/Chirality.h>
 #include <GraphMol/Conformer.h>
 #include <GraphMol/Depictor/RDDepictor.h>
 #include <GraphMol/Descriptors/MolDescriptors.h>
@@ -23,7 +24,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <algorithm>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -46,8 +50,10 @@ RDKit::Bond::BondType TypeOf(ChemOrder o) {
     }
 }
 
-// The molecule as drawn, before RDKit has looked at it.
-std::unique_ptr<RDKit::RWMol> Raw(const ChemMol& m) {
+// The molecule as drawn, before RDKit has looked at it; layout false
+// leaves a label's further atoms where the reading put them (for a
+// SMILES without stereo, which does not look at places).
+std::unique_ptr<RDKit::RWMol> Raw(const ChemMol& m, bool layout = true) {
     auto mol = std::make_unique<RDKit::RWMol>();
     auto* conf = new RDKit::Conformer(unsigned(m.atoms.size()));
     conf->set3D(false);
@@ -66,8 +72,8 @@ std::unique_ptr<RDKit::RWMol> Raw(const ChemMol& m) {
         conf->setAtomPos(unsigned(i), RDGeom::Point3D(c.x, c.y, 0));
     }
     for (const ChemBond& b : m.bonds) {
-        unsigned n = mol->addBond(unsigned(b.a), unsigned(b.b), TypeOf(b.order));
-        RDKit::Bond* bd = mol->getBondWithIdx(n - 1);
+        mol->addBond(unsigned(b.a), unsigned(b.b), TypeOf(b.order));
+        RDKit::Bond* bd = mol->getBondBetweenAtoms(unsigned(b.a), unsigned(b.b));   // by index would walk all bonds
         if (b.order == ChemOrder::Aromatic) bd->setIsAromatic(true);
         switch (b.stereo) {
         case ChemStereo::Wedge: bd->setBondDir(RDKit::Bond::BEGINWEDGE); break;
@@ -82,7 +88,7 @@ std::unique_ptr<RDKit::RWMol> Raw(const ChemMol& m) {
     RDGeom::INT_POINT2D_MAP fixed;
     for (size_t i = 0; i < m.atoms.size(); ++i)
         if (m.atoms[i].drawn) fixed[int(i)] = RDGeom::Point2D(m.atoms[i].x, m.atoms[i].y);
-    if (fixed.size() < m.atoms.size()) {
+    if (layout && fixed.size() < m.atoms.size()) {
         try {
             RDDepict::compute2DCoords(*mol, &fixed, false, true);
         } catch (const std::exception&) {
@@ -97,14 +103,265 @@ std::unique_ptr<RDKit::RWMol> Raw(const ChemMol& m) {
     return mol;
 }
 
-// Sanitised with its stereo perceived; false with error when RDKit refuses.
-bool Perceive(RDKit::RWMol& mol, std::string* error) {
+// Whether the drawing marks any stereo: a wedge, a hash or a wiggly bond,
+// or a double bond with neighbours at both ends outside a ring of up to
+// seven atoms (whose geometry the drawing then gives). Only then is
+// stereo perceived: RDKit's perception ranks the whole molecule, which
+// a large drawing without stereo need not pay for.
+bool MarksStereo(const ChemMol& m) {
+    std::vector<std::vector<int>> next(m.atoms.size());
+    for (const ChemBond& b : m.bonds) {
+        if (b.stereo != ChemStereo::None) return true;
+        next[size_t(b.a)].push_back(b.b);
+        next[size_t(b.b)].push_back(b.a);
+    }
+    // A path from a to b of at most six bonds that does not take the bond a-b.
+    std::vector<int> depth(m.atoms.size(), -1);
+    auto smallRing = [&](int a, int b) {
+        std::vector<int> queue{a};
+        depth[size_t(a)] = 0;
+        bool found = false;
+        for (size_t q = 0; q < queue.size() && !found; ++q) {
+            int at = queue[q];
+            if (depth[size_t(at)] >= 6) continue;
+            for (int n : next[size_t(at)]) {
+                if (at == a && n == b) continue;
+                if (n == b) found = true;
+                if (depth[size_t(n)] < 0) depth[size_t(n)] = depth[size_t(at)] + 1, queue.push_back(n);
+            }
+        }
+        for (int at : queue) depth[size_t(at)] = -1;
+        return found;
+    };
+    for (const ChemBond& b : m.bonds)
+        if (b.order == ChemOrder::Double && next[size_t(b.a)].size() > 1 && next[size_t(b.b)].size() > 1 &&
+            !smallRing(b.a, b.b))
+            return true;
+    return false;
+}
+
+// One ring system with the atoms next to it, as a molecule of its own, for
+// what RDKit would otherwise do over the whole molecule: its Kekulé search
+// and its aromaticity look for the rings of all of it again, which grows
+// with the square of its size. The atoms next to the system stand in with
+// their element and bond only. Empty (no atoms) when a bond out of the
+// system is aromatic.
+bool ByIndex(const RDKit::Bond* a, const RDKit::Bond* b) { return a->getIdx() < b->getIdx(); }
+
+struct Part {
+    RDKit::RWMol mol;
+    std::vector<std::pair<unsigned, RDKit::Bond*>> bonds;   // its bond, the molecule's
+};
+
+void BuildPart(RDKit::RWMol& mol, const std::vector<unsigned>& atoms, const std::vector<bool>& bridge, Part* p) {
+    std::unordered_map<unsigned, unsigned> local;
+    auto take = [&](unsigned a, bool inside) {
+        if (local.count(a)) return;
+        auto* copy = new RDKit::Atom(*mol.getAtomWithIdx(a));
+        if (!inside) copy->setIsAromatic(false), copy->setNoImplicit(true), copy->setNumExplicitHs(0);
+        local[a] = p->mol.addAtom(copy, false, true);
+    };
+    for (unsigned a : atoms) take(a, true);
+    std::vector<RDKit::Bond*> bonds;   // in the molecule's order
+    for (unsigned a : atoms)
+        for (const auto& nb : boost::make_iterator_range(mol.getAtomBonds(mol.getAtomWithIdx(a)))) {
+            RDKit::Bond* b = mol[nb];
+            bool inside = !bridge[b->getIdx()];
+            if (inside && b->getOtherAtomIdx(a) < a) continue;   // each bond of the system once
+            if (!inside && b->getIsAromatic()) {
+                p->mol = RDKit::RWMol();
+                return;
+            }
+            bonds.push_back(b);
+        }
+    std::sort(bonds.begin(), bonds.end(), ByIndex);
+    for (RDKit::Bond* b : bonds) {
+        take(b->getBeginAtomIdx(), false);
+        take(b->getEndAtomIdx(), false);
+        unsigned n = p->mol.addBond(local[b->getBeginAtomIdx()], local[b->getEndAtomIdx()], b->getBondType()) - 1;
+        p->mol.getBondWithIdx(n)->setIsAromatic(b->getIsAromatic());
+        p->bonds.push_back({n, b});
+    }
+    p->mol.updatePropertyCache(false);
+}
+
+// The part's bonds and system atoms back into the molecule.
+void TakePart(RDKit::RWMol& mol, const std::vector<unsigned>& atoms, const Part& p) {
+    for (auto [n, b] : p.bonds) {
+        const RDKit::Bond* from = p.mol.getBondWithIdx(n);
+        RDKit::Bond* to = b;
+        to->setBondType(from->getBondType());
+        to->setIsAromatic(from->getIsAromatic());
+    }
+    for (size_t i = 0; i < atoms.size(); ++i)
+        mol.getAtomWithIdx(atoms[i])->setIsAromatic(p.mol.getAtomWithIdx(unsigned(i))->getIsAromatic());
+}
+
+// The rings, as sanitising finds them (the symmetrised smallest set), found
+// for each ring system on its own: RDKit's search over a whole molecule of
+// thousands of atoms grows with the square of its size, the ring systems
+// of a drawing are small. A ring system is a set of atoms joined by bonds
+// that are no bridge (a bond is a bridge when removing it parts the
+// molecule), found by one depth-first search.
+std::vector<std::vector<unsigned>> RingSystems(RDKit::RWMol& mol, std::vector<bool>* bridges) {
+    unsigned n = mol.getNumAtoms();
+    std::vector<int> order(n, -1), low(n, 0);
+    std::vector<bool>& bridge = *bridges;
+    bridge.assign(mol.getNumBonds(), false);
+    int clock = 0;
+    for (unsigned root = 0; root < n; ++root) {
+        if (order[root] >= 0) continue;
+        // (atom, the bond it was reached by, next neighbour to look at)
+        struct Frame { unsigned atom; int via; RDKit::ROMol::OEDGE_ITER it, end; };
+        std::vector<Frame> stack;
+        auto enter = [&](unsigned a, int via) {
+            order[a] = low[a] = clock++;
+            auto [it, end] = mol.getAtomBonds(mol.getAtomWithIdx(a));
+            stack.push_back({a, via, it, end});
+        };
+        enter(root, -1);
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            if (f.it != f.end) {
+                const RDKit::Bond* b = mol[*f.it++];
+                if (int(b->getIdx()) == f.via) continue;
+                unsigned o = b->getOtherAtomIdx(f.atom);
+                if (order[o] < 0) enter(o, int(b->getIdx()));
+                else low[f.atom] = std::min(low[f.atom], order[o]);
+                continue;
+            }
+            Frame done = f;
+            stack.pop_back();
+            if (stack.empty()) break;
+            unsigned parent = stack.back().atom;
+            low[parent] = std::min(low[parent], low[done.atom]);
+            if (low[done.atom] > order[parent]) bridge[unsigned(done.via)] = true;
+        }
+    }
+    // Ring systems: atoms joined by bonds that are no bridge.
+    std::vector<int> system(n, -1);
+    int systems = 0;
+    for (unsigned a = 0; a < n; ++a) {
+        if (system[a] >= 0) continue;
+        std::vector<unsigned> queue{a};
+        system[a] = systems;
+        for (size_t q = 0; q < queue.size(); ++q)
+            for (const auto& nb : boost::make_iterator_range(mol.getAtomBonds(mol.getAtomWithIdx(queue[q])))) {
+                const RDKit::Bond* b = mol[nb];
+                unsigned o = b->getOtherAtomIdx(queue[q]);
+                if (bridge[b->getIdx()] || system[o] >= 0) continue;
+                system[o] = systems;
+                queue.push_back(o);
+            }
+        ++systems;
+    }
+    std::vector<std::vector<unsigned>> members(static_cast<size_t>(systems));
+    for (unsigned a = 0; a < n; ++a) members[size_t(system[a])].push_back(a);
+    RDKit::RingInfo* rings = mol.getRingInfo();
+    rings->reset();
+    rings->initialize();
+    for (const std::vector<unsigned>& atoms : members) {
+        if (atoms.size() < 3) continue;
+        // The ring system alone, its atoms and bonds by their places in the molecule.
+        RDKit::RWMol part;
+        std::unordered_map<unsigned, unsigned> local;
+        for (unsigned a : atoms) local[a] = part.addAtom(new RDKit::Atom(mol.getAtomWithIdx(a)->getAtomicNum()), false, true);
+        // Its bonds in the molecule's order, which decides between rings of one size.
+        std::vector<RDKit::Bond*> bondOf;
+        for (unsigned a : atoms)
+            for (const auto& nb : boost::make_iterator_range(mol.getAtomBonds(mol.getAtomWithIdx(a)))) {
+                RDKit::Bond* b = mol[nb];
+                if (b->getOtherAtomIdx(a) > a && !bridge[b->getIdx()]) bondOf.push_back(b);
+            }
+        std::sort(bondOf.begin(), bondOf.end(), ByIndex);
+        for (const RDKit::Bond* bd : bondOf) {
+            part.addBond(local[bd->getBeginAtomIdx()], local[bd->getEndAtomIdx()], bd->getBondType());
+        }
+        RDKit::VECT_INT_VECT found;
+        RDKit::MolOps::symmetrizeSSSR(part, found);
+        const RDKit::RingInfo* pr = part.getRingInfo();
+        for (size_t r = 0; r < pr->atomRings().size(); ++r) {
+            RDKit::INT_VECT ra, rb;
+            for (int i : pr->atomRings()[r]) ra.push_back(int(atoms[size_t(i)]));
+            for (int i : pr->bondRings()[r]) rb.push_back(int(bondOf[size_t(i)]->getIdx()));
+            rings->addRing(ra, rb);
+        }
+    }
+    std::vector<std::vector<unsigned>> ringSystems;
+    for (std::vector<unsigned>& atoms : members)
+        if (atoms.size() >= 3) ringSystems.push_back(std::move(atoms));
+    return ringSystems;
+}
+
+// Sanitised as RDKit's sanitizeMol does, its rings, Kekulé structures and
+// aromaticity found for each ring system on its own. False when RDKit
+// cannot do that for a system: sanitizeMol over the whole then says why.
+bool SanitizeBySystems(RDKit::RWMol& mol) {
+    using namespace RDKit::MolOps;
+    // sanitizeMol's steps in its order; sanitizeMol itself would find the rings again.
+    mol.clearComputedProps();   // the rings too
+    std::vector<bool> bridge;
+    std::vector<std::vector<unsigned>> systems = RingSystems(mol, &bridge);
+    cleanUp(mol);
+    mol.updatePropertyCache(true);
+    for (const std::vector<unsigned>& atoms : systems) {
+        Part p;
+        BuildPart(mol, atoms, bridge, &p);
+        if (!p.mol.getNumAtoms()) return false;
+        Kekulize(p.mol, true);
+        TakePart(mol, atoms, p);
+    }
+    assignRadicals(mol);
+    for (const std::vector<unsigned>& atoms : systems) {
+        Part p;
+        BuildPart(mol, atoms, bridge, &p);
+        setAromaticity(p.mol);
+        TakePart(mol, atoms, p);
+    }
+    setConjugation(mol);
+    setHybridization(mol);
+    cleanupChirality(mol);
+    adjustHs(mol);
+    return true;
+}
+
+// RDKit's legacy stereo perception ranks the whole molecule and takes
+// seconds beyond a few hundred atoms; its newer one scales, but writes
+// some ring stereo otherwise (trans-1,4-cyclohexanes), so molecules of
+// ordinary size keep the legacy one and read as they always have.
+constexpr unsigned LegacyStereoAtoms = 300;
+
+void AssignStereo(RDKit::RWMol& mol) {
+    struct Restore {
+        bool legacy = RDKit::Chirality::getUseLegacyStereoPerception();
+        ~Restore() { RDKit::Chirality::setUseLegacyStereoPerception(legacy); }
+    } restore;
+    RDKit::Chirality::setUseLegacyStereoPerception(mol.getNumAtoms() <= LegacyStereoAtoms);
+    RDKit::MolOps::assignStereochemistry(mol, true, true, true);
+}
+
+// Sanitised with its stereo perceived where the drawing marks it (stereo);
+// false with error when RDKit refuses.
+bool Perceive(RDKit::RWMol& mol, std::string* error, bool stereo = true) {
     try {
-        const RDKit::Conformer& conf = mol.getConformer();
-        RDKit::DetectAtomStereoChemistry(mol, &conf);
-        RDKit::MolOps::sanitizeMol(mol);
-        RDKit::DetectBondStereoChemistry(mol, &conf);
-        RDKit::MolOps::assignStereochemistry(mol, true, true, true);
+        if (stereo) RDKit::DetectAtomStereoChemistry(mol, &mol.getConformer());
+        bool sanitized = false;
+        {
+            RDKit::RWMol trial(mol);
+            try {
+                sanitized = SanitizeBySystems(trial);
+            } catch (const std::exception&) {
+                sanitized = false;
+            }
+            if (sanitized) mol = trial;
+        }
+        if (!sanitized) RDKit::MolOps::sanitizeMol(mol);
+        if (stereo) {
+            RDKit::DetectBondStereoChemistry(mol, &mol.getConformer());
+            AssignStereo(mol);
+        } else {
+            mol.setProp(RDKit::common_properties::_StereochemDone, 1, true);
+        }
         return true;
     } catch (const std::exception& e) {
         *error = e.what();
@@ -149,8 +406,12 @@ std::string Block(const ChemMol& m, const std::string& name, std::string* error)
 // The sanitised molecule without its explicit hydrogens, or null.
 std::unique_ptr<RDKit::RWMol> Ready(const ChemMol& m, std::string* error) {
     QuietRDKit();
-    std::unique_ptr<RDKit::RWMol> mol = Raw(m);
-    if (!Perceive(*mol, error)) return nullptr;
+    bool stereo = MarksStereo(m);
+    std::unique_ptr<RDKit::RWMol> mol = Raw(m, stereo);
+    if (!Perceive(*mol, error, stereo)) return nullptr;
+    bool hydrogens = false;
+    for (const ChemAtom& a : m.atoms) hydrogens = hydrogens || a.element == 1;
+    if (!hydrogens) return mol;   // removing none would sanitise it all again
     try {
         RDKit::MolOps::removeHs(*mol);
     } catch (const std::exception& e) {

@@ -375,3 +375,35 @@ TEST(ChemKit, TheCheckCoversEveryFunctionAndSignature) {
     ethanol.bonds = {ChemBond{0, 1}, ChemBond{1, 2}};
     EXPECT_EQ(entry()->describe(ethanol).smiles, "CCO");
 }
+
+// A molecule of hundreds of atoms keeps the stereo its drawing marks (its
+// stereo is perceived in the way that scales), and one without marks reads
+// the same as ever.
+TEST(ChemDrawings, ALargeMoleculeKeepsItsMarkedStereo) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    ASSERT_TRUE(SetPoolCapacity(1000, 1000));
+    for (int type : {BondWedge, BondSingle}) {
+        SCOPED_TRACE(type);
+        ResetStore();
+        Sketch k(20, 200);
+        int c1 = k.Point(0, 0);
+        k.Line(k.Point(-14, 8), c1);
+        k.Line(c1, k.Point(0, -16, "OH"), type);
+        int last = c1;
+        constexpr int Chain = 400;
+        for (int i = 1; i <= Chain; ++i) {
+            int next = k.Point(float(14 * i), i % 2 ? 8.f : 0.f);
+            k.Line(last, next);
+            last = next;
+        }
+        ChemDrawing d = InterpretDrawing(16);
+        ASSERT_EQ(d.mols.size(), 1u);
+        MolFacts f = DescribeMol(d.mols[0]);
+        ASSERT_TRUE(f.ok) << f.error;
+        std::string tail(Chain, 'C');
+        EXPECT_EQ(f.smiles, Canon((type == BondWedge ? "C[C@@H](O)" : "CC(O)") + tail));
+    }
+    ResetStore();
+    SetPoolCapacity(PoolRecords, PoolRecords);
+}
