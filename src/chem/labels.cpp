@@ -82,13 +82,23 @@ static const Abbrev Abbrevs[] = {
     {"TBDMS", "[Si](C)(C)C(C)(C)C"}, {"OTBS", "O[Si](C)(C)C(C)(C)C"}, {"THP", "C1CCCCO1"},
     {"NHAc", "NC(C)=O"}, {"NHBoc", "NC(=O)OC(C)(C)C"}, {"C2H5", "CC"}, {"C3H7", "CCC"}, {"C4H9", "CCCC"},
     {"C6H5", "c1ccccc1"}, {"C6H11", "C1CCCCC1"}, {"N3", "N=[N+]=[N-]"}, {"PO3H2", "P(=O)(O)O"},
-    {"OPO3H2", "OP(=O)(O)O"},
+    {"OPO3H2", "OP(=O)(O)O"}, {"Fmoc", "C(=O)OCC1c2ccccc2-c2ccccc21"}, {"PMB", "Cc1ccc(OC)cc1"},
+    {"MOM", "COC"}, {"SEM", "COCC[Si](C)(C)C"}, {"Piv", "C(=O)C(C)(C)C"}, {"Alloc", "C(=O)OCC=C"},
+    {"Troc", "C(=O)OCC(Cl)(Cl)Cl"}, {"TIPS", "[Si](C(C)C)(C(C)C)C(C)C"}, {"TES", "[Si](CC)(CC)CC"},
+    {"TBDPS", "[Si](c1ccccc1)(c1ccccc1)C(C)(C)C"}, {"Tr", "C(c1ccccc1)(c1ccccc1)c1ccccc1"},
+    {"Trt", "C(c1ccccc1)(c1ccccc1)c1ccccc1"}, {"Tol", "c1ccc(C)cc1"}, {"Mes", "c1c(C)cc(C)cc1C"},
+    {"Bpin", "B1OC(C)(C)C(C)(C)O1"}, {"Nf", "S(=O)(=O)C(F)(F)C(F)(F)C(F)(F)C(F)(F)F"},
+    {"Dmb", "Cc1ccc(OC)cc1OC"}, {"Ns", "S(=O)(=O)c1ccc([N+](=O)[O-])cc1"},
 };
 // Left-running forms whose reading from the left would chain the wrong way.
 static const Abbrev LeftAbbrevs[] = {
     {"HOOC", "C(=O)O"}, {"HO2C", "C(=O)O"}, {"MeO2C", "C(=O)OC"}, {"MeOOC", "C(=O)OC"},
     {"EtO2C", "C(=O)OCC"}, {"EtOOC", "C(=O)OCC"}, {"OHC", "C=O"}, {"H2NOC", "C(N)=O"}, {"NC", "C#N"},
     {"O2N", "[N+](=O)[O-]"}, {"HO3S", "S(=O)(=O)O"}, {"N3", "N=[N+]=[N-]"},
+    // Esters written in reading order up to their C(=O).
+    {"CH3OOC", "C(=O)OC"}, {"CH3O2C", "C(=O)OC"}, {"C2H5OOC", "C(=O)OCC"}, {"C2H5O2C", "C(=O)OCC"},
+    {"CH3CH2OOC", "C(=O)OCC"}, {"CH3CH2O2C", "C(=O)OCC"}, {"tBuOOC", "C(=O)OC(C)(C)C"},
+    {"tBuO2C", "C(=O)OC(C)(C)C"}, {"BnOOC", "C(=O)OCc1ccccc1"}, {"BnO2C", "C(=O)OCc1ccccc1"},
 };
 
 // A group's name (Me, Ph, iPr, Boc, TMS) rather than a formula (OMe, CN,
@@ -97,7 +107,13 @@ static const Abbrev LeftAbbrevs[] = {
 // match names only, besides their own forms below.
 static bool IsGroupName(const char* t) {
     bool element = std::isupper(static_cast<unsigned char>(t[0])) && ElementNumber(t, 1) != 0;
-    return !(element && !std::islower(static_cast<unsigned char>(t[1])));
+    if (!(element && !std::islower(static_cast<unsigned char>(t[1])))) return true;
+    // Capitals that are no elements: PMB, MOM, SEM.
+    for (const char* p = t; *p; ++p)
+        if (!std::isupper(static_cast<unsigned char>(*p))) return false;
+    for (const char* p = t; *p; ++p)
+        if (!ElementNumber(p, 1)) return true;
+    return false;
 }
 
 // Texts that stand for any group: kept as alias atoms without complaint
@@ -129,12 +145,14 @@ static int AppendFrag(Fragment& f, const char* s) {
     int prev = -1, stack[8], depth = 0, ring[10];
     for (int& r : ring) r = -1;
     ChemOrder order = ChemOrder::Single;
+    bool plainSingle = false;
     for (const char* p = s; *p;) {
         char c = *p;
         if (c == '(') { stack[depth++] = prev; ++p; continue; }
         if (c == ')') { prev = stack[--depth]; ++p; continue; }
         if (c == '=') { order = ChemOrder::Double; ++p; continue; }
         if (c == '#') { order = ChemOrder::Triple; ++p; continue; }
+        if (c == '-') { plainSingle = true; ++p; continue; }   // between two aromatic rings
         if (std::isdigit(static_cast<unsigned char>(c))) {
             int& r = ring[c - '0'];
             if (r < 0) {
@@ -168,10 +186,11 @@ static int AppendFrag(Fragment& f, const char* s) {
         int idx = int(f.atoms.size());
         f.atoms.push_back(a);
         if (prev >= 0) {
-            bool arom = a.aromatic && f.atoms[size_t(prev)].aromatic && order == ChemOrder::Single;
+            bool arom = a.aromatic && f.atoms[size_t(prev)].aromatic && order == ChemOrder::Single && !plainSingle;
             AddBond(f, prev, idx, arom ? ChemOrder::Aromatic : order);
         }
         order = ChemOrder::Single;
+        plainSingle = false;
         prev = idx;
     }
     return base;
@@ -601,10 +620,12 @@ static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested) {
         int from = int(f.atoms.size());
         size_t bondFrom = f.bonds.size();
         SeqEnds g;
+        int ownH = 0;   // hydrogens written before a counted unit are the first copy's ("HO3S")
         if (u.kind == UnitKind::Element) {
             ChemAtom a;
             a.element = u.value;
-            a.hydrogens = pendingH;
+            a.hydrogens = count > 1 ? 0 : pendingH;
+            if (count > 1) ownH = pendingH;
             a.isotope = isotope;
             pendingH = 0;
             isotope = 0;
@@ -649,10 +670,12 @@ static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested) {
                 join(g.first + shift);
                 cursor = g.last + shift;
             }
+            f.atoms[size_t(g.first)].hydrogens += ownH;
             continue;
         }
         std::vector<int> heads{g.first};
         for (int k = 1; k < count; ++k) heads.push_back(g.first + CopyRange(f, from, to, bondFrom));
+        f.atoms[size_t(g.first)].hydrogens += ownH;
         if (cursor >= 0) {
             for (int h : heads) AddBond(f, cursor, h, ChemOrder::Single);
         } else {
@@ -742,6 +765,39 @@ static bool FillValences(Chain& c) {
     return true;
 }
 
+// The fragment of units chained from the left, hung by its first atom or,
+// attachLast, by its last.
+static LabelReading Chained(const std::vector<Unit>& units, int bonds, bool attachLast, const std::string& text) {
+    LabelReading r;
+    Fragment f;
+    Chain c{f, units, bonds, 0, {}, -1};
+    SeqEnds ends;
+    if (!ReadSeq(c, &ends, false)) {
+        r.why = c.why;
+        return r;
+    }
+    if (ends.first < 0) {
+        r.why = "no atom in it";
+        return r;
+    }
+    c.attach = attachLast ? ends.last : ends.first;
+    // A lone element without hydrogens written gets them from its valence
+    // ("O" on a single bond is a hydroxyl, "N^+^" in a ring an NH+ as needed);
+    // a lone atom with its hydrogens is taken as written, a radical if so.
+    if (f.atoms.size() == 1 && f.atoms[0].element != 1 && f.atoms[0].hydrogens == 0 && text.find('H') == std::string::npos)
+        f.atoms[0].hydrogens = -1;
+    if (f.atoms.size() == 1) r.radical = std::max(0, Room(c, 0, false));
+    if (f.atoms.size() > 1 && !FillValences(c)) {
+        r.why = c.why;
+        return r;
+    }
+    r.ok = true;
+    r.atoms = std::move(f.atoms);
+    r.bonds = std::move(f.bonds);
+    r.attach = c.attach;
+    return r;
+}
+
 LabelReading ParseLabel(const char* text, bool leftAlkyl, int bonds) {
     LabelReading r;
     size_t len = std::strlen(text);
@@ -758,31 +814,17 @@ LabelReading ParseLabel(const char* text, bool leftAlkyl, int bonds) {
     if (!Demarkup(text, &pieces, &r.why)) return r;
     std::vector<Unit> units;
     if (!Cut(pieces, leftAlkyl, &units, &r.why)) return r;
-    if (leftAlkyl) units = Reversed(units, 0, units.size());
-    Fragment f;
-    Chain c{f, units, bonds, 0, {}, -1};
-    SeqEnds ends;
-    if (!ReadSeq(c, &ends, false)) {
-        r.why = c.why;
-        return r;
-    }
-    if (ends.first < 0) {
-        r.why = "no atom in it";
-        return r;
-    }
-    // A lone element without hydrogens written gets them from its valence
-    // ("O" on a single bond is a hydroxyl, "N^+^" in a ring an NH+ as needed);
-    // a lone atom with its hydrogens is taken as written, a radical if so.
-    if (f.atoms.size() == 1 && f.atoms[0].element != 1 && f.atoms[0].hydrogens == 0 && t.find('H') == std::string::npos)
-        f.atoms[0].hydrogens = -1;
-    if (f.atoms.size() == 1) r.radical = std::max(0, Room(c, 0, false));
-    if (f.atoms.size() > 1 && !FillValences(c)) {
-        r.why = c.why;
-        return r;
-    }
-    r.ok = true;
-    r.atoms = std::move(f.atoms);
-    r.bonds = std::move(f.bonds);
-    r.attach = ends.first;
-    return r;
+    if (!leftAlkyl) return Chained(units, bonds, false, t);
+    // Towards its point a label is written mirrored ("HOOC", "H3C") or in
+    // reading order with the point after it ("CH3O", "CH3CONH"). Last, a
+    // group written as on the right ("NO2", "CN", "OMe" on the left of
+    // their point) hangs by its first atom.
+    r = Chained(Reversed(units, 0, units.size()), bonds, false, t);
+    if (r.ok) return r;
+    LabelReading other = Chained(units, bonds, true, t);
+    if (other.ok) return other;
+    std::vector<Unit> asRight;
+    std::string why;
+    if (Cut(pieces, false, &asRight, &why)) other = Chained(asRight, bonds, false, t);
+    return other.ok ? other : r;
 }

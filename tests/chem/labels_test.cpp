@@ -115,6 +115,19 @@ const Condensed Condensed_[] = {
     {"Me3N^+^", true, 1, "C[N+](C)(C)C"},  {"(H3C)2N", true, 1, "CN(C)C"},
     {"AcO", true, 1, "COC(C)=O"},          {"H2NO2S", true, 1, "CS(N)(=O)=O"}, {"H2NSO2", true, 1, "CS(N)(=O)=O"},
     {"N3", true, 1, "CN=[N+]=[N-]"},       {"OCN", true, 1, "CN=C=O"},
+    {"HO3S", true, 1, "CS(=O)(=O)O"},      {"SO3H", true, 1, "CS(=O)(=O)O"},
+    // Towards their point in reading order, and as written on the right.
+    {"CH3O", true, 1, "COC"},              {"CH3CONH", true, 1, "CNC(C)=O"},
+    {"CH3S", true, 1, "CSC"},              {"CH3OCH2", true, 1, "CCOC"},
+    {"CH3CO2", true, 1, "COC(C)=O"},       {"CH3OCO", true, 1, "COC(C)=O"},
+    {"PhCH2O", true, 1, "COCc1ccccc1"},    {"CH3O2C", true, 1, "COC(C)=O"},
+    {"C2H5OOC", true, 1, "CCOC(C)=O"},     {"NO2", true, 1, "C[N+](=O)[O-]"},
+    {"CN", true, 1, "CC#N"},               {"OMe", true, 1, "COC"},
+    // Protecting and other named groups.
+    {"Fmoc", false, 1, "CC(=O)OCC1c2ccccc2-c2ccccc21"}, {"NHFmoc", false, 1, "CNC(=O)OCC1c2ccccc2-c2ccccc21"},
+    {"PMBO", true, 1, "COCc1ccc(OC)cc1"}, {"OTIPS", false, 1, "CO[Si](C(C)C)(C(C)C)C(C)C"},
+    {"Bpin", false, 1, "CB1OC(C)(C)C(C)(C)O1"}, {"Piv", false, 1, "CC(=O)C(C)(C)C"},
+    {"MOMO", true, 1, "COCOC"},            {"Tr", false, 1, "CC(c1ccccc1)(c1ccccc1)c1ccccc1"},
 };
 
 struct Refusal {
