@@ -106,6 +106,55 @@ TEST_P(PictureInk, ConvertedPicturesInkAsTheEps)
     }
 }
 
+// A dotted bond stays dotted in every picture, as on the EPS: along its
+// middle, about as much paper as ink (a solid line would ink it all).
+class PictureLines : public Eps {};
+
+double InkedShareAlong(const QImage& img, double x0, double x1, double y, int dpi)
+{
+    double k = dpi / 72.0;
+    int row = int(std::lround(y * k)), inked = 0, n = 0;
+    for (int x = int(x0 * k); x <= int(x1 * k); x++, n++) {
+        QRgb c = img.pixel(x, row);
+        inked += qAlpha(c) > 128 && qGray(c) < 224;
+    }
+    return n ? double(inked) / n : 0;
+}
+
+TEST_F(PictureLines, DottedBondsStayDotted)
+{
+    EpsFor = 0;
+    PictureMargin = 0;
+    Make({{100, 100}, {400, 100}}, {{0, 1, BondSingle, ThickDotted}});
+    int x0, y0, x1, y1;
+    EpsScreenExtent(&x0, &y0, &x1, &y1);
+    auto expectDotted = [&](const QImage& img, int dpi, const std::string& what) {
+        ASSERT_FALSE(img.isNull()) << what;
+        double share = InkedShareAlong(img, 120 - x0, 380 - x0, 100 - y0, dpi);
+        EXPECT_GT(share, 0.3) << what;
+        EXPECT_LT(share, 0.8) << what;
+    };
+    Export("OUT.EPS");
+    std::string gs = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -r144 -o '" + h->Path("E.png") + "' '" +
+                     h->Path("OUT.EPS") + "'";
+    ASSERT_EQ(std::system(gs.c_str()), 0);
+    expectDotted(QImage(QString::fromStdString(h->Path("E.png"))), 144, "EPS");
+    for (int dpi : {72, 144, 300}) {
+        PictureDpi = dpi;
+        ASSERT_EQ(WritePicture(h->Path("L.png").c_str(), PicturePng), 1);
+        expectDotted(QImage(QString::fromStdString(h->Path("L.png"))), dpi, "PNG at " + std::to_string(dpi));
+    }
+    ASSERT_EQ(WritePicture(h->Path("L.svg").c_str(), PictureSvg), 1);
+    std::string rsvg = "rsvg-convert --dpi-x 144 --dpi-y 144 -o '" + h->Path("S.png") + "' '" + h->Path("L.svg") + "'";
+    ASSERT_EQ(std::system(rsvg.c_str()), 0);
+    expectDotted(QImage(QString::fromStdString(h->Path("S.png"))), 144, "SVG");
+    ASSERT_EQ(CopyToClipboard(), 1);
+    std::vector<BYTE> png = test::ClipboardPng();
+    QImage pict;
+    ASSERT_TRUE(pict.loadFromData(png.data(), int(png.size()), "PNG"));
+    expectDotted(pict, ClipboardPngDpi, "clipboard PNG");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sheets, PictureInk, ::testing::Range(0, GallerySheetCount),
                          [](const auto& info) { return std::string(GallerySheetNames[info.param]); });
 

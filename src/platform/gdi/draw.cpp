@@ -29,13 +29,16 @@ static QPen PainterPen(HDC hdc) {
     if (pen->penStyle == PS_NULL) return QPen(Qt::NoPen);
     double w = PenDeviceWidth(hdc, pen);
     QPen p(QColor(ToRgb(pen->color)), w);
-    if (w > 1.0) {
+    // Dashes and dots in pen widths, whatever the width: a PNG's one-point
+    // hairline is several pixels wide and stays dotted.
+    if (pen->penStyle == PS_DASH || pen->penStyle == PS_DOT) {
+        p.setCapStyle(Qt::FlatCap);
+        p.setDashPattern(pen->penStyle == PS_DASH ? QList<qreal>{9, 3} : QList<qreal>{2, 2});
+    } else if (w > 1.0) {
         p.setCapStyle(Qt::RoundCap);
         p.setJoinStyle(Qt::RoundJoin);
     } else {
         p.setCapStyle(Qt::FlatCap);
-        if (pen->penStyle == PS_DASH) p.setDashPattern({9, 3});
-        if (pen->penStyle == PS_DOT) p.setDashPattern({2, 2});
     }
     return p;
 }
