@@ -493,6 +493,9 @@ bool Gesture(Input kind) { return kind == Input::Press || kind == Input::Drag ||
 
 HistoryEntry::HistoryEntry(Input kind) : kind_(kind) {
     if (Depth++ > 0) return;
+    // A slide show lends the drawing to its slides: nothing of it is a
+    // step, the input that ends it neither.
+    if (OpMode == ModeSlideShow) kind_ = Input::Aside;
     bool release = kind_ == Input::Release;
     if (Joined > 0 && !Gesture(kind_)) {
         --Joined;
