@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace {
@@ -101,6 +102,39 @@ std::string Refusal(const RDKit::ROMol& mol) {
     return {};
 }
 
+bool BesideStereoDouble(const RDKit::ROMol& mol, const RDKit::Atom* a) {
+    for (const RDKit::Bond* b : mol.atomBonds(a))
+        if (b->getBondType() == RDKit::Bond::DOUBLE && b->getStereo() > RDKit::Bond::STEREOANY) return true;
+    return false;
+}
+
+// A wedge on a bond that also fixes a double bond's geometry makes the
+// drawing unreadable (the two directions clash): such a wedge moves to
+// another single bond of its stereocentre that touches no such double
+// bond. Returns the wedges moved, by bond, with their stereocentre.
+std::map<unsigned, unsigned> AwayFromStereoDoubles(RDKit::RWMol& mol, const RDKit::Conformer& conf) {
+    std::map<unsigned, unsigned> moved;
+    for (RDKit::Bond* b : mol.bonds()) {
+        RDKit::Bond::BondDir dir = b->getBondDir();
+        if (dir != RDKit::Bond::BEGINWEDGE && dir != RDKit::Bond::BEGINDASH) continue;
+        const RDKit::Atom* centre = b->getBeginAtom();
+        if (!BesideStereoDouble(mol, b->getEndAtom()) && !BesideStereoDouble(mol, centre)) continue;
+        for (RDKit::Bond* other : mol.atomBonds(centre)) {
+            const RDKit::Atom* far = other->getOtherAtom(centre);
+            if (other == b || other->getBondType() != RDKit::Bond::SINGLE || other->getBondDir() != RDKit::Bond::NONE ||
+                BesideStereoDouble(mol, far) || far->getChiralTag() != RDKit::Atom::CHI_UNSPECIFIED)
+                continue;
+            RDKit::Bond::BondDir d = RDKit::DetermineBondWedgeState(other, centre->getIdx(), &conf);
+            if (d != RDKit::Bond::BEGINWEDGE && d != RDKit::Bond::BEGINDASH) continue;
+            b->setBondDir(RDKit::Bond::NONE);
+            other->setBondDir(d);
+            moved[other->getIdx()] = centre->getIdx();
+            break;
+        }
+    }
+    return moved;
+}
+
 // Fills in the record from RDKit's sanitised molecule (hydrogens removed).
 void Describe(RDKit::RWMol& mol, MolIn& out) {
     if (!mol.getNumAtoms()) {
@@ -122,6 +156,7 @@ void Describe(RDKit::RWMol& mol, MolIn& out) {
     // Wedges for the stereocentres, a wiggly line by each double bond that
     // could be cis or trans but is given as neither.
     RDKit::WedgeMolBonds(mol, &conf);
+    std::map<unsigned, unsigned> centreOf = AwayFromStereoDoubles(mol, conf);
     {
         RDKit::RWMol probe(mol);
         RDKit::MolOps::findPotentialStereoBonds(probe, false);
@@ -155,6 +190,8 @@ void Describe(RDKit::RWMol& mol, MolIn& out) {
         case RDKit::Bond::QUADRUPLE: c.order = ChemOrder::Quadruple; break;
         default: c.order = ChemOrder::Single; break;
         }
+        auto moved = centreOf.find(b->getIdx());
+        if (moved != centreOf.end() && int(moved->second) != c.a) std::swap(c.a, c.b);
         switch (b->getBondDir()) {
         case RDKit::Bond::BEGINWEDGE: c.stereo = ChemStereo::Wedge; break;
         case RDKit::Bond::BEGINDASH: c.stereo = ChemStereo::Hash; break;

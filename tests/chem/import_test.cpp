@@ -138,9 +138,11 @@ TEST(ChemImport, SmilesDrawnReadBackAsThemselves) {
         "O=C1CCCCC1 cyclohexanone\n"
         "N[C@@H](Cc1ccccc1)C(=O)O phenylalanine\n"
         "C1=CC=CC=C1C=O benzaldehyde\n"
-        "OC[C@H]1OC(O)[C@H](O)[C@@H](O)[C@@H]1O glucose\n";
+        "OC[C@H]1OC(O)[C@H](O)[C@@H](O)[C@@H]1O glucose\n"
+        // a stereocentre on an imine of given geometry: its wedge goes to another bond
+        "CN[C@@H]1C[C@@H]2N=CN(C)/C(=N\\[C@@H]3CCC[C@H](Br)C3)[C@H]2CN1 ZINC03815125\n";
     Trip t = RoundTrip(cases, MolFormat::Smiles);
-    EXPECT_EQ(t.records, 18);
+    EXPECT_EQ(t.records, 19);
     EXPECT_EQ(t.same, t.records) << Report(t);
 }
 
@@ -171,9 +173,8 @@ TEST(ChemImport, RealDataSetsReadBackAsThemselves) {
         Trip t = RoundTrip(text, set.format);
         std::printf("%s: %s\n", set.path, Report(t).c_str());
         EXPECT_GE(t.records, 10);
-        // One EGFR ligand in 365 is still read back refused (a wedge beside
-        // an imine whose geometry is given): 99.5% at least.
-        EXPECT_GE(t.same * 1000, (t.records - t.refused) * 995) << Report(t);
+        EXPECT_EQ(t.same, t.records - t.refused) << Report(t);
+        EXPECT_EQ(t.refused, 0) << Report(t);
     }
     // The CML collection (with 3-D coordinates), as Open Babel writes it in SD records.
     std::string sdf = h.Dir() + "/structures.sdf";
@@ -183,7 +184,8 @@ TEST(ChemImport, RealDataSetsReadBackAsThemselves) {
     Trip t = RoundTrip(ReadAll(sdf), MolFormat::Sdf);
     std::printf("chemical-structures: %s\n", Report(t).c_str());
     EXPECT_GE(t.records, 500);
-    EXPECT_GE(t.same * 1000, (t.records - t.refused) * 995) << Report(t);
+    EXPECT_EQ(t.same, t.records - t.refused) << Report(t);
+    EXPECT_LE(t.refused, 5) << Report(t);   // radicals no label can say
 }
 
 }  // namespace
