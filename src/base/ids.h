@@ -91,6 +91,9 @@ constexpr unsigned WM_DRAGRELEASED = 0x405;
 // A pool ran out (wParam 0 atoms, 1 bonds): the status line says how many the
 // drawing holds and where to raise it (sent by the store).
 constexpr unsigned WM_POOLFULL = 0x406;
+// Change OpMode to wParam (an OpModeId) through the shell's SetOpMode (sent
+// by AskOpMode, base/modes.h).
+constexpr unsigned WM_SETOPMODE = 0x407;
 
 // WM_COMMAND notification of a command the program sends itself rather than
 // the user choosing it (no beginner's nag).

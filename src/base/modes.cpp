@@ -44,6 +44,10 @@ const ModeRecord* ModeFor(int mode) {
     return nullptr;
 }
 
+void AskOpMode(int mode) {
+    if (hWndMain) SendMessage(hWndMain, WM_SETOPMODE, WPARAM(mode), 0);
+}
+
 void AddCommands(const CommandRow* rows, int count) {
     for (int r = 0; r < count; ++r) {
         int i = 0;

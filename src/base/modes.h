@@ -44,6 +44,11 @@ struct ModeRecord {
     void (*step)();
 };
 
+// OpMode changes only in the shell's SetOpMode; a module below the shell
+// asks for a change with this (WM_SETOPMODE to the main window; nothing
+// without one).
+void AskOpMode(int mode);
+
 // modes: ModeArrange..ModeText, ModeSlideShow. Arrange's record also serves
 // its drag, zoom and box modes (ModeDrag..ModeBox). A later registration
 // of the same mode replaces the earlier one.

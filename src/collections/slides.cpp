@@ -11,6 +11,7 @@
 
 #include "base/base.h"
 #include "base/ids.h"
+#include "base/modes.h"
 #include "base/state.h"
 #include "edit/edit.h"
 #include "files/dialogs.h"
@@ -189,7 +190,7 @@ static bool RunLine(const std::vector<BYTE>& script, char* line) {
         }
         if (c != '+') {
             ResetStore();
-            OpMode = ModeSlideShow;
+            AskOpMode(ModeSlideShow);
             if (ReadLibObj(ShowSlide, 1) < 0) Repaint();
             return false;
         }
@@ -252,7 +253,7 @@ static void RunStep() {
     ShowWait(ShowDelay);
     if (ShowAuto) {
         ResetStore();
-        OpMode = ModeSlideShow;
+        AskOpMode(ModeSlideShow);
         ++ShowSlide;
         if (ShowSlide < ShowCount) {
             ReadLibObj(ShowSlide, 0);
@@ -438,7 +439,7 @@ void SlideShow() {
         }
         if (result != 1) return;
         KeepDrawing();
-        OpMode = ModeSlideShow;
+        AskOpMode(ModeSlideShow);
         SetFocus(hWndMain);
         GetWindowText(hWndMain, ShowTitle, sizeof ShowTitle);
         SetWindowText(hWndMain, "KORV9000 Slide Show!");

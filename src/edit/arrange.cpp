@@ -212,7 +212,7 @@ static void EraseSelected(HWND hwnd, HDC dc) {
 
 // ---------------------------------------------------------------- drags
 static void StartZoom(HDC dc, Struc* t, POINT p) {
-    OpMode = ModeZoom;
+    AskOpMode(ModeZoom);
     ZoomLast = p;
     ZoomRect = BoxOf(t);
     ZoomAspect = float(t->x1 - t->x0) / float(t->y1 - t->y0);
@@ -230,7 +230,7 @@ static void StartDrag(HDC dc, POINT p) {
         StartZoom(dc, t, p);
         return;
     }
-    OpMode = ModeDrag;
+    AskOpMode(ModeDrag);
     DragLast = p;
     DragRect = BoxOf(t);
     XorSquare(dc, t->x1, t->y1);
@@ -244,7 +244,7 @@ static void DragMouse(HDC dc, UINT msg, POINT p) {
         XorFrame(dc, DragRect);
     } else if (msg == WM_LBUTTONUP) {
         LButtonDown = 0;
-        OpMode = ModeArrange;
+        AskOpMode(ModeArrange);
         Struc* t = DragTarget;
         DragTarget = nullptr;
         if (!InUse(t)) return;
@@ -278,7 +278,7 @@ static void ZoomMouse(HDC dc, UINT msg, POINT p) {
         XorFrame(dc, ZoomRect);
     } else if (msg == WM_LBUTTONUP) {
         LButtonDown = 0;
-        OpMode = ModeArrange;
+        AskOpMode(ModeArrange);
         Struc* t = DragTarget;
         DragTarget = nullptr;
         if (!InUse(t)) return;
@@ -295,7 +295,7 @@ static void ZoomMouse(HDC dc, UINT msg, POINT p) {
 
 // ---------------------------------------------------------------- rubber band
 static void StartRubberBand(HDC dc, POINT p) {
-    OpMode = ModeBox;
+    AskOpMode(ModeBox);
     BoxRect = RECT{PressPoint.x, PressPoint.y, p.x, p.y};
     XorFrame(dc, BoxRect);
 }
@@ -317,7 +317,7 @@ static void FindBoxedObject() {
         }
         if (marked) BoxObject = s;
     }
-    if (!BoxObject) OpMode = ModeArrange;
+    if (!BoxObject) AskOpMode(ModeArrange);
 }
 
 static void BoxMouse(HDC dc, UINT msg, POINT p) {
@@ -366,7 +366,7 @@ static void BoxedStuff(POINT p) {
     DropSelection(s);
     if (!(p.x >= BoxRect.left && p.x < BoxRect.right && p.y >= BoxRect.top && p.y < BoxRect.bottom)) return;
     for (Atom* a = s->alist; a; a = a->alink) a->info = 1;
-    OpMode = ModeBox;
+    AskOpMode(ModeBox);
     BoxFrom = BoxSource::Whole;
     DoBoxAnswer(RunDialog(DOBOXPROC, 160));
 }

@@ -16,6 +16,7 @@
 
 #include "base/base.h"
 #include "base/ids.h"
+#include "base/modes.h"
 #include "base/state.h"
 #include "render/render.h"
 #include "store/store.h"
@@ -48,7 +49,7 @@ bool InUse(const Struc* s) { return s && s->busy; }
 bool Boxed(const Atom* a) { return a && a->info == 1; }
 
 void EndBoxMode() {
-    OpMode = ModeArrange;
+    AskOpMode(ModeArrange);
     OpMode1 = SubIdle;
 }
 
@@ -136,7 +137,7 @@ BOOL ZOOMBOXPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
 static void EraseBoxed(Struc* s, bool asking) {
     if (asking && !PowerUser &&
         MessageBox(hWndMain, "Are you sure ?", "", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
-        OpMode = ModeArrange;
+        AskOpMode(ModeArrange);
         return;
     }
     for (Atom* a = s->alist; a; a = a->alink)
@@ -144,7 +145,7 @@ static void EraseBoxed(Struc* s, bool asking) {
     UnlinkBonds(s, [](const Bond* b) {
         return Boxed(b->a0) || Boxed(b->a1) || (b->ep0 && Boxed(b->ep0)) || (b->ep1 && Boxed(b->ep1));
     });
-    OpMode = ModeArrange;
+    AskOpMode(ModeArrange);
     TrimAtoms(s, 1);
     if (s->busy)
         Normalize(s, -1, -1);
@@ -174,7 +175,7 @@ Struc* CopyBox(Struc* s) {
     Normalize(cp, -1, -1);
     CalcExtent();
     PushSelection(cp);
-    OpMode = ModeArrange;
+    AskOpMode(ModeArrange);
     return cp;
 }
 
@@ -259,7 +260,7 @@ static void InvertBox(Struc* s) {
     Normalize(s, -1, -1);
     CalcExtent();
     NeedRedraw = 1;
-    OpMode = ModeArrange;
+    AskOpMode(ModeArrange);
 }
 
 // Turns the boxed atoms about the centre of their bounding rectangle (y

@@ -51,8 +51,19 @@ void LeaveOpMode(int newMode) {
     }
 }
 
+// Arrange's drag, zoom and box modes are served by Arrange's own record,
+// and a slide show runs over Arrange's window (its menus, panels and trash
+// can as Arrange left them): moving among these changes OpMode alone.
+static bool OverArrange(int mode) {
+    return mode == ModeArrange || mode == ModeDrag || mode == ModeZoom || mode == ModeBox || mode == ModeSlideShow;
+}
+
 void SetOpMode(int mode) {
     if (mode == OpMode) return;
+    if (OverArrange(OpMode) && OverArrange(mode)) {
+        OpMode = std::int16_t(mode);
+        return;
+    }
     int old = OpMode;
     LeaveOpMode(mode);
     // A mode chosen in the middle of an Arrange drag or box operation leaves

@@ -226,7 +226,6 @@ static void TemplateCommand(HWND, int id, int, LPARAM) {
 void ResetEditor() {
     if (hWndMain) SetView(hWndMain, CmdNormalView);
     DropAllSelections();
-    OpMode = ModeArrange;
     OpMode1 = SubIdle;
     FetchStruc = nullptr;   // went with the drawing
     ResetArrange();
@@ -236,6 +235,8 @@ void ResetEditor() {
     ClearBondSelection();
     Dob = nullptr;
     LiftPen();
+    // The mode changes last: nothing of the emptied drawing is held over.
+    SetOpMode(ModeArrange);
     if (hWndBS && IsWindowVisible(hWndBS)) ShowBSIcons();
 }
 
@@ -518,6 +519,9 @@ LRESULT KORVWINDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_RESETEDITOR:
         ResetEditor();
+        return 0;
+    case WM_SETOPMODE:
+        SetOpMode(int(wParam));
         return 0;
     case WM_POOLFULL:
         ReportPoolFull(int(wParam));
