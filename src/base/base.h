@@ -28,11 +28,13 @@ void TraceLine(const char* text, int n);
 void TraceLine(const char* text, double v);
 void TraceLine(const char* text, double a, double b);
 void TraceLine(const char* text, int a, int b);
+// The next trace line goes to the top of the window, in column x.
+void TraceAtTop(int x);
 
-extern win::HWND hWndMain;      // the main window; 0 before it exists (korv-convert)
-extern win::HINSTANCE hInst;    // the program instance
-extern float X2Y;               // screen aspect factor; 1.0 until the screen is measured
-extern win::BYTE PowerUser;     // skip confirmations; profile "PowerUser", initially 0
+extern win::HWND hWndMain;      // the main window; 0 before it exists and in korv-convert (shell)
+extern win::HINSTANCE hInst;    // the program instance (shell)
+extern float X2Y;               // screen aspect factor; 1.0 until the screen is measured (shell)
+extern win::BYTE PowerUser;     // skip confirmations; profile "PowerUser", initially 0 (shell)
 
 // The screen aspect the drawings are read and written with, for a program
 // that measures no screen: korv-convert's --x2y.

@@ -25,7 +25,7 @@ struct Bond;
 // ---- shell: modes, view, measures, the style of new bonds (BThick, BType
 // and HideFlg are here because the editors, below the shell, draw with them)
 extern std::int16_t OpMode;        // OpModeId (base/ids.h); ModeNone until start-up enters ModeArrange (shell)
-extern std::int16_t OpMode1;       // SubStateId of the mode, SubIdle when idle (shell, edit)
+extern std::int16_t OpMode1;       // SubStateId of the mode, SubIdle when idle (shell, edit, collections)
 extern std::int16_t ViewMode;      // 0 normal view, 1 full-page view (shell)
 extern std::int16_t PrX, PrY;      // printer resolution, pixels (shell)
 extern std::int16_t PrXpts, PrYpts;  // printer page in points (shell)
@@ -37,7 +37,7 @@ extern std::int16_t ScrPageWidth, ScrPageHeight;  // page size in full-page view
 extern win::BYTE ShowSplots;       // "See Splots": point marks and anchor lines, 0 (shell)
 extern win::BYTE SplotFill;        // fill thin closed triangles and quadrilaterals, 1 (shell)
 extern win::BYTE ShowBounds;       // "Show Bounds": draw the drawing's extent, 0 (shell)
-extern int TraceX, TraceY;         // where the next trace line goes on the main window (shell)
+extern int TraceX, TraceY;         // where the next trace line goes on the main window (base; TraceAtTop)
 extern std::int16_t CharX, CharY;  // system font average width; height + external leading (shell)
 extern std::int16_t CaptionHeight, MenuHeight;  // system metrics (shell)
 extern std::int16_t BThick;        // thickness of new bonds, Thick1..ThickDotted, initially Thick1 (shell)
@@ -52,9 +52,9 @@ enum CursorId {
     CurMac, CurXhair, CurPencil, CurCat, CurCat1, CurWhip, CurText, CurKill, CurErase,
     CurBErase, CurFetch, CurArrow
 };
-extern win::HCURSOR Cursors[NumCursors];
+extern win::HCURSOR Cursors[NumCursors];  // (shell)
 constexpr int NumModeCursors = 5;
-extern win::HCURSOR ModeCursor[NumModeCursors];  // per mode ModeArrange..ModeText: arrow, pencil, whip, cross-hair, text
+extern win::HCURSOR ModeCursor[NumModeCursors];  // per mode ModeArrange..ModeText: arrow, pencil, whip, cross-hair, text (shell)
 // The class cursor of OpMode value mode: its mode cursor, or the arrow for
 // the short-lived modes.
 win::HCURSOR CursorOfMode(int mode);
@@ -74,4 +74,4 @@ win::HDC GetPrinterDC(int wantDC);
 // The library's structure being dragged in is in the table but not yet part
 // of the drawing: the painter and the exporters skip it. It lives here, not
 // with the collections, because those sit above the painter.
-extern Struc* FetchStruc;          // structure dragged in from a library, never painted (collections)
+extern Struc* FetchStruc;          // structure dragged in from a library, never painted (collections, shell)

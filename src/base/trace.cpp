@@ -8,6 +8,11 @@
 
 using namespace win;
 
+void TraceAtTop(int x) {
+    TraceX = x;
+    TraceY = 0;
+}
+
 void TraceLine(const char* text) {
     HDC dc = GetDC(hWndMain);
     HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));

@@ -37,8 +37,8 @@ extern char LibPath[LibPathSize];      // library file, profile "LibPath"
 extern char LibDirPath[LibPathSize];   // library directory, profile "LibDirPath"
 extern char shoScript[LibPathSize];    // slide-show script, profile "shoScript"
 extern win::BYTE TrashOn;              // "Use Trash can", initially 1
-extern win::BYTE TrashShown;           // the can may be shown (Arrange mode), initially 0
-extern win::HWND hWndTrash;            // the trash can, child id 2 of the main window (made by start-up)
+extern win::BYTE TrashShown;           // the can may be shown (Arrange mode), initially 0 (shell)
+extern win::HWND hWndTrash;            // the trash can, child id 2 of the main window, made by start-up (shell)
 
 // Every variable of this module back to its start value (start-up and shutdown).
 void ResetCollectionsState();

@@ -269,7 +269,7 @@ void DoDrawLClick(HDC dc, int x, int y, WPARAM keys) {
             MessageBeep(0);
             return;
         }
-        TraceY = 0;
+        TraceAtTop(TraceX);
         // The marker comes off before the bond is drawn through it, or its
         // removal afterwards would invert the bond's pixels under it.
         Atom* from = LPt;

@@ -36,14 +36,14 @@ constexpr int MaxSelBonds = 20;    // bonds that Edit Bonds can select at once
 extern Struc* HeldObject;          // structure carried across a mode change, or null
 extern Struc* SSt;                 // selected structure of Arrange mode, or null
 extern Struc* SSt1;                // second selected structure, or null
-extern Struc* Dob;                 // structure the drawing modes work on, or null
+extern Struc* Dob;                 // structure the drawing modes work on, or null (edit, shell)
 extern Atom* LPt;                  // pen atom of the drawing modes, or null
 extern std::int16_t nSelBd;        // number of selected bonds, 0..MaxSelBonds
 extern Bond* SelBd[MaxSelBonds];   // selected bonds in order of selection
-extern std::int16_t CursorMoves;   // >= 0 while the pointer was last placed by the editor, 0
-extern win::BYTE NeedRedraw;       // one full repaint wanted after the current mouse message
-extern std::int16_t StdBlen;       // standard bond length, vertical pixels, 16; profile "StdBlen"
-extern float UserTheta;            // angle of the User Grid, radians, 1.047198; profile "UserTheta"
+extern std::int16_t CursorMoves;   // >= 0 while the pointer was last placed by the editor, 0 (edit, shell)
+extern win::BYTE NeedRedraw;       // one full repaint wanted after the current mouse message (edit, shell)
+extern std::int16_t StdBlen;       // standard bond length, vertical pixels, 16; profile "StdBlen" (edit, shell)
+extern float UserTheta;            // angle of the User Grid, radians, 1.047198; profile "UserTheta" (edit, shell)
 
 // Every variable above back to its start value (start-up and shutdown).
 void ResetEditState();

@@ -14,9 +14,11 @@ constexpr int DefPathSize = 101;           // 100 characters and the terminator
 constexpr int FileNameSize = 256;          // 255 characters and the terminator
 
 extern char DefPath[DefPathSize];          // default directory; "" or ends in ":" or "\\"
-extern win::BYTE ReadNFT;                  // 1: names without extension open as .NFT, 0: .FTR; initially 1
-extern win::BYTE WriteNFT;                 // 1: names without extension save as .NFT, 0: .FTR; initially 1
-extern char FileName[FileNameSize];        // the current drawing file; "" at first
+extern win::BYTE ReadNFT;                  // 1: names without extension open as .NFT, 0: .FTR; initially 1 (files, shell)
+extern win::BYTE WriteNFT;                 // 1: names without extension save as .NFT, 0: .FTR; initially 1 (files, shell)
+// The current drawing file, "" at first; the readers read the file it
+// names, so korv-convert names its inputs here.
+extern char FileName[FileNameSize];        // (files, shell, app)
 
 // Name to open, set by dialogs 120 (typed) and 110 (picked from the list).
 extern char OpenName[FileNameSize];

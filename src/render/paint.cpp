@@ -448,7 +448,7 @@ static void EndPoints(HDC dc)
 void PaintAll(HDC dc)
 {
     int w = nint(PrXpts * double(X2Y)), h = PrYpts;
-    TraceY = 0;
+    TraceAtTop(TraceX);
     if (ViewMode == 1) {
         Rectangle(dc, 0, 0, w, h);
         HPEN heavy = CreatePen(PS_SOLID, 7, RGB(0, 0, 0));
@@ -507,8 +507,7 @@ void OnPaint(HWND hwnd)
     bool skip = u.right == 0 || (u.right == IconX && u.top == TrashY) ||
                 (PowerUser && u.left >= ClientX - MWindWidth);
     if (!skip) {
-        TraceX = 2 * IconX;
-        TraceY = 0;
+        TraceAtTop(2 * IconX);
         PaintAll(dc);
     }
     ValidateRect(hwnd, nullptr);

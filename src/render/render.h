@@ -129,10 +129,10 @@ struct FontEntry {
     win::BYTE italic;
     win::BYTE fontno;      // record of the printer font list
 };
-extern FontEntry Font0[NumTextKinds];          // kinds at zoom 1
-extern FontEntry Fon[NumTextKinds];            // one cached font per kind for another zoom
-extern std::int16_t DefaultFontSize[NumTextKinds];  // points; [3] is the Special font's size
-extern FontEntry* CFont;                       // entry selected for point painting, or 0
+extern FontEntry Font0[NumTextKinds];          // kinds at zoom 1 (render, shell)
+extern FontEntry Fon[NumTextKinds];            // one cached font per kind for another zoom (render, shell)
+extern std::int16_t DefaultFontSize[NumTextKinds];  // points; [3] is the Special font's size (render, shell)
+extern FontEntry* CFont;                       // entry selected for point painting, or 0 (render, postscript, shell)
 
 // The printer font list, filled by SetupFonts: a movable block of records,
 // their count, and per record whether it is a symbol face.
@@ -143,8 +143,8 @@ struct PrFont {
     win::BYTE pitchAndFamily;
 };
 static_assert(sizeof(PrFont) == 34, "printer font records are 34 bytes");
-extern win::HGLOBAL hPrFonts;                // block of nPrFonts records, 0 when none
-extern int nPrFonts;                           // records in hPrFonts
+extern win::HGLOBAL hPrFonts;                // block of nPrFonts records, 0 when none (render, shell)
+extern int nPrFonts;                           // records in hPrFonts (render, shell)
 extern win::BYTE PrFontSymbol[MaxPrFonts];     // "Symbol", "ZapfDingbats"
 
 // Lists the printer's faces (EnumFonts with ENUMPRFONTS) and makes the four

@@ -7,7 +7,7 @@ declaration whose comment ends in a parenthesised list of modules, such as
 "(shell, edit)", names its owners instead (base/state.h holds variables that
 higher modules own). A write is an assignment, a compound assignment, an
 increment or a decrement of the name, of an element or of a field of it.
-`OpMode` changes only in SetOpMode. Outside src/store no code writes a
+`OpMode` changes only in SetOpMode (ResetBaseState gives its start value). Outside src/store no code writes a
 record's links, its coordinates, its kind, its style slots or a structure's
 fields: the store operations do. Prints each offending line; exit 1 if any."""
 import pathlib
@@ -54,9 +54,9 @@ def owners():
             owner = {module}
             paren = re.search(r"\(([^()]*)\)\s*$", m.group(2) or "")
             if paren:
-                listed = {w.strip() for w in paren.group(1).split(",")}
+                listed = {w.strip().split(";")[0].strip() for w in paren.group(1).split(",")}
                 if listed and listed <= MODULES:
-                    owner = listed
+                    owner |= listed
             for n in names:
                 found[n] = owner
     return found
@@ -67,7 +67,7 @@ def function_spans(lines):
     where, depth, current = {}, 0, None
     for i, line in enumerate(lines):
         if depth == 0:
-            m = re.search(r"(\w+)\s*\([^;]*$", line)
+            m = re.search(r"(\w+)\s*\([^;{]*\)\s*(?:const\s*)?(?:\{|$)", line)
             if m:
                 current = m.group(1)
         depth += line.count("{") - line.count("}")
@@ -82,7 +82,7 @@ def main():
     var_step = {n: re.compile(r"(?:\+\+|--)\s*" + re.escape(n) + r"\b|(?<![\w.>:])" + re.escape(n) +
                               r"\s*(?:\+\+|--)") for n in owned}
     field_write = re.compile(r"(?:->|\.)\s*(" + "|".join(RECORD_FIELDS) + r")\s*(?:[-+*/]?=(?!=)|\+\+|--)")
-    link_address = re.compile(r"&\s*\(?\s*\**\s*\w+\s*\)?\s*->\s*(alink|blink|alist|blist)\b")
+    link_address = re.compile(r"(?<![&\w])&(?!&)\s*\(?\s*\**\s*\w+\s*\)?\s*->\s*(alink|blink|alist|blist)\b")
     record_vars = re.compile(r"\b" + RECORD_TYPES + r"\s*[*&]\s*(?:const\s*)?(\w+)")
     for path in sorted(src.rglob("*")):
         if path.suffix not in (".h", ".cpp"):
@@ -100,7 +100,8 @@ def main():
                     continue
                 if var_write[n].search(line) or var_step[n].search(line):
                     if n == "OpMode":
-                        if funcs.get(i) != "SetOpMode":
+                        # ResetBaseState gives the start value, before any mode.
+                        if funcs.get(i) not in ("SetOpMode", "ResetBaseState"):
                             bad.append(f"{where}  (OpMode changes only through SetOpMode)")
                     else:
                         bad.append(f"{where}  ({n} belongs to {', '.join(sorted(own))})")

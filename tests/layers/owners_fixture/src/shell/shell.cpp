@@ -1,0 +1,9 @@
+// Four writes that are not the shell's to make.
+void SetOpMode(int m) { OpMode = m; }
+void Other(Atom* a) {
+    OpMode = 2;
+    Pen += 1;
+    a->alink = nullptr;
+    Atom** link = &a->alink;
+    int local = Pen;   // reading is fine
+}

@@ -1,0 +1,1 @@
+struct Atom { Atom* alink; float X; };
