@@ -63,15 +63,22 @@ def owners():
 
 
 def function_spans(lines):
-    """Line index -> name of the function whose body holds it (top level only)."""
-    where, depth, current = {}, 0, None
+    """Line index -> (number, name) of the top-level function whose body holds
+    it, (0, None) outside any."""
+    where, depth, current, count, spaces = {}, 0, None, 0, []
     for i, line in enumerate(lines):
-        if depth == 0:
+        top = len(spaces)   # namespaces open around this line
+        if re.match(r"\s*(?:inline\s+)?namespace\b[^;]*\{", line):
+            spaces.append(depth)
+        elif depth == top:
             m = re.search(r"(\w+)\s*\([^;{]*\)\s*(?:const\s*)?(?:\{|$)", line)
             if m:
-                current = m.group(1)
+                current, count = m.group(1), count + 1
         depth += line.count("{") - line.count("}")
-        where[i] = current if depth > 0 or "}" in line else None
+        while spaces and depth <= spaces[-1]:
+            spaces.pop()
+        inside = depth > len(spaces) or ("}" in line or "{" in line) and depth == len(spaces)
+        where[i] = (count, current) if inside and current else (0, None)
     return where
 
 
@@ -83,7 +90,7 @@ def main():
                               r"\s*(?:\+\+|--)") for n in owned}
     field_write = re.compile(r"(?:->|\.)\s*(" + "|".join(RECORD_FIELDS) + r")\s*(?:[-+*/]?=(?!=)|\+\+|--)")
     link_address = re.compile(r"(?<![&\w])&(?!&)\s*\(?\s*\**\s*\w+\s*\)?\s*->\s*(alink|blink|alist|blist)\b")
-    record_vars = re.compile(r"\b" + RECORD_TYPES + r"\s*[*&]\s*(?:const\s*)?(\w+)")
+    record_vars = re.compile(r"(?<![\w:])" + RECORD_TYPES + r"\s*[*&]\s*(?:const\s*)?(\w+)")
     for path in sorted(src.rglob("*")):
         if path.suffix not in (".h", ".cpp"):
             continue
@@ -92,7 +99,10 @@ def main():
             continue
         lines = strip(path.read_text(errors="replace")).splitlines()
         funcs = function_spans(lines)
-        records = set(record_vars.findall("\n".join(lines))) | {"StrucTab", "AtomPool", "BondPool"}
+        # Names of record variables, by function (0: the file's own).
+        records = {0: {"StrucTab", "AtomPool", "BondPool"}}
+        for i, line in enumerate(lines):
+            records.setdefault(funcs[i][0], set()).update(record_vars.findall(line))
         for i, line in enumerate(lines):
             where = f"{path.relative_to(src.parent)}:{i + 1}: {line.strip()}"
             for n, own in owned.items():
@@ -101,7 +111,7 @@ def main():
                 if var_write[n].search(line) or var_step[n].search(line):
                     if n == "OpMode":
                         # ResetBaseState gives the start value, before any mode.
-                        if funcs.get(i) not in ("SetOpMode", "ResetBaseState"):
+                        if funcs[i][1] not in ("SetOpMode", "ResetBaseState"):
                             bad.append(f"{where}  (OpMode changes only through SetOpMode)")
                     else:
                         bad.append(f"{where}  ({n} belongs to {', '.join(sorted(own))})")
@@ -110,7 +120,7 @@ def main():
             for m in field_write.finditer(line):
                 target = re.search(r"(\w+)\s*(?:\[[^\]]*\])?\s*(?:->|\.)\s*" + m.group(1) + r"\b",
                                    line[: m.end()])
-                if target and target.group(1) in records:
+                if target and target.group(1) in records[0] | records.get(funcs[i][0], set()):
                     bad.append(f"{where}  (records change only through the store)")
             if link_address.search(line):
                 bad.append(f"{where}  (records change only through the store)")
