@@ -46,16 +46,20 @@ static Bond* NewSingle(Struc* s, Atom* a1, Atom* a2) {
     return b;
 }
 
+static void Record(Made* made, const Bond* b) {
+    if (made) made->steps.push_back({MadeStep::NewBond, nullptr, nullptr, *b, 0});
+}
+
 void BackToSingle() {
     if (BType != BondSingle && hWndMain) SendMessage(hWndMain, WM_COMMAND, MAKEWPARAM(BondSingle, NoteFromEditor), 0);
 }
 
 // The inner single bond of a fill bond or a box is not painted as a line:
 // it would show through the outline until the next repaint.
-Bond* MakeBond(Struc* s, Atom* a1, Atom* a2, int type, HDC dc) {
+Bond* BuildBond(Struc* s, Atom* a1, Atom* a2, int type, Made* made) {
     if (type == BondSingle) {
         Bond* b = NewSingle(s, a1, a2);
-        if (b) DrawBond(dc, s, b);
+        if (b) Record(made, b);
         return b;
     }
     if (IsFillBond(type)) {
@@ -63,7 +67,7 @@ Bond* MakeBond(Struc* s, Atom* a1, Atom* a2, int type, HDC dc) {
         if (!b) return nullptr;
         SetStyle(b, StyleType, BYTE(type));
         SetStyle(b, StyleHide, BYTE(ChoosePolyStyle(s, b)));
-        DrawBond(dc, s, b);
+        Record(made, b);
         BackToSingle();
         return b;
     }
@@ -81,11 +85,52 @@ Bond* MakeBond(Struc* s, Atom* a1, Atom* a2, int type, HDC dc) {
             else
                 SetStyle(b, StyleHide, BYTE(style));
         }
-        DrawBond(dc, s, b);
+        Record(made, b);
         BackToSingle();
         return b;
     }
-    return DoMacro(s, a1, a2, type, dc);
+    return BuildMacro(s, a1, a2, type, made);
+}
+
+Bond* MakeBond(Struc* s, Atom* a1, Atom* a2, int type, HDC dc) {
+    Made made;
+    Bond* b = BuildBond(s, a1, a2, type, &made);
+    PaintMade(dc, s, made);
+    return b;
+}
+
+// Fills the polygon through the first atoms of n consecutive bonds from b;
+// nothing when the run stopped before making them all.
+static void FillRun(HDC dc, Struc* s, Bond* b, int n) {
+    POINT pts[4];
+    for (int i = 0; i < n; ++i, b = b->blink) {
+        if (!b) return;
+        pts[i] = {AtomScreenX(s, b->a0), AtomScreenY(s, b->a0)};
+    }
+    HGDIOBJ old = SelectObject(dc, FillBrush[2]);
+    Polygon(dc, pts, n);
+    SelectObject(dc, old);
+}
+
+void PaintMade(HDC dc, Struc* s, const Made& made) {
+    if (!dc) return;
+    for (const MadeStep& m : made.steps) {
+        switch (m.kind) {
+        case MadeStep::NewPoint: SetPixel(dc, AtomScreenX(s, m.a), AtomScreenY(s, m.a), RGB(0, 0, 0)); break;
+        case MadeStep::NewBond: {
+            Bond looked = m.looked;
+            DrawBond(dc, s, &looked);
+            break;
+        }
+        case MadeStep::ShapePoint:
+            if (m.a->PtType == PtCircle)
+                DrawCircle(dc, AtomScreenX(s, m.a), AtomScreenY(s, m.a), m.a);
+            else
+                DrawArc(dc, AtomScreenX(s, m.a), AtomScreenY(s, m.a), m.a);
+            break;
+        case MadeStep::Solid: FillRun(dc, s, m.b, m.n); break;
+        }
+    }
 }
 
 BOOL RECTPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {

@@ -174,7 +174,6 @@ Struc* CopyBox(Struc* s) {
     if (!cp) return nullptr;
     Normalize(cp, -1, -1);
     CalcExtent();
-    PushSelection(cp);
     AskOpMode(ModeArrange);
     return cp;
 }
@@ -458,12 +457,15 @@ void DoBoxAnswer(int id) {
         break;
     case 4:
         // Without its copy a chop would only erase.
-        if (CopyBox(s)) EraseBoxed(s, false);
+        if (Struc* cp = CopyBox(s)) {
+            PushSelection(cp);
+            EraseBoxed(s, false);
+        }
         break;
     case 5:
         // A copy that failed does not leave the band waiting for a click
         // that would ask about the same box again.
-        CopyBox(s);
+        if (Struc* cp = CopyBox(s)) PushSelection(cp);
         break;
     case 6: StartMove(); return;
     case 7: InvertBox(s); return;

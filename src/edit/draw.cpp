@@ -55,7 +55,7 @@ Atom* NearestAtom(Struc* s, float px, float py) {
     return best < PickLimit ? found : nullptr;
 }
 
-Atom* FindOrAddAtom(Struc* s, float px, float py, WPARAM keys) {
+Atom* FindOrAddAtom(Struc* s, float px, float py, WPARAM keys, Made* made) {
     if (!(keys & MK_CONTROL))
         if (Atom* a = NearestAtom(s, px, py)) return a;
     // A point beyond the 16-bit drawing space could not be saved, scrolled
@@ -72,7 +72,9 @@ Atom* FindOrAddAtom(Struc* s, float px, float py, WPARAM keys) {
         return nullptr;
     }
     // The new point shows before any bond reaches it.
-    if (hWndMain) {
+    if (made) {
+        made->steps.push_back({MadeStep::NewPoint, a, nullptr, {}, 0});
+    } else if (hWndMain) {
         HDC dc = WindowDC();
         SetPixel(dc, AtomScreenX(s, a), AtomScreenY(s, a), RGB(0, 0, 0));
         ReleaseDC(hWndMain, dc);

@@ -20,12 +20,10 @@
 #pragma once
 
 #include "platform/win.h"
+#include "store/store.h"
 
 #include <cstdint>
-
-struct Struc;
-struct Atom;
-struct Bond;
+#include <vector>
 
 // ---------------------------------------------------------------- install (install.cpp)
 // Registers every editor's mode record and command rows.
@@ -70,10 +68,30 @@ extern float PickLimit;
 // The atom of s nearest to (px, py) within PickLimit, the first in list
 // order among equals; null when none is that near.
 Atom* NearestAtom(Struc* s, float px, float py);
+// What a build made, in the order it made it, for the editor to paint
+// afterwards (PaintMade) exactly as a drawing in progress shows it: a new
+// point as one black pixel, a bond as it looked when it was made (a turtle
+// segment is a plain line until its type is set), the circles and arcs of a
+// turtle string, the solid parts of wedges and arrows.
+struct MadeStep {
+    enum Kind : int { NewPoint, NewBond, ShapePoint, Solid } kind;
+    Atom* a;           // NewPoint, ShapePoint
+    Bond* b;           // Solid: the first bond of the run (null: none)
+    Bond looked;       // NewBond: the record as it was when made
+    int n;             // Solid: bonds of the run
+};
+struct Made {
+    std::vector<MadeStep> steps;
+};
+// Paints what was made on dc (a context of the main window in view
+// mapping); nothing for a null dc.
+void PaintMade(win::HDC dc, Struc* s, const Made& made);
+
 // NearestAtom unless keys has MK_CONTROL; else (or when none is near) a new
 // ordinary point at (px, py) at the head of s's atom list, shown as one
-// black pixel. Null after "Bail Out NOW!!!" when the store has no atom.
-Atom* FindOrAddAtom(Struc* s, float px, float py, win::WPARAM keys);
+// black pixel: recorded in made, or without one painted at once on the main
+// window (if any). Null after "Bail Out NOW!!!" when the store has no atom.
+Atom* FindOrAddAtom(Struc* s, float px, float py, win::WPARAM keys, Made* made = nullptr);
 // 1 when a bond of s joins a1 and a2 (either way round; ep pairs do not
 // count), else 0.
 int BondExists(Struc* s, Atom* a1, Atom* a2);
@@ -85,10 +103,13 @@ extern Bond* BondRingTab[BondRingSize];  // the ring (BondRing is the C6H6 bond 
 extern std::int16_t nBondRing;     // bonds in the ring, 0..BondRingSize
 extern Bond* LastBond;             // the newest bond, null: the ring is empty
 
-// A bond of any type from a1 to a2 of s, painted on dc: a single bond, a
-// fill bond (its style asked in "POLYGON STYLE"), a shaded box (its style
-// asked in "Rectangle") or brackets, or a turtle bond type (DoMacro; the
-// last bond made). Null after "Out of bonds" (caption "MakeBond").
+// A bond of any type from a1 to a2 of s, built and recorded in made (which
+// may be null): a single bond, a fill bond (its style asked in "POLYGON
+// STYLE"), a shaded box (its style asked in "Rectangle") or brackets, or a
+// turtle bond type (BuildMacro; the last bond made). Null after "Out of
+// bonds" (caption "MakeBond").
+Bond* BuildBond(Struc* s, Atom* a1, Atom* a2, int type, Made* made);
+// BuildBond, then what it made painted on dc (a null dc: nothing painted).
 Bond* MakeBond(Struc* s, Atom* a1, Atom* a2, int type, win::HDC dc);
 // Appends b to the ring; the 41st bond (or the first after LastBond was
 // cleared) starts it again.
@@ -113,14 +134,19 @@ void BondVector(const Atom* a1, const Atom* a2, float& len, float& angle);
 // Builds bond type id (108..119) on the bond a1 -> a2 from its turtle
 // string; every segment carries the type and a1, a2 as its ep pair.
 // Returns the last bond made, null when none was made.
-Bond* DoMacro(Struc* s, Atom* a1, Atom* a2, int id, win::HDC dc);
+Bond* BuildMacro(Struc* s, Atom* a1, Atom* a2, int id, Made* made);
 // Builds template id (301..323) on a1 -> a2, its ring on the clockwise
-// side; bonds that exist already are shared.
+// side; bonds that exist already are shared. Returns the last bond made.
+Bond* BuildTemplate(Struc* s, Atom* a1, Atom* a2, int id, Made* made);
+// Each built, then what it made painted on dc (a null dc: nothing painted).
+Bond* DoMacro(Struc* s, Atom* a1, Atom* a2, int id, win::HDC dc);
 void DoTemplate(Struc* s, Atom* a1, Atom* a2, int id, win::HDC dc);
 // The most atoms and bonds a run of bond type or template id takes from the
 // store (a point for every move, a bond for every line).
 void TurtleRecords(int id, int* atoms, int* bonds);
 // The same two on a turtle string given as text instead of from the table.
+Bond* BuildMacroText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, Made* made);
+Bond* BuildTemplateText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, Made* made);
 Bond* DoMacroText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, win::HDC dc);
 void DoTemplateText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, win::HDC dc);
 
@@ -297,8 +323,7 @@ extern Struc* BoxObject;
 void ResetArrange();
 
 // Copies the boxed atoms (info 1) of s and the bonds between them into a
-// new structure lying exactly over them, which becomes the newest
-// selection. Null after "Zero na" / "CopyBox()" (nothing boxed) or a store
+// new structure lying exactly over them (the caller selects it). Null after "Zero na" / "CopyBox()" (nothing boxed) or a store
 // failure.
 Struc* CopyBox(Struc* s);
 // "Merge All": every structure joins the first in slot order, which becomes

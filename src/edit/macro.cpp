@@ -91,7 +91,7 @@ struct Run {
     Atom* a1;        // the base bond
     Atom* a2;
     int id;
-    HDC dc;
+    Made* made;      // what is made, to be painted afterwards
     Bond* first;     // first and last bond made
     Bond* last;
 };
@@ -100,7 +100,7 @@ struct Run {
 // has no bond left and the run must stop.
 bool Segment(Run& r, Atom* prev, Atom* cur) {
     if (r.kind == Interp::Template && BondExists(r.s, prev, cur)) return true;
-    Bond* b = MakeBond(r.s, prev, cur, BondSingle, r.dc);
+    Bond* b = BuildBond(r.s, prev, cur, BondSingle, r.made);
     if (!b) {
         ShowMessage("Out of bonds", r.kind == Interp::Macro ? "DoMacro" : "DoTemplate");
         return false;
@@ -120,27 +120,14 @@ bool Segment(Run& r, Atom* prev, Atom* cur) {
 
 void CirclePoint(Run& r, Atom* a, float radius) {
     SetCircle(a, {radius, 0});
-    DrawCircle(r.dc, AtomScreenX(r.s, a), AtomScreenY(r.s, a), a);
+    r.made->steps.push_back({MadeStep::ShapePoint, a, nullptr, {}, 0});
 }
 
 // An arc point: radius l, from the heading turned by a back to the heading
 // turned half round.
 void ArcPoint(Run& r, Atom* a, float h, float turn, float radius) {
     SetArc(a, {radius, h + turn * DegToRad, h - 3.14159f, 14});
-    DrawArc(r.dc, AtomScreenX(r.s, a), AtomScreenY(r.s, a), a);
-}
-
-// Fills the polygon through the first atoms of n consecutive bonds from b;
-// nothing when the run stopped before making them all.
-void FillRun(HDC dc, Struc* s, Bond* b, int n) {
-    POINT pts[4];
-    for (int i = 0; i < n; ++i, b = b->blink) {
-        if (!b) return;
-        pts[i] = {AtomScreenX(s, b->a0), AtomScreenY(s, b->a0)};
-    }
-    HGDIOBJ old = SelectObject(dc, FillBrush[2]);
-    Polygon(dc, pts, n);
-    SelectObject(dc, old);
+    r.made->steps.push_back({MadeStep::ShapePoint, a, nullptr, {}, 0});
 }
 
 void Turtle(Run& r, const char* text) {
@@ -174,7 +161,7 @@ void Turtle(Run& r, const char* text) {
         h += turn * DegToRad;
         float tx = float(r.s->x0) + cur->X + std::cos(h) * l * len * X2Y;
         float ty = float(r.s->y0) + cur->Y + std::sin(h) * l * len;
-        cur = FindOrAddAtom(r.s, tx, ty, (c & 0x20) ? MK_CONTROL : 0);
+        cur = FindOrAddAtom(r.s, tx, ty, (c & 0x20) ? MK_CONTROL : 0, r.made);
         if (!cur) break;
         if (c == 'D' || c == 'd') going = Segment(r, prev, cur);
     }
@@ -190,22 +177,38 @@ void BondVector(const Atom* a1, const Atom* a2, float& len, float& angle) {
     angle = std::atan2(dy, dx);
 }
 
-Bond* DoMacroText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, HDC dc) {
-    Run r{Interp::Macro, s, a1, a2, id, dc, nullptr, nullptr};
+// A run without a Made still records, so that nothing of it is painted.
+Bond* BuildMacroText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, Made* made) {
+    Made unseen;
+    Run r{Interp::Macro, s, a1, a2, id, made ? made : &unseen, nullptr, nullptr};
     Turtle(r, text);
     // Wedges are solid triangles; the arrow head is the four bonds after the
     // base line.
     if (id == BondShortWedge || id == BondWedge)
-        FillRun(dc, s, r.first, 3);
+        r.made->steps.push_back({MadeStep::Solid, nullptr, r.first, {}, 3});
     else if (id == BondRxnArrow && r.first)
-        FillRun(dc, s, r.first->blink, 4);
+        r.made->steps.push_back({MadeStep::Solid, nullptr, r.first->blink, {}, 4});
     return r.last;
 }
 
-Bond* DoMacro(Struc* s, Atom* a1, Atom* a2, int id, HDC dc) {
+Bond* BuildMacro(Struc* s, Atom* a1, Atom* a2, int id, Made* made) {
     char text[MacroBufSize];
     if (!LoadMacro(id, text, "DoMacro()")) return nullptr;
-    return DoMacroText(s, a1, a2, id, text, dc);
+    return BuildMacroText(s, a1, a2, id, text, made);
+}
+
+Bond* DoMacroText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, HDC dc) {
+    Made made;
+    Bond* b = BuildMacroText(s, a1, a2, id, text, &made);
+    PaintMade(dc, s, made);
+    return b;
+}
+
+Bond* DoMacro(Struc* s, Atom* a1, Atom* a2, int id, HDC dc) {
+    Made made;
+    Bond* b = BuildMacro(s, a1, a2, id, &made);
+    PaintMade(dc, s, made);
+    return b;
 }
 
 void TurtleRecords(int id, int* atoms, int* bonds) {
@@ -220,14 +223,29 @@ void TurtleRecords(int id, int* atoms, int* bonds) {
     }
 }
 
-void DoTemplateText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, HDC dc) {
-    Run r{Interp::Template, s, a1, a2, id, dc, nullptr, nullptr};
+Bond* BuildTemplateText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, Made* made) {
+    Made unseen;
+    Run r{Interp::Template, s, a1, a2, id, made ? made : &unseen, nullptr, nullptr};
     Turtle(r, text);
+    return r.last;
+}
+
+Bond* BuildTemplate(Struc* s, Atom* a1, Atom* a2, int id, Made* made) {
+    char text[MacroBufSize];
+    if (!LoadMacro(id, text, "DoTemplate()")) return nullptr;
+    return BuildTemplateText(s, a1, a2, id, text, made);
+}
+
+void DoTemplateText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, HDC dc) {
+    Made made;
+    BuildTemplateText(s, a1, a2, id, text, &made);
+    PaintMade(dc, s, made);
 }
 
 void DoTemplate(Struc* s, Atom* a1, Atom* a2, int id, HDC dc) {
-    char text[MacroBufSize];
-    if (LoadMacro(id, text, "DoTemplate()")) DoTemplateText(s, a1, a2, id, text, dc);
+    Made made;
+    BuildTemplate(s, a1, a2, id, &made);
+    PaintMade(dc, s, made);
 }
 
 // ---------------------------------------------------------------- preview
