@@ -58,9 +58,9 @@ static bool OverArrange(int mode) {
     return mode == ModeArrange || mode == ModeDrag || mode == ModeZoom || mode == ModeBox || mode == ModeSlideShow;
 }
 
-void SetOpMode(int mode) {
+void SetOpMode(int mode, bool alone) {
     if (mode == OpMode) return;
-    if (OverArrange(OpMode) && OverArrange(mode)) {
+    if (alone || (OverArrange(OpMode) && OverArrange(mode))) {
         OpMode = std::int16_t(mode);
         return;
     }

@@ -58,7 +58,11 @@ win::LRESULT KORVWINDPROC(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win
 win::LRESULT MOUSEPROC(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 // notification: the panels' BN_ code for CmdModePanel..CmdTemplatePanel, else 0.
 void DoCommand(win::HWND hwnd, int id, int notification, win::LPARAM lParam);
-void SetOpMode(int mode);
+// The one place OpMode changes (others ask with AskOpMode, base/modes.h):
+// leave, window side, enter, as base/modes.h describes. Among Arrange, its
+// drag, zoom and box modes and the slide show, or with alone set (a store
+// reset starting the editor afresh), OpMode alone changes.
+void SetOpMode(int mode, bool alone = false);
 void LeaveOpMode(int newMode);
 // The editor part of ResetStore: normal view, Arrange mode, no selection,
 // thickness 1, not in front, single bonds, no pen.

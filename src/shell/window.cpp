@@ -226,6 +226,7 @@ static void TemplateCommand(HWND, int id, int, LPARAM) {
 void ResetEditor() {
     if (hWndMain) SetView(hWndMain, CmdNormalView);
     DropAllSelections();
+    SetOpMode(ModeArrange, true);
     OpMode1 = SubIdle;
     FetchStruc = nullptr;   // went with the drawing
     ResetArrange();
@@ -235,8 +236,6 @@ void ResetEditor() {
     ClearBondSelection();
     Dob = nullptr;
     LiftPen();
-    // The mode changes last: nothing of the emptied drawing is held over.
-    SetOpMode(ModeArrange);
     if (hWndBS && IsWindowVisible(hWndBS)) ShowBSIcons();
 }
 
