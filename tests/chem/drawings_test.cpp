@@ -174,6 +174,26 @@ void Condensed() {
     k.Line(h[4], k.Point(12, 72, "^-^OOC", PtLeftAlkyl));
 }
 
+// A benzene ring drawn as the Kekulé template draws it, with labels on
+// some corners (corner 0 at the top, then clockwise), each label a bond
+// length out; a corner's label is Left Alkyl when it lies left of the ring.
+void RingWith(std::initializer_list<std::pair<int, const char*>> labels) {
+    Sketch k;
+    std::vector<int> h = k.Hexagon(60, 60);
+    for (int i = 0; i < 6; ++i) k.Line(h[size_t(i)], h[size_t((i + 1) % 6)], i % 2 ? BondSingle : BondExoDouble);
+    for (auto [corner, label] : labels) {
+        double a = (-90 + 60 * corner) * 3.14159265358979 / 180;
+        float x = float(60 + 32 * std::cos(a)), y = float(60 + 32 * std::sin(a));
+        k.Line(h[size_t(corner)], k.Point(x, y, label, x < 55 ? PtLeftAlkyl : PtPoint));
+    }
+}
+void Aspirin() { RingWith({{0, "CO2H"}, {1, "OCOCH3"}}); }
+void Paracetamol() { RingWith({{0, "NHCOCH3"}, {3, "OH"}}); }
+void Ibuprofen() { RingWith({{0, "CH2CH(CH3)2"}, {3, "CH(CH3)COOH"}}); }
+void Nitrosulfonamide() { RingWith({{1, "SO2NH2"}, {4, "O2N"}}); }
+void FormylBenzoate() { RingWith({{5, "MeO2C"}, {2, "CHO"}}); }
+void Anisidine() { RingWith({{4, "CH3O"}, {1, "NH3^+^"}}); }
+
 const Row Rows[] = {
     {"ethanol", Ethanol, "CCO", "C2H6O"},
     {"13C-ethanol", LabelledEthanol, "[13CH3]CO", "C2H6O"},
@@ -195,6 +215,12 @@ const Row Rows[] = {
     {"acetonitrile", Acetonitrile, "CC#N", "C2H3N"},
     {"hand-drawn-triple", HandDrawnTriple, "CC#N", "C2H3N"},
     {"condensed", Condensed, "COC(=O)c1cc(C(=O)[O-])cc(NC(C)=O)c1", "C11H10NO5-"},
+    {"aspirin", Aspirin, "CC(=O)Oc1ccccc1C(=O)O", "C9H8O4"},
+    {"paracetamol", Paracetamol, "CC(=O)Nc1ccc(O)cc1", "C8H9NO2"},
+    {"ibuprofen", Ibuprofen, "CC(C)Cc1ccc(C(C)C(=O)O)cc1", "C13H18O2"},
+    {"nitrobenzenesulfonamide", Nitrosulfonamide, "NS(=O)(=O)c1ccc([N+](=O)[O-])cc1", "C6H6N2O4S"},
+    {"methyl-formylbenzoate", FormylBenzoate, "COC(=O)c1ccc(C=O)cc1", "C9H8O3"},
+    {"anisidinium", Anisidine, "COc1ccc([NH3+])cc1", "C7H10NO+"},
 };
 
 }  // namespace
