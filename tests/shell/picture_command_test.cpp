@@ -59,3 +59,23 @@ TEST(ExportPictureCommand, TheDialogWritesTheChosenType) {
     h.Command(hWndMain, CmdExportPicture);
     EXPECT_EQ(std::filesystem::last_write_time(h.Path("RING.pdf")), before);
 }
+
+// "To ClipBoard F7" says on the status line what it copied, and when the
+// picture is too large for the clipboard PNG's dots per inch, how many it got.
+TEST(ClipboardCommand, TheStatusLineSaysAPngHasFewerDots) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    auto status = [] {
+        char text[300] = "";
+        GetStatusText(hWndMain, 2, text, int(sizeof text));
+        return std::string(text);
+    };
+    MakeBondStruc(100, 50, 30, 0);
+    h.Command(hWndMain, CmdToClipboard);
+    EXPECT_EQ(status(), "Copied to the clipboard");
+    MakeBondStruc(100, 100, 10000, 10000);
+    h.Command(hWndMain, CmdToClipboard);
+    std::string said = status();
+    EXPECT_EQ(said.rfind("Copied to the clipboard, its PNG at ", 0), 0u) << said;
+    EXPECT_NE(said.find(" dots per inch (too large for 300)"), std::string::npos) << said;
+}
