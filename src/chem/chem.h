@@ -253,10 +253,16 @@ constexpr char ChemKitEntry[] = "KorvChemKit";
 const ChemKit* LoadChemKit(const char* caption);
 
 // ---------------------------------------------------------------- editor commands (install.cpp)
-// Adds the rows of "Formula..." (CmdFormula), "Export Molecule..."
-// (CmdExportMolecule), "Import Molecule..." and the molecule paste: the selected structure of Arrange mode, or the
-// structure the drawing modes work on, else the whole drawing.
+// "Formula..." (CmdFormula), "Import Molecule..." and the molecule paste
+// (their rows added by InstallChem) and "Export Molecule..."
+// (CmdExportMolecule, a row of the table of outputs) work on the selected
+// structure of Arrange mode, or the structure the drawing modes work on,
+// else the whole drawing.
 void InstallChem();
+// "Export Molecule...": the MOL or SD file, or nothing after Cancel, else
+// failed after its message.
+struct OutputStatus;
+OutputStatus ExportMolecule();
 // The text "Formula..." shows for the structures (all when s is null).
 std::string FormulaText(const ChemKit& kit, const Struc* s);
 // "Import Molecule..." (CmdImportMolecule), the command line and Ctrl+V

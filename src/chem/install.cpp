@@ -12,6 +12,7 @@
 #include "collections/collections.h"
 #include "edit/edit.h"
 #include "files/dialogs.h"
+#include "files/files.h"
 #include "files/ftr.h"
 #include "render/render.h"
 #include "store/store.h"
@@ -136,17 +137,17 @@ static std::string ExportName_(int* format) {
     return name + (*format == ExportMol ? ".MOL" : ".SDF");
 }
 
-static void ExportCommand(HWND, int, int, LPARAM) {
+OutputStatus ExportMolecule() {
     if (CountStrucs() == 0) {
         ShowNoStruc();
-        return;
+        return NotWritten();
     }
-    if (RunDialog(EXPORTMOLPROC, DlgExportMolecule) != IDOK) return;
+    if (RunDialog(EXPORTMOLPROC, DlgExportMolecule) != IDOK) return {};
     int format = ExportFormat;
     std::string name = ExportName_(&format);
     if (name.size() >= FileNameSize) {
         ShowMessage("The file name is too long.", ExportCaption);
-        return;
+        return NotWritten();
     }
     std::vector<ChemMol> mols = MoleculesOf(Target());
     std::vector<const ChemMol*> chem;
@@ -154,10 +155,10 @@ static void ExportCommand(HWND, int, int, LPARAM) {
         if (!m.atoms.empty()) chem.push_back(&m);
     if (chem.empty()) {
         ShowMessage("Nothing chemical to export.", ExportCaption);
-        return;
+        return NotWritten();
     }
     const ChemKit* kit = LoadChemKit(ExportCaption);
-    if (!kit || !ConfirmOverwrite(name.c_str())) return;
+    if (!kit || !ConfirmOverwrite(name.c_str())) return NotWritten();
     // The drawing's name: the file it was read from or saved as.
     std::string title = FileName[0] ? FileName : "untitled";
     size_t cut = title.find_last_of("\\/:");
@@ -179,10 +180,11 @@ static void ExportCommand(HWND, int, int, LPARAM) {
     }
     if (text.empty() || !ReplaceFile(name.c_str(), std::vector<BYTE>(text.begin(), text.end()))) {
         ShowMessage(("Could not write " + name).c_str(), ExportCaption);
-        return;
+        return NotWritten();
     }
     if (!refused.empty())
         ShowMessage(("Written as drawn, but RDKit refused it:\n" + refused).c_str(), ExportCaption);
+    return Wrote(name);
 }
 
 // ---------------------------------------------------------------- molecules in
@@ -373,7 +375,6 @@ static void PasteMoleculeCommand(HWND, int, int, LPARAM) {
 void InstallChem() {
     static const CommandRow rows[] = {
         {CmdFormula, FormulaCommand, true},
-        {CmdExportMolecule, ExportCommand, true},
         {CmdImportMolecule, ImportCommand, true},
         {CmdPasteMolecule, PasteMoleculeCommand, true},
     };

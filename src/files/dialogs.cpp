@@ -327,30 +327,33 @@ Struc* OpenDotCommand() {
 
 void IoModeCommand() { RunDialog(IOMODEPROC, 210); }
 
-int SaveAs(Struc* selected) {
+OutputStatus SaveAs(Struc* selected) {
     if (CountStrucs() == 0) {
         ShowNoStruc();
-        return 0;
+        return NotWritten();
     }
     int choice = 3;
     if (selected && CountStrucs() > 1) choice = RunDialog(SAVEOBJECTSPROC, 290);
-    if (choice == 2) return 0;
-    if (RunDialog(DOSAVEASPROC, 140) != 1) return 0;
+    if (choice == 2) return {};
+    if (RunDialog(DOSAVEASPROC, 140) != 1) return {};
     if (!CompleteFileName(FileName, sizeof FileName, WriteNFT)) {
         ShowNameTooLong("SaveAs()", FileNameSize - 5);   // the name and its extension must fit
-        return 0;
+        return NotWritten();
     }
-    bool one = choice == 4;
+    bool one = choice == 4, ftr = IsFtrName(FileName);
     // A save as .FTR says first what that format would lose; the write
     // format it leaves stays as the dialog set it.
-    if (IsFtrName(FileName) && !ConfirmFtrLoss(one ? SlotOf(selected) : -1, FileName)) return 0;
-    if (!ConfirmOverwrite(FileName)) return 0;
+    if (ftr && !ConfirmFtrLoss(one ? SlotOf(selected) : -1, FileName)) return NotWritten();
+    if (!ConfirmOverwrite(FileName)) return NotWritten();
     int written;
-    if (IsFtrName(FileName))
+    if (ftr)
         written = one ? WriteOneStr(SlotOf(selected), FileName) : WriteStr(FileName);
     else
         written = one ? NewWriteSelStr(FileName, selected) : NewWriteAllStr(FileName);
+    if (written != 1) return NotWritten();
     // The caption names the file the drawing now lives in.
-    if (written == 1) ShowFileTitle(FileName);
-    return written;
+    ShowFileTitle(FileName);
+    char file[FileNameSize];
+    WriterFileName(file, sizeof file, FileName, ftr ? ".ftr" : ".NFT");
+    return Wrote(file);
 }

@@ -8,6 +8,7 @@
 // formats are kept in the profile by the settings of the shell.
 #pragma once
 
+#include "files/files.h"
 #include "platform/win.h"
 
 constexpr int DefPathSize = 101;           // 100 characters and the terminator
@@ -43,8 +44,8 @@ Struc* OpenCommand();
 Struc* OpenDotCommand();
 
 // The "Save as..." command; selected is Arrange mode's selection (null:
-// none), which may be saved alone. Returns 1 when a file was written.
-int SaveAs(Struc* selected);
+// none), which may be saved alone. Says what it wrote.
+OutputStatus SaveAs(Struc* selected);
 
 // The "Set IO Mode" command (dialog 210).
 void IoModeCommand();

@@ -253,3 +253,13 @@ bool GetDlgName(HWND dlg, int id, char* buffer, int size) {
     std::memcpy(buffer, text.data(), std::size_t(n) + 1);
     return true;
 }
+
+OutputStatus Wrote(const std::string& where, OutputStatus::Target target, const std::string& note) {
+    return {OutputStatus::Written, target, where, "", note};
+}
+
+OutputStatus NotWritten(OutputStatus::Target target) {
+    return {OutputStatus::Failed, target, "", LastMessageBoxText(), ""};
+}
+
+OutputStatus WroteIf(int done, const std::string& name) { return done == 1 ? Wrote(name) : NotWritten(); }

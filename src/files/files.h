@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct Struc;
@@ -84,6 +85,27 @@ void ShowNameTooLong(const char* caption, int most);
 // fits; otherwise the box above (caption "Say What?") and false, buffer
 // unchanged, so the dialog can stay open.
 bool GetDlgName(win::HWND dlg, int id, char* buffer, int size);
+
+// What an output did, as its writer says it (the editor's status line
+// reports it): the file it wrote as the program names it, the printer or
+// port it went to, or why it wrote nothing — the text of the message or
+// question it ended on. Nothing: cancelled.
+struct OutputStatus {
+    enum Result : unsigned char { Nothing, Written, Failed };
+    enum Target : unsigned char { File, Printer, Port, Clipboard };
+    Result result = Nothing;
+    Target target = File;
+    std::string where;   // Written: the file, the printer, the port ("COM2")
+    std::string why;     // Failed
+    std::string note;    // Written: what the output adds to its report ("", or the clipboard's PNG resolution)
+    bool written() const { return result == Written; }
+};
+OutputStatus Wrote(const std::string& where, OutputStatus::Target target = OutputStatus::File,
+                   const std::string& note = "");
+// Failed, for the message or question the writer has just shown: its text.
+OutputStatus NotWritten(OutputStatus::Target target = OutputStatus::File);
+// A writer's 1 (written to name) or 0 (after its message).
+OutputStatus WroteIf(int done, const std::string& name);
 
 // Asks the main window, if there is one, to paint s at once (WM_PAINTSTRUC):
 // the readers show each structure as soon as it is read.

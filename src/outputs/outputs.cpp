@@ -2,13 +2,17 @@
 // rows call the writers of the other modules.
 #include "outputs/outputs.h"
 
+#include "base/ids.h"
+#include "chem/chem.h"
+#include "edit/edit.h"
 #include "files/dialogs.h"
 #include "files/ftr.h"
 #include "files/nft.h"
 #include "postscript/postscript.h"
+#include "render/output.h"
 #include "vector/plot.h"
 
-#include <cctype>
+#include <strings.h>
 #include <iterator>
 #include <vector>
 
@@ -33,31 +37,48 @@ bool ReadNft() {
 }
 bool ReadFtr() { return ReadStr() != nullptr; }
 
-using K = OutputKind;
-const OutputRow Rows[] = {
-    // name     extension  kind         --to   writer's ext  name size     code          writer            reader
-    {"nft",     ".NFT",    K::Drawing,   true,  ".NFT",      FileNameSize, 0,            WriteNft,         ReadNft},
-    {"ftr",     ".FTR",    K::Drawing,   true,  ".ftr",      FileNameSize, 0,            WriteFtr,         ReadFtr},
-    {"plt",     ".PLT",    K::Page,      false, nullptr,     PlotNameSize, 0,            WritePlt,         nullptr},
-    {"wpg",     ".WPG",    K::Page,      false, nullptr,     WpgNameSize,  0,            WriteWpg,         nullptr},
-    {"eps",     ".EPS",    K::Page,      false, nullptr,     0,            0,            WriteEps,         nullptr},
-    {"svg",     ".SVG",    K::Picture,   true,  nullptr,     FileNameSize, PictureSvg,   WritePictureFile, nullptr},
-    {"pdf",     ".PDF",    K::Picture,   true,  nullptr,     FileNameSize, PicturePdf,   WritePictureFile, nullptr},
-    {"png",     ".PNG",    K::Picture,   true,  nullptr,     FileNameSize, PicturePng,   WritePictureFile, nullptr},
-    {"mol",     ".MOL",    K::Chemistry, true,  nullptr,     0,            int(ChemFormat::Mol), nullptr,          nullptr},
-    {"sdf",     ".SDF",    K::Chemistry, true,  nullptr,     0,            int(ChemFormat::Sdf), nullptr,          nullptr},
-    {"smi",     ".SMI",    K::Chemistry, true,  nullptr,     0,            int(ChemFormat::Smi), nullptr,          nullptr},
-    {"rxn",     ".RXN",    K::Chemistry, false, nullptr,     0,            int(ChemFormat::Rxn), nullptr,          nullptr},
-    {"inchi",   ".INCHI",  K::Chemistry, false, nullptr,     0,            int(ChemFormat::Inchi), nullptr,          nullptr},
-    {"k11",     ".K11",    K::Library,   true,  nullptr,     FileNameSize, 0,            nullptr,          nullptr},
-};
+OutputStatus SaveAsCommand() { return SaveAs(SSt); }
 
-bool SameText(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
+// The chemistry goes beside the picture, for chemistry programs.
+OutputStatus CopyDrawing() {
+    OutputStatus copied = CopyToClipboard();
+    if (copied.written()) CopyChemistry();
+    return copied;
 }
+
+using K = OutputKind;
+using Chem = ChemFormat;
+constexpr int P = PlotNameSize, W = WpgNameSize, F = FileNameSize;
+
+// The dialogs the commands open first: Save as (140), the EPS settings
+// (270), the plotter's (310), the WPG export's (368), Export Picture (410),
+// Export Molecule (398).
+const OutputRow Rows[] = {
+    // name, extension, kind, --to, writer's extension, name size, code, writer, reader,
+    // menu command, its dialog, its run, focus back
+    {"nft", ".NFT", K::Drawing, true, ".NFT", F, 0, WriteNft, ReadNft, CmdSaveAs, 140, SaveAsCommand, true},
+    {"ftr", ".FTR", K::Drawing, true, ".ftr", F, 0, WriteFtr, ReadFtr, CmdSaveAs, 140, SaveAsCommand, true},
+    {"plt", ".PLT", K::Page, false, nullptr, P, 0, WritePlt, nullptr, CmdMakePlt, 310, DoPlot, false},
+    {"wpg", ".WPG", K::Page, false, nullptr, W, 0, WriteWpg, nullptr, CmdMakeWpg, 368, DoWPG, true},
+    {"eps", ".EPS", K::Page, false, nullptr, 0, 0, WriteEps, nullptr, CmdMakeEps, 270, [] { return DoEPS(0); }, false},
+    {"svg", ".SVG", K::Picture, true, nullptr, F, PictureSvg, WritePictureFile, nullptr, CmdExportPicture, 410,
+     ExportPicture, true},
+    {"pdf", ".PDF", K::Picture, true, nullptr, F, PicturePdf, WritePictureFile, nullptr, CmdExportPicture, 410,
+     ExportPicture, true},
+    {"png", ".PNG", K::Picture, true, nullptr, F, PicturePng, WritePictureFile, nullptr, CmdExportPicture, 410,
+     ExportPicture, true},
+    {"mol", ".MOL", K::Chemistry, true, nullptr, 0, int(Chem::Mol), nullptr, nullptr, CmdExportMolecule, 398,
+     ExportMolecule, true},
+    {"sdf", ".SDF", K::Chemistry, true, nullptr, 0, int(Chem::Sdf), nullptr, nullptr, CmdExportMolecule, 398,
+     ExportMolecule, true},
+    {"smi", ".SMI", K::Chemistry, true, nullptr, 0, int(Chem::Smi), nullptr, nullptr, 0, 0, nullptr, false},
+    {"rxn", ".RXN", K::Chemistry, false, nullptr, 0, int(Chem::Rxn), nullptr, nullptr, 0, 0, nullptr, false},
+    {"inchi", ".INCHI", K::Chemistry, false, nullptr, 0, int(Chem::Inchi), nullptr, nullptr, 0, 0, nullptr, false},
+    {"k11", ".K11", K::Library, true, nullptr, F, 0, nullptr, nullptr, 0, 0, nullptr, false},
+    {"printer", nullptr, K::Printer, false, nullptr, 0, 0, nullptr, nullptr, CmdHardCopy, 0, HardCopy, false},
+    {"clipboard", nullptr, K::Clipboard, false, nullptr, 0, 0, nullptr, nullptr, CmdToClipboard, 0, CopyDrawing,
+     true},
+};
 
 }  // namespace
 
@@ -70,13 +91,19 @@ const OutputRow* OutputForName(const char* name) {
     int dot = ExtensionDot(name);
     if (dot < 0) return nullptr;
     for (const OutputRow& row : Rows)
-        if (SameText(name + dot, row.extension)) return &row;
+        if (row.extension && strcasecmp(name + dot, row.extension) == 0) return &row;
     return nullptr;
 }
 
 const OutputRow* OutputNamed(const char* name) {
     for (const OutputRow& row : Rows)
-        if (SameText(name, row.name)) return &row;
+        if (strcasecmp(name, row.name) == 0) return &row;
+    return nullptr;
+}
+
+const OutputRow* OutputOfCommand(int command) {
+    for (const OutputRow& row : Rows)
+        if (row.command == command) return &row;
     return nullptr;
 }
 

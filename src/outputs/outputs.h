@@ -2,8 +2,10 @@
 // goes out to, one row each, as the command table is for the menu commands.
 // korv-convert takes its formats, its --to choices, its extension checks and
 // the lists of its usage text from the rows; the editor takes from them the
-// rows of its output commands (File and Draw menus) and what its status line
-// says after one. A new format is one row here plus its writer.
+// command rows of its outputs (File and Draw menus: Save as, Export
+// Molecule, To ClipBoard, Export Picture, Hard Copy, Make .EPS/.PLT/.WPG),
+// whose runs say what they wrote (OutputStatus, files.h) for the status
+// line. A new format is one row here plus its writer.
 //
 // The writers stay in their modules (files, postscript, vector, render);
 // a row names them through a small adapter with one signature, which gets
@@ -25,6 +27,8 @@ enum class OutputKind : unsigned char {
     Page,        // for printers, plotters and word processors (EPS, HP-GL, WPG)
     Picture,     // for papers and slides (SVG, PDF, PNG)
     Chemistry,   // the drawing read as chemistry (MOL, SDF, SMILES, RXN, InChI)
+    Printer,     // the system printer (no file format)
+    Clipboard,   // the clipboard picture (no file format)
 };
 
 // The chemistry formats, the code of their rows.
@@ -56,8 +60,16 @@ struct OutputRow {
     const char* writerExtension;
     int nameSize;              // the longest name the writer keeps, with its terminator; 0: any
     int code;                  // the writer's own code: a PictureKind, a ChemFormat; 0
-    OutputWriter write;        // null: written by korv-convert itself (library, chemistry)
+    OutputWriter write;        // null: written by korv-convert itself (library, chemistry), or none
     OutputReader read;         // null: not read as a drawing file
+    // The editor's command writing it (several rows may share one), the
+    // settings dialog the command opens first (its template; 0 none), the
+    // command itself, and whether the keyboard focus goes back to the main
+    // window after it (its command row).
+    int command;
+    int dialog;
+    OutputStatus (*run)();
+    bool focusBack;
 };
 
 // Every row, in the order the usage text lists them.
@@ -66,6 +78,8 @@ const OutputRow* OutputRows(int* count);
 const OutputRow* OutputForName(const char* name);
 // The row of a --to choice or format name ("nft", any case), or null.
 const OutputRow* OutputNamed(const char* name);
+// The first row of a menu command, or null.
+const OutputRow* OutputOfCommand(int command);
 
 // The extensions (".NFT") or names ("nft") of the rows of the kinds, kind
 // after kind in the order given and each kind in table order (toDirectory:

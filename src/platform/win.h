@@ -461,9 +461,8 @@ constexpr UINT MB_DEFBUTTON3 = 0x0200;
 constexpr UINT MB_APPLMODAL = 0x0000;
 constexpr UINT MB_SYSTEMMODAL = 0x1000;
 int MessageBox(HWND owner, const char* text, const char* caption, UINT flags);
-// Message boxes shown so far, and the text of the last ("" before the first):
-// how a caller tells whether a command it ran complained.
-unsigned MessageBoxCount();
+// The text of the last message box shown ("" before the first): how an
+// output that ended on a message or question tells why it wrote nothing.
 const char* LastMessageBoxText();
 
 // ---------------------------------------------------------------- resources (core)
@@ -734,11 +733,6 @@ long long DiskFree(const char* name);                // bytes free on the file s
 // The drive letter of the current directory: the letter of the profile's
 // [drives] section whose directory holds it, else 'C'. Always 'A'..'E'.
 char CurrentDrive();
-// Files written and closed without error so far, and the host's full path of
-// the last of them (""  before the first): how a caller tells what a command
-// wrote.
-unsigned FilesWrittenCount();
-const char* LastFileWritten();
 
 // ---------------------------------------------------------------- libraries (services)
 // Code loaded when first needed, so that start-up does not pay for it. A

@@ -534,16 +534,18 @@ static int WriteEps(const char* name, int mode)
     return 1;
 }
 
-int DoEPS(int mode)
+OutputStatus DoEPS(int mode)
 {
     if (mode == 0) {
-        if (RunDialog(PSPOOPPROC, 270) != 1) return 0;
+        if (RunDialog(PSPOOPPROC, 270) != 1) return {};
     } else {
         std::strcpy(EpsName, "KORV.EPS");
         EpsFor = 0;
         ToPRN = 0;
     }
-    return WriteEps(ToPRN ? "PRN" : EpsName, mode);
+    const char* name = ToPRN ? "PRN" : EpsName;
+    if (!WriteEps(name, mode)) return NotWritten();
+    return Wrote(name, ToPRN ? OutputStatus::Printer : OutputStatus::File);
 }
 
 // Runs write with s in place of the program's settings, which come back
@@ -573,7 +575,8 @@ int EpsFileNamed(const char* name, const EpsSettings& s)
 int EpsForWpg(int askPen, EpsPlaced* placed, const EpsSettings* s)
 {
     if (askPen && RunDialog(PSPENPROC, 369) != 1) return IDCANCEL;
-    if (!(s ? WithSettings(*s, [] { return DoEPS(1); }) : DoEPS(1))) return 0;
+    auto write = [] { return int(DoEPS(1).written()); };
+    if (!(s ? WithSettings(*s, write) : write())) return 0;
     *placed = {EpsName, zDX, zDY, EpsX1 + zDX, EpsY1 + zDY};
     return 1;
 }

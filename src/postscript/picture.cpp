@@ -119,16 +119,11 @@ int WritePicture(const char* name, PictureKind kind, const PictureSettings& s)
 
 // ---------------------------------------------------------------- the clipboard
 
-static char ClipNote[96];   // what the last copy has to say beyond "copied"
-
-const char* ClipboardNote() { return ClipNote; }
-
-int CopyToClipboard()
+OutputStatus CopyToClipboard()
 {
-    ClipNote[0] = 0;
     if (!OpenClipboard(hWndMain)) {
         MessageBox(hWndMain, "ClibBoard busy!", "Oh Dear", MB_OK);
-        return 0;
+        return NotWritten(OutputStatus::Clipboard);
     }
     EmptyClipboard();
     // An empty drawing gives an empty picture.
@@ -146,7 +141,8 @@ int CopyToClipboard()
         pict->hMF = mf;
         GlobalUnlock(block);
     }
-    int copied = pict && SetClipboardData(CF_METAFILEPICT, block);
+    bool copied = pict && SetClipboardData(CF_METAFILEPICT, block);
+    char note[96] = "";   // what the copy has to say beyond "copied"
     if (!copied) {
         // Nothing was handed over: the picture is ours to free.
         if (block) GlobalFree(block);
@@ -154,11 +150,11 @@ int CopyToClipboard()
     } else if (drawn) {
         int dpi = PictureDpiWithin(box.width, box.height, ClipboardPngDpi, MaxClipboardPixels);
         if (dpi < ClipboardPngDpi)
-            std::snprintf(ClipNote, sizeof ClipNote, ", its PNG at %d dots per inch (too large for %d)", dpi,
+            std::snprintf(note, sizeof note, ", its PNG at %d dots per inch (too large for %d)", dpi,
                           ClipboardPngDpi);
     }
     CloseClipboard();
-    return copied;
+    return copied ? Wrote("", OutputStatus::Clipboard, note) : OutputStatus{};
 }
 
 // ---------------------------------------------------------------- the dialog
@@ -249,13 +245,13 @@ BOOL PICTUREPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
     return FALSE;
 }
 
-int ExportPicture()
+OutputStatus ExportPicture()
 {
     if (!CountStrucs()) {
         ShowNoStruc();
-        return 0;
+        return NotWritten();
     }
-    if (RunDialog(PICTUREPROC, 410) != 1) return 0;
-    if (!ConfirmOverwrite(PictureName)) return 0;
-    return WritePicture(PictureName, PictureChosen);
+    if (RunDialog(PICTUREPROC, 410) != 1) return {};
+    if (!ConfirmOverwrite(PictureName)) return NotWritten();
+    return WroteIf(WritePicture(PictureName, PictureChosen), PictureName);
 }

@@ -59,9 +59,10 @@ void DiscardPsFonts();
 // ---------------------------------------------------------------- export
 // mode 0: the command (dialog 270, then the file); mode 1: for the WPG
 // export, no dialog, "KORV.EPS" in word-processor mode with a white
-// background (EpsForWpg). 1 when a document was written (also after an
-// abort by click), 0 after Cancel or a failure.
-int DoEPS(int mode);
+// background (EpsForWpg). Written when a document was written (also after
+// an abort by click; to "PRN" the printer's), nothing after Cancel, else
+// failed after its message.
+OutputStatus DoEPS(int mode);
 // The document with the settings s (by default the current ones), no
 // dialog, into any file name (korv-convert); 1 when written, 0 after "Can't
 // open". The program's settings are as they were afterwards.
@@ -131,14 +132,12 @@ inline int WritePicture(const char* name, win::PictureKind kind) {
 }
 // "To ClipBoard": the picture WritePicture writes (the same box and size)
 // as a metafile picture on the clipboard; an empty drawing gives one of
-// extent 0 by 0. 1 when handed over; 0 when the clipboard is in use
-// ("ClibBoard busy!", caption "Oh Dear"), nothing changed then.
-int CopyToClipboard();
-// What the last copy adds to "Copied to the clipboard": "" or that its PNG
-// has fewer dots per inch than ClipboardPngDpi, the picture being too large.
-const char* ClipboardNote();
+// extent 0 by 0. Written when handed over, its note "" or that its PNG has
+// fewer dots per inch than ClipboardPngDpi, the picture being too large;
+// failed when the clipboard is in use ("ClibBoard busy!", caption "Oh
+// Dear"), nothing changed then.
+OutputStatus CopyToClipboard();
 // The File menu command: dialog 410 "Export Picture" (name, type, PNG dots
-// per inch, transparency), the overwrite question, then WritePicture. 1 when
-// written.
-int ExportPicture();
+// per inch, transparency), the overwrite question, then WritePicture.
+OutputStatus ExportPicture();
 win::BOOL PICTUREPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);

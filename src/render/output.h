@@ -8,6 +8,7 @@
 // the printer's dots per point while the page is drawn, then scaled back.
 #pragma once
 
+#include "files/files.h"
 #include "platform/win.h"
 #include "store/store.h"
 
@@ -17,9 +18,10 @@
 
 // ---------------------------------------------------------------- printing
 // "Hard Copy": the whole drawing as one page on the printer of the profile.
-// 1 when a page was produced (also after a click stopped it), 0 when there
-// is no printer ("No Valid Printer in WIN.INI").
-int HardCopy();
+// Written to the printer (its device, or the file of a PDF printer) when a
+// page was produced (also after a click stopped it), failed when there is no
+// printer ("No Valid Printer in WIN.INI").
+OutputStatus HardCopy();
 // Multiplies every structure's geometry: x by fx, y, radii, sizes and zoom
 // by fy; origins are rounded (and kept inside their 16-bit range).
 void ScaleDrawing(double fy, double fx);

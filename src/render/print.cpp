@@ -182,12 +182,12 @@ static void DrawPage(HDC pdc)
     ScaleBack(scale);
 }
 
-int HardCopy()
+OutputStatus HardCopy()
 {
     HDC pdc = GetPrinterDC(1);
     if (!pdc) {
         MessageBox(hWndMain, "No Valid Printer in WIN.INI", "Wo!", MB_OK);
-        return 0;
+        return NotWritten(OutputStatus::Printer);
     }
     char doc[FileNameSize + 16];
     std::snprintf(doc, sizeof doc, "Korv 9000 (%s)", FileName);
@@ -197,5 +197,6 @@ int HardCopy()
             EscapeOk(Escape(pdc, ENDDOC, 0, nullptr, nullptr), "ENDDOC");
     }
     DeleteDC(pdc);
-    return 1;
+    // A printer that is a file (PDF) is named by the file.
+    return Wrote(std::strcmp(PflDrv, "PDF") == 0 ? PflPort : PflDev, OutputStatus::Printer);
 }

@@ -121,10 +121,13 @@ void SetPanelTips();
 void ShowStatusMode();
 void LoadStatusLine();
 void ToggleStatusLine();          // "Show Status": also kept in the profile
-// Runs an output (run returns its success, 1 or 0) and says in the status
-// line the full path of what it wrote, or why it wrote nothing.
-enum OutputKind { OutputFile, OutputPrinter, OutputPlotter, OutputClipboard };
-void ReportOutput(OutputKind kind, int (*run)());
+// Says in the status line what an output did, as its status tells: the
+// full path of what it wrote, or why it wrote nothing.
+struct OutputStatus;
+void ReportOutput(const OutputStatus& status);
+// The command rows of the outputs (the table of outputs): each runs its
+// output and reports it.
+void AddOutputCommands();
 // A pool ran out (bonds 0: atoms): "The drawing holds N atoms (Prefs >
 // Drawing capacity…)", beside the store's own box.
 void ReportPoolFull(int bonds);

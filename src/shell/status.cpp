@@ -10,9 +10,11 @@
 
 #include "base/base.h"
 #include "base/ids.h"
+#include "base/modes.h"
 #include "base/state.h"
 #include "files/dialogs.h"
-#include "postscript/postscript.h"
+#include "files/files.h"
+#include "outputs/outputs.h"
 #include "store/store.h"
 #include "vector/plot.h"
 
@@ -55,36 +57,53 @@ static void FullPath(const char* name, char* out, int size) {
     std::free(full);
 }
 
-void ReportOutput(OutputKind kind, int (*run)()) {
-    unsigned files = FilesWrittenCount(), boxes = MessageBoxCount();
-    int done = run();
-    bool complained = MessageBoxCount() != boxes;
+void ReportOutput(const OutputStatus& status) {
     char text[FileNameSize + 2 * ProfileStringSize + 32] = "";
-    if (FilesWrittenCount() != files) {
-        std::snprintf(text, sizeof text, "Wrote %s", LastFileWritten());
-    } else if (kind == OutputPrinter && done) {
-        char where[FileNameSize];
-        if (std::strcmp(PflDrv, "PDF") == 0)
-            FullPath(PflPort, where, int(sizeof where));
-        else
-            std::snprintf(where, sizeof where, "%s", PflDev);
-        std::snprintf(text, sizeof text, "Printed to %s", where);
-    } else if (kind == OutputPlotter && done && PlotToPort) {
-        char port[8], device[FileNameSize];
-        std::snprintf(port, sizeof port, "COM%d", PlotPortNum);
-        GetCommDevice(port, device, int(sizeof device));
-        std::snprintf(text, sizeof text, "Plotter: %s (%s)", port, device);
-    } else if (kind == OutputClipboard && done && !complained) {
-        std::snprintf(text, sizeof text, "Copied to the clipboard%s", ClipboardNote());
-    } else if (complained) {
-        std::snprintf(text, sizeof text, "%s: %s", kind == OutputPrinter ? "Not printed" : "Not written",
-                      LastMessageBoxText());
+    const char* where = status.where.c_str();
+    if (status.result == OutputStatus::Written) {
+        char full[FileNameSize];
+        switch (status.target) {
+        case OutputStatus::File:
+            FullPath(HostPath(where).c_str(), full, int(sizeof full));
+            std::snprintf(text, sizeof text, "Wrote %s", full);
+            break;
+        case OutputStatus::Printer:
+            if (std::strcmp(PflDrv, "PDF") == 0) FullPath(where, full, int(sizeof full));
+            else std::snprintf(full, sizeof full, "%s", where);
+            std::snprintf(text, sizeof text, "Printed to %s", full);
+            break;
+        case OutputStatus::Port:
+            GetCommDevice(where, full, int(sizeof full));
+            std::snprintf(text, sizeof text, "Plotter: %s (%s)", where, full);
+            break;
+        case OutputStatus::Clipboard:
+            std::snprintf(text, sizeof text, "Copied to the clipboard%s", status.note.c_str());
+            break;
+        }
+    } else if (status.result == OutputStatus::Failed) {
+        std::snprintf(text, sizeof text, "%s: %s", status.target == OutputStatus::Printer ? "Not printed" : "Not written",
+                      status.why.c_str());
         for (char* p = text; *p; ++p)
             if (*p == '\n' || *p == '\r') *p = ' ';
     } else {
         std::snprintf(text, sizeof text, "Nothing written");
     }
     SetStatusText(hWndMain, StatusOutput, text);
+}
+
+// Runs the output of the command's row and reports it.
+static void OutputCommand(HWND, int id, int, LPARAM) {
+    if (const OutputRow* row = OutputOfCommand(id)) ReportOutput(row->run());
+}
+
+void AddOutputCommands() {
+    int count;
+    const OutputRow* rows = OutputRows(&count);
+    for (int i = 0; i < count; ++i)
+        if (rows[i].command) {
+            CommandRow row{rows[i].command, OutputCommand, rows[i].focusBack};
+            AddCommands(&row, 1);
+        }
 }
 
 void ReportPoolFull(int bonds) {

@@ -259,9 +259,6 @@ static void CmdStartFreshFn(HWND, int, int, LPARAM) {
 static void CmdSetIoModeFn(HWND, int, int, LPARAM) { IoModeCommand(); }
 static void CmdOpenFn(HWND, int, int, LPARAM) { OpenCommand(); }
 static void CmdOpenDialogFn(HWND, int, int, LPARAM) { OpenDotCommand(); }
-static void CmdSaveAsFn(HWND, int, int, LPARAM) {
-    ReportOutput(OutputFile, [] { return SaveAs(SSt); });
-}
 static void CmdMergeAllFn(HWND, int, int, LPARAM) { MergeAll(); }
 static void CmdHomeAllFn(HWND hwnd, int, int, LPARAM) { HomeAll(hwnd); }
 static void CmdCenterAllFn(HWND, int, int, LPARAM) { CenterAll(); }
@@ -310,26 +307,6 @@ static void CmdQuitFn(HWND, int, int, LPARAM) { QuitCommand(); }
 static void CmdSeeResourcesFn(HWND, int, int, LPARAM) { SeeResources(); }
 static void CmdIconClickReportFn(HWND, int, int, LPARAM) { IconClickReport = !IconClickReport; }
 static void CmdPanelFn(HWND, int id, int notification, LPARAM) { PanelClick(id, notification); }
-// Every output says in the status line what it wrote, or why it did not.
-static void CmdHardCopyFn(HWND, int, int, LPARAM) { ReportOutput(OutputPrinter, HardCopy); }
-static void CmdMakeEpsFn(HWND, int, int, LPARAM) {
-    ReportOutput(OutputFile, [] { return DoEPS(0); });
-}
-static void CmdToClipboardFn(HWND, int, int, LPARAM) {
-    // The chemistry goes beside the picture, for chemistry programs.
-    ReportOutput(OutputClipboard, [] {
-        int status = CopyToClipboard();
-        if (status > 0) CopyChemistry();
-        return status;
-    });
-}
-static void CmdMakePltFn(HWND, int, int, LPARAM) {
-    ReportOutput(OutputPlotter, [] { DoPlot(); return 1; });
-}
-static void CmdMakeWpgFn(HWND, int, int, LPARAM) {
-    ReportOutput(OutputFile, [] { DoWPG(); return 1; });
-}
-static void CmdExportPictureFn(HWND, int, int, LPARAM) { ReportOutput(OutputFile, ExportPicture); }
 static void CmdCapacityFn(HWND, int, int, LPARAM) { RunDialog(CAPACITYPROC, 400); }
 static void CmdShowStatusFn(HWND, int, int, LPARAM) { ToggleStatusLine(); }
 static void CmdZoomInFn(HWND, int, int, LPARAM) { StepDisplayScale(+1); }
@@ -338,12 +315,12 @@ static void CmdActualSizeFn(HWND, int, int, LPARAM) { StepDisplayScale(0); }
 static void CmdModeFn(HWND, int id, int, LPARAM) { SetOpMode(id); }
 
 // Commands that ran a dialog or a box give the focus back to the main window.
+// The outputs' rows come from the table of outputs (AddOutputCommands).
 static const CommandRow ShellCommands[] = {
     {CmdStartFresh, CmdStartFreshFn, true},
     {CmdSetIoMode, CmdSetIoModeFn, false},
     {CmdOpen, CmdOpenFn, true},
     {CmdOpenDialog, CmdOpenDialogFn, true},
-    {CmdSaveAs, CmdSaveAsFn, true},
     {CmdMergeAll, CmdMergeAllFn, false},
     {CmdHomeAll, CmdHomeAllFn, false},
     {CmdCenterAll, CmdCenterAllFn, false},
@@ -352,9 +329,7 @@ static const CommandRow ShellCommands[] = {
     {CmdRedraw, CmdRedrawFn, false},
     {CmdSeeSplots, CmdSeeSplotsFn, false},
     {CmdSplotFill, CmdSplotFillFn, false},
-    {CmdHardCopy, CmdHardCopyFn, false},
     {CmdShowBounds, CmdShowBoundsFn, false},
-    {CmdMakeEps, CmdMakeEpsFn, false},
     {CmdReport, CmdReportFn, false},
     {CmdShowModes, CmdShowModesFn, false},
     {CmdShowBonds, CmdShowBondsFn, false},
@@ -365,19 +340,15 @@ static const CommandRow ShellCommands[] = {
     {CmdLoadParams, CmdLoadParamsFn, false},
     {CmdSelectFonts, CmdSelectFontsFn, false},
     {CmdSeeFonts, CmdSeeFontsFn, false},
-    {CmdToClipboard, CmdToClipboardFn, true},
-    {CmdMakePlt, CmdMakePltFn, false},
     {CmdQuit, CmdQuitFn, false},
     {CmdSeeResources, CmdSeeResourcesFn, false},
     {CmdIconClickReport, CmdIconClickReportFn, false},
-    {CmdMakeWpg, CmdMakeWpgFn, true},
     {CmdF6, nullptr, false},   // F6 in Arrange mode: nothing happens
     {CmdShowStatus, CmdShowStatusFn, false},
     {CmdZoomIn, CmdZoomInFn, false},
     {CmdZoomOut, CmdZoomOutFn, false},
     {CmdActualSize, CmdActualSizeFn, false},
     {CmdCapacity, CmdCapacityFn, true},
-    {CmdExportPicture, CmdExportPictureFn, true},
 };
 
 // The "Bonds" and "Fill-Bonds" items, in menu order.
@@ -394,6 +365,7 @@ static const int PanelIds[] = {CmdModePanel, CmdBondPanel, CmdTemplatePanel};
 
 static void AddShellCommands() {
     AddCommands(ShellCommands);
+    AddOutputCommands();
     AddCommandFamily(StyleIds, StyleCommand, false);
     int templates[LastTemplate - FirstTemplate + 1];
     for (int id = FirstTemplate; id <= LastTemplate; ++id) templates[id - FirstTemplate] = id;

@@ -13,6 +13,7 @@
 
 #include "base/base.h"
 #include "base/state.h"
+#include "files/files.h"
 #include "render/output.h"
 #include "render/render.h"
 #include "shapes/shapes.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 using namespace win;
 
@@ -521,14 +523,20 @@ static bool RunPlot()
     return written;
 }
 
-void DoPlot()
+OutputStatus DoPlot()
 {
     if (CountStrucs() == 0 && !SuperUser) {
         ShowNoStruc();
-        return;
+        return NotWritten();
     }
     if (!PltName[0]) std::strcpy(PltName, "KORV.PLT");
-    if (OpenTarget(RunDialog(HPFONTPROC, 310))) RunPlot();
+    int result = RunDialog(HPFONTPROC, 310);
+    if (result != IDOK && result != 60) return {};
+    // The port's own dialog can only be cancelled; the file can fail to open.
+    if (!OpenTarget(result)) return result == 60 ? OutputStatus{} : NotWritten();
+    if (!RunPlot()) return NotWritten(PlotToPort ? OutputStatus::Port : OutputStatus::File);
+    if (!PlotToPort) return Wrote(PltName);
+    return Wrote("COM" + std::to_string(PlotPortNum), OutputStatus::Port);
 }
 
 int PlotFileNamed(const char* name)

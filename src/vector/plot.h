@@ -15,6 +15,7 @@
 // [SECTIONS] stroke fonts · plotter · serial link · WPG
 #pragma once
 
+#include "files/files.h"
 #include "platform/win.h"
 #include "store/store.h"
 
@@ -96,8 +97,9 @@ extern win::BYTE ClassPen[NumTextClasses];               // pens 1..4, 1
 extern win::BYTE PlotAbort;            // set by a click or a cancelled send; ends the passes
 extern int PlotCurX, PlotCurY;         // current position before rotation; -9999 = not set
 
-// Command 36 "Make .PLT file".
-void DoPlot();
+// Command 36 "Make .PLT file": written to the file or the port, nothing
+// after Cancel, else failed after its message.
+OutputStatus DoPlot();
 // The same without dialogs into the named file (korv-convert); 1 when written.
 int PlotFileNamed(const char* name);
 win::BOOL HPFONTPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
@@ -161,8 +163,9 @@ void ResetPlotSettings();
 // cancelled, 1 when written, 0 after a failure.
 int WpgEps();
 
-// Command 45 "Make .WPG file".
-void DoWPG();
+// Command 45 "Make .WPG file": written, nothing after Cancel (of either
+// dialog), else failed after its message.
+OutputStatus DoWPG();
 // The same without the dialog into the named file, with or without the
 // PostScript record (korv-convert), its document written with eps (null:
 // the program's EPS settings); 1 when written.

@@ -14,6 +14,7 @@
 
 #include "base/base.h"
 #include "base/state.h"
+#include "files/files.h"
 #include "postscript/postscript.h"
 #include "render/render.h"
 #include "shapes/shapes.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace win;
@@ -544,9 +546,10 @@ int WpgEps() { return EmbedEps(1); }
 
 // From the PostScript choice on: the EPS writer's run (askPen: with the pen
 // dialog), or the file here.
+// 1 when written, IDCANCEL when the pen dialog was cancelled, else 0.
 static int RunWPG(int askPen, const EpsSettings* eps = nullptr)
 {
-    if (WpgPostScript) return EmbedEps(askPen, eps) == 1;
+    if (WpgPostScript) return EmbedEps(askPen, eps);
     int left, top, right, bottom;
     EpsScreenExtent(&left, &top, &right, &bottom);
     left = int(left / X2Y);
@@ -558,17 +561,20 @@ static int RunWPG(int askPen, const EpsSettings* eps = nullptr)
                     nullptr, 0, 0);
 }
 
-void DoWPG()
+OutputStatus DoWPG()
 {
     if (!WpgName[0]) std::strcpy(WpgName, "KORV.WPG");
-    if (RunDialog(WPGFONTPROC, 368) != IDCANCEL) RunWPG(1);
+    if (RunDialog(WPGFONTPROC, 368) == IDCANCEL) return {};
+    int done = RunWPG(1);
+    if (done == IDCANCEL) return {};
+    return WroteIf(done, WpgName);
 }
 
 int WPGFileNamed(const char* name, int postScript, const EpsSettings* eps)
 {
     std::snprintf(WpgName, sizeof WpgName, "%s", name);
     WpgPostScript = BYTE(postScript != 0);
-    return RunWPG(0, eps);
+    return RunWPG(0, eps) == 1;
 }
 
 int MakeWPGFile(const char* epsName, int ox, int oy, int width, int height, int flag)

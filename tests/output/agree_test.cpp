@@ -89,7 +89,7 @@ TEST_P(Agree, ScreenPaperAndPictureMakeTheSameCalls)
     ASSERT_GT(screen.size(), 10u);
 
     Record();
-    EXPECT_EQ(HardCopy(), 1);
+    EXPECT_TRUE(HardCopy().written());
     std::vector<Op> paper = Ops(GdiLog(), double(PrX) / PrXpts);
     ExpectSame(screen, paper, "paper");
 
@@ -219,7 +219,7 @@ TEST_F(Output, TurtleWedgesAndArrowHeadsStayFilled)
         for (const auto& run : runs) EXPECT_TRUE(HasLine(GdiCalls(dc), PolygonLine(run))) << "reopened";
 
         // The page's calls are the screen's (ScreenPaperAndPictureMakeTheSameCalls).
-        EXPECT_EQ(HardCopy(), 1);
+        EXPECT_TRUE(HardCopy().written());
         QImage page = PrintedPage();
         for (const auto& run : runs) EXPECT_TRUE(Dark(page, int(Inside(run).x()), int(Inside(run).y()))) << "paper";
 

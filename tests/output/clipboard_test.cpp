@@ -31,7 +31,7 @@ TEST_F(Output, PictureHasTheExportedPicturesSize)
         std::smatch m;
         std::string exported = harness::ReadFile(h->Path("P.svg"));
         ASSERT_TRUE(std::regex_search(exported, m, std::regex(R"(<svg width="([0-9]+)pt" height="([0-9]+)pt")")));
-        EXPECT_EQ(CopyToClipboard(), 1);
+        EXPECT_TRUE(CopyToClipboard().written());
         auto [w, h_] = SvgSize(test::ClipboardSvg());
         EXPECT_NEAR(w, std::stod(m[1]) * 25.4 / 72, 0.006) << margin;
         EXPECT_NEAR(h_, std::stod(m[2]) * 25.4 / 72, 0.006) << margin;
@@ -121,7 +121,7 @@ TEST_F(Output, DrawingFarFromTheOriginFillsItsPicture)
         float ax = s->x0 + AtomOf(s, 1)->X, az = s->Z;
         int x0, y0, x1, y1;
         EpsScreenExtent(&x0, &y0, &x1, &y1);
-        ASSERT_EQ(CopyToClipboard(), 1);
+        ASSERT_TRUE(CopyToClipboard().written());
         std::vector<BYTE> png = test::ClipboardPng();
         QImage pict;
         ASSERT_TRUE(pict.loadFromData(png.data(), int(png.size()), "PNG"));
@@ -163,7 +163,8 @@ TEST_F(Output, EmptyDrawingGivesAnEmptyPicture)
 TEST_F(Output, HugeDrawingGivesABoundedPng)
 {
     Make({{100, 100}, {10100, 10100}}, {{0, 1}});
-    EXPECT_EQ(CopyToClipboard(), 1);
+    OutputStatus copied = CopyToClipboard();
+    EXPECT_TRUE(copied.written());
     std::vector<BYTE> png = test::ClipboardPng();
     QImage pict;
     ASSERT_TRUE(pict.loadFromData(png.data(), int(png.size()), "PNG"));
@@ -171,7 +172,7 @@ TEST_F(Output, HugeDrawingGivesABoundedPng)
     EXPECT_GT(double(pict.width()) * pict.height(), 0.9 * MaxClipboardPixels);
     int dpi = int(std::lround(pict.dotsPerMeterX() * 0.0254));
     EXPECT_LT(dpi, ClipboardPngDpi);
-    EXPECT_EQ(std::string(ClipboardNote()), ", its PNG at " + std::to_string(dpi) + " dots per inch (too large for " +
+    EXPECT_EQ(copied.note, ", its PNG at " + std::to_string(dpi) + " dots per inch (too large for " +
                                                 std::to_string(ClipboardPngDpi) + ")");
     // The SVG keeps the full size.
     auto [w, h_] = SvgSize(test::ClipboardSvg());
@@ -179,8 +180,7 @@ TEST_F(Output, HugeDrawingGivesABoundedPng)
     // A drawing of a usual size says nothing more.
     ResetStore();
     MakeDrawing();
-    EXPECT_EQ(CopyToClipboard(), 1);
-    EXPECT_STREQ(ClipboardNote(), "");
+    EXPECT_EQ(CopyToClipboard().note, "");
 }
 
 TEST_F(Output, BusyClipboardIsReportedAndLeftAlone)

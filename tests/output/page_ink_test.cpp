@@ -35,7 +35,7 @@ TEST_P(PageInk, PicturesInkAsThePrintedPage)
     LeaveOutLabels();
     PictureMargin = 0;
     std::strcpy(FileName, "RING.NFT");
-    ASSERT_EQ(HardCopy(), 1);
+    ASSERT_TRUE(HardCopy().written());
     // The page draws a unit a point from the view origin, 2 IconX printer
     // dots in: the picture's box there, at dpi.
     int x0, y0, x1, y1;
@@ -51,7 +51,7 @@ TEST_P(PageInk, PicturesInkAsThePrintedPage)
 
     ASSERT_EQ(WritePicture(h->Path("P.pdf").c_str(), PicturePdf), 1);
     ExpectSameInk(boxOnPage(Dpi), Rendered(h->Path("P.pdf"), Dpi), "exported PDF");
-    ASSERT_EQ(CopyToClipboard(), 1);
+    ASSERT_TRUE(CopyToClipboard().written());
     std::vector<BYTE> png = test::ClipboardPng();
     QImage pict;
     ASSERT_TRUE(pict.loadFromData(png.data(), int(png.size()), "PNG"));

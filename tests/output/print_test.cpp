@@ -34,7 +34,7 @@ TEST_F(Output, PageShowsTheScreenDrawingAtOnePointPerUnit)
     MakeDrawing();
     QImage screen = Screen();
     std::strcpy(FileName, "RING.NFT");
-    EXPECT_EQ(HardCopy(), 1);
+    EXPECT_TRUE(HardCopy().written());
     QImage page = PrintedPage();
     ASSERT_FALSE(page.isNull());
     EXPECT_EQ(page.width(), 612);
@@ -76,7 +76,7 @@ TEST_F(Output, PrintingTwiceLeavesTheDrawingWhereItWas)
     s->Z = 1.5f;
     std::int16_t x0 = s->x0, y0 = s->y0;
     float ax = AtomOf(s, 1)->X, ay = AtomOf(s, 1)->Y;
-    for (int i = 0; i < 2; i++) EXPECT_EQ(HardCopy(), 1);
+    for (int i = 0; i < 2; i++) EXPECT_TRUE(HardCopy().written());
     EXPECT_NEAR(s->x0, x0, 1);
     EXPECT_NEAR(s->y0, y0, 1);
     EXPECT_NEAR(AtomOf(s, 1)->X, ax, 0.01);
@@ -113,7 +113,7 @@ TEST_F(Output, ClickDuringTheBondPassSaysMousekillAndEndsThePage)
     MakeDrawing();
     h->ExpectBox("PRSKEL", "MOUSEKILL");
     h->ClickWhileBusy(hWndMain, 10, 10);
-    EXPECT_EQ(HardCopy(), 1);
+    EXPECT_TRUE(HardCopy().written());
     QImage page = PrintedPage();
     ASSERT_FALSE(page.isNull());
     EXPECT_FALSE(DarkNear(page, 100, 250, 8));   // no labels
@@ -129,7 +129,7 @@ TEST_F(Output, ClickDuringThePointPassStopsSilently)
     for (int i = 0; i < MaxStrucs; i++)
         if (StrucTab[i].busy) bonds += ListLength(StrucTab[i].blist);
     h->ClickWhileBusy(hWndMain, 10, 10, bonds);
-    EXPECT_EQ(HardCopy(), 1);
+    EXPECT_TRUE(HardCopy().written());
     QImage page = PrintedPage();
     ASSERT_FALSE(page.isNull());
     EXPECT_TRUE(DarkNear(page, 150, 100, 1));     // the bonds are there
@@ -144,12 +144,12 @@ TEST_F(Output, FailuresShowTheirMessages)
     WriteProfileString("windows", "device", "broken");
     h->ExpectBox("Bad IC/DC", "Can't parse WIN.INI");
     h->ExpectBox("Wo!", "No Valid Printer in WIN.INI");
-    EXPECT_EQ(HardCopy(), 0);
+    EXPECT_FALSE(HardCopy().written());
 
     WriteProfileString("windows", "device", "Korv PDF,PDF,/no/such/dir/P.PDF");
     ProfileString[0] = 0;
     h->ExpectBox("STARTDOC", "i=-1");
-    EXPECT_EQ(HardCopy(), 1);
+    EXPECT_TRUE(HardCopy().written());
     EXPECT_EQ(s->x0, x0);
     EXPECT_EQ(OutputMode, 0);
 }

@@ -49,7 +49,9 @@ TEST_F(OutputTable, EveryRowIsWrittenByItsExtension) {
     const OutputRow* rows = OutputRows(&n);
     for (int i = 0; i < n; ++i) {
         const OutputRow& row = rows[i];
-        if (row.kind == OutputKind::Library) continue;   // --to k11 builds libraries (collections tests)
+        // --to k11 builds libraries (collections tests); the printer and the
+        // clipboard are no files.
+        if (row.kind == OutputKind::Library || !row.extension) continue;
         SCOPED_TRACE(row.name);
         std::string out = std::string("ONE") + row.extension;
         int status = Convert(ketone + " " + out);

@@ -216,7 +216,7 @@ TEST_F(Eps, DialogAppliesChoicesOnOkAndUpperCasesTheName)
         .Check(20)
         .Uncheck(22)
         .Press(1);
-    EXPECT_EQ(DoEPS(0), 1);
+    EXPECT_TRUE(DoEPS(0).written());
     EXPECT_STREQ(EpsName, "OUT.EPS");
     EXPECT_EQ(EpsPen, 4);
     EXPECT_EQ(EpsFor, 0);
@@ -246,7 +246,7 @@ TEST_F(Eps, CancelKeepsPendingChoicesButLandscapeTogglesAtOnce)
                 d.Uncheck(23);
         }
         d.Press(2);
-        EXPECT_EQ(DoEPS(0), 0);
+        EXPECT_FALSE(DoEPS(0).written());
         EXPECT_EQ(Landscape, r.landscape);
         EXPECT_EQ(EpsPageHeight, r.landscape ? 570 : 760);
         EXPECT_EQ(EpsPen, 2);
@@ -259,7 +259,7 @@ TEST_F(Eps, EmptyNameBecomesKorvEpsAndPenDialogSetsThePenAlone)
 {
     Make({{100, 100}, {150, 100}}, {{0, 1}});
     h->ExpectDialog(270).SetText(40, "").Press(1);
-    EXPECT_EQ(DoEPS(0), 1);
+    EXPECT_TRUE(DoEPS(0).written());
     EXPECT_STREQ(EpsName, "KORV.EPS");
     EXPECT_TRUE(FileExists("KORV.EPS"));
 
@@ -277,7 +277,7 @@ TEST_F(Eps, UnwritableNameShowsTheMessageAndClearsTheName)
     Make({{100, 100}, {150, 100}}, {{0, 1}});
     h->ExpectBox("DoEPS()", "Can't open \"NO\\SUCH\\DIR.EPS\"");
     h->ExpectDialog(270).SetText(40, "no\\such\\dir.eps").Press(1);
-    EXPECT_EQ(DoEPS(0), 0);
+    EXPECT_FALSE(DoEPS(0).written());
     EXPECT_STREQ(EpsName, "");
     // The next dialog offers the default name again.
     h->ExpectDialog(270)
@@ -395,7 +395,7 @@ TEST_F(Eps, ToPrnSendsTheDocumentToTheSpooler)
     setenv("KORV_SPOOLED", kept.c_str(), 1);
     Make({{100, 100}, {150, 100}}, {{0, 1}});
     h->ExpectDialog(270).Press(50);
-    EXPECT_EQ(DoEPS(0), 1);
+    EXPECT_TRUE(DoEPS(0).written());
     EXPECT_EQ(ToPRN, 1);
     std::string doc = ReadFile(kept);
     EXPECT_EQ(doc.rfind("%!PS-Adobe-2.0 EPSF-1.2\n", 0), 0u);

@@ -77,7 +77,7 @@ TEST_P(PictureInk, ExportedPicturesInkAsTheEps)
 
 TEST_P(PictureInk, ClipboardPicturesInkAsTheEps)
 {
-    ASSERT_EQ(CopyToClipboard(), 1);
+    ASSERT_TRUE(CopyToClipboard().written());
     WriteText(h->Path("C.svg"), test::ClipboardSvg());
     ExpectSameInk(Eps(Dpi), AtDpi(Render(h->Path("C.svg"), Dpi), Dpi), "clipboard SVG");
     std::vector<BYTE> png = test::ClipboardPng();

@@ -392,17 +392,13 @@ LRESULT ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ---------------------------------------------------------------- message boxes
 namespace {
-unsigned boxesShown = 0;
 std::string lastBoxText;
 }  // namespace
-
-unsigned MessageBoxCount() { return boxesShown; }
 
 const char* LastMessageBoxText() { return lastBoxText.c_str(); }
 
 int MessageBox(HWND owner, const char* text, const char* caption, UINT flags) {
     std::string t = text ? text : "", c = caption ? caption : "Error";
-    ++boxesShown;
     lastBoxText = t;
     if (core::ui) return core::ui->MessageBox(core::Live(owner), t, c, flags);
     std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());

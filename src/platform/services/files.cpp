@@ -50,8 +50,6 @@ struct OpenFile {
     pid_t spooler;            // the lp process a printer handle feeds; 0 for a file
     std::string target;       // safe file: the host path it replaces when committed
     std::string temp;         // safe file: its own (temporary) host path
-    std::string path;         // plain file: its host path
-    bool written = false;     // a write went through
 };
 
 std::map<int, OpenFile> openFiles;
@@ -60,8 +58,6 @@ int writesBeforeFailure = -1;   // FailNextWrite
 std::vector<std::string> changedFiles;   // TakeFileChanges
 long long diskSpace = -1;       // SetDiskSpace; -1: the real disk
 
-unsigned filesWritten = 0;      // files written and closed without error
-std::string lastWritten;        // the full host path of the last of them
 
 bool IsPrinterName(const char* name) {
     return strcasecmp(name, "PRN") == 0 || strcasecmp(name, "PRN:") == 0;
@@ -114,7 +110,7 @@ std::string Resolve(const std::string& path) {
 bool KnownFile(HFILE file) { return openFiles.count(file) != 0; }
 
 HFILE Register(int fd, pid_t spooler) {
-    openFiles[fd] = OpenFile{spooler, {}, {}, {}, false};
+    openFiles[fd] = OpenFile{spooler, {}, {}};
     return fd;
 }
 
@@ -177,9 +173,7 @@ HFILE OpenHost(const std::string& path, int flags, mode_t mode) {
     int fd = OpenRegular(path, flags, mode);
     if (fd < 0) return HFILE_ERROR;
     if ((flags & O_ACCMODE) != O_RDONLY) changedFiles.push_back(path);
-    Register(fd, 0);
-    openFiles[fd].path = path;
-    return fd;
+    return Register(fd, 0);
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -316,7 +310,6 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
         done += UINT(n);
     }
     if (onDisk && diskSpace >= 0) diskSpace -= done;
-    if (done) openFiles[file].written = true;
     return done;
 }
 
@@ -325,14 +318,6 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
     off_t at = lseek(file, offset, origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END);
     if (at < 0 || at > 0x7FFFFFFF) return -1;
     return LONG(at);
-}
-
-// A file is in place with what was written to it.
-void NoteWritten(const std::string& path) {
-    ++filesWritten;
-    char* full = realpath(path.c_str(), nullptr);
-    lastWritten = full ? full : path;
-    std::free(full);
 }
 
 HFILE _lclose(HFILE file) {
@@ -346,7 +331,6 @@ HFILE _lclose(HFILE file) {
     OpenFile closing = std::move(it->second);
     openFiles.erase(it);
     bool ok = close(file) == 0;
-    if (ok && closing.written && !spooler) NoteWritten(closing.path);
     if (spooler) {
         int status = 0;
         while (waitpid(spooler, &status, 0) < 0 && errno == EINTR) {
@@ -384,7 +368,7 @@ HFILE CreateSafeFile(const char* name, BOOL keepOld) {
         unlink(temp.c_str());
         return HFILE_ERROR;
     }
-    openFiles[fd] = OpenFile{0, target, temp, {}, false};
+    openFiles[fd] = OpenFile{0, target, temp};
     return fd;
 }
 
@@ -402,7 +386,6 @@ BOOL CommitSafeFile(HFILE file) {
         return FALSE;
     }
     SyncDirectoryOf(f.target);   // the new file is in place; an unsynced entry costs nothing now
-    NoteWritten(f.target);
     changedFiles.push_back(f.target);
     return TRUE;
 }
@@ -496,10 +479,6 @@ char CurrentDrive() {
     }
     return 'C';
 }
-
-unsigned FilesWrittenCount() { return filesWritten; }
-
-const char* LastFileWritten() { return lastWritten.c_str(); }
 
 void CloseAllFiles() {
     while (!openFiles.empty()) _lclose(openFiles.begin()->first);
