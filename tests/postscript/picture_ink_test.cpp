@@ -148,7 +148,7 @@ TEST_F(PictureLines, DottedBondsStayDotted)
     std::string rsvg = "rsvg-convert --dpi-x 144 --dpi-y 144 -o '" + h->Path("S.png") + "' '" + h->Path("L.svg") + "'";
     ASSERT_EQ(std::system(rsvg.c_str()), 0);
     expectDotted(QImage(QString::fromStdString(h->Path("S.png"))), 144, "SVG");
-    ASSERT_EQ(CopyToClipboard(), 1);
+    ASSERT_TRUE(CopyToClipboard().written());
     std::vector<BYTE> png = test::ClipboardPng();
     QImage pict;
     ASSERT_TRUE(pict.loadFromData(png.data(), int(png.size()), "PNG"));
