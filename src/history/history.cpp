@@ -96,6 +96,7 @@ std::deque<Step> Steps;                  // oldest first
 std::size_t Done;                        // steps done; Steps[Done..] can be redone
 std::size_t Bytes;
 int Limit = DefaultHistorySteps;
+std::size_t MemoryBound = std::size_t(DefaultHistoryMegabytes) << 20;
 bool Started;
 int Depth;                               // HistoryEntry nesting
 int Joined;                              // outermost entries still to join the last step
@@ -242,7 +243,7 @@ void Forget(std::size_t from) {
 // The oldest steps go while there are more than the limit or they hold
 // more than the memory bound; the newest stays.
 void Trim() {
-    while (Steps.size() > 1 && (Steps.size() > std::size_t(Limit) || Bytes > HistoryMemory)) {
+    while (Steps.size() > 1 && (Steps.size() > std::size_t(Limit) || Bytes > MemoryBound)) {
         Bytes -= Steps.front().bytes;
         Steps.pop_front();
         if (Done > 0) --Done;
@@ -461,6 +462,7 @@ void StartHistory() {
     Pending = KeptRefs = false;
     StepCount = PressSteps = 0;
     Limit = std::max(1, int(GetProfileInt("Korv 9000", "UndoSteps", DefaultHistorySteps)));
+    MemoryBound = std::size_t(std::max(1, int(GetProfileInt("Korv 9000", "UndoMemory", DefaultHistoryMegabytes)))) << 20;
     TakeWhole();
     Started = true;
     // The menu starts with both items enabled: make them agree.
@@ -480,6 +482,7 @@ int HistorySteps() { return int(Steps.size()); }
 int HistoryDone() { return int(Done); }
 std::size_t HistoryBytes() { return Bytes; }
 int HistoryLimit() { return Limit; }
+std::size_t HistoryMemory() { return MemoryBound; }
 
 // ---------------------------------------------------------------- entries
 

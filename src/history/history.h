@@ -18,8 +18,9 @@
 // back exactly the drawing the next step began with.
 //
 // The history keeps HistoryLimit steps (profile "UndoSteps" in [Korv 9000],
-// at least 1, default 100) within HistoryMemory bytes; the oldest go first,
-// the newest is always kept.
+// at least 1, default 100) within HistoryMemory bytes (profile "UndoMemory",
+// megabytes, at least 1, default 64); the oldest go first, the newest is
+// always kept.
 //
 // [SECTIONS] install · entries · undo and redo · figures
 #pragma once
@@ -86,8 +87,9 @@ void Redo();
 
 // ---------------------------------------------------------------- figures
 constexpr int DefaultHistorySteps = 100;
-constexpr std::size_t HistoryMemory = std::size_t(64) << 20;   // bytes all steps may hold
+constexpr int DefaultHistoryMegabytes = 64;
 int HistorySteps();             // steps held
 int HistoryDone();              // of which done (the rest can be redone)
 std::size_t HistoryBytes();     // bytes the steps hold
 int HistoryLimit();
+std::size_t HistoryMemory();    // bytes all steps may hold

@@ -48,18 +48,19 @@ TEST(History, TheProfileLimitsTheStepsAndTheOldestGoFirst) {
 }
 
 TEST(History, TheMemoryBoundDropsTheOldestStepsButKeepsTheNewest) {
-    harness::Harness h(Booting());
+    harness::Harness h(Booting("UndoMemory=8\n"));
     ASSERT_TRUE(h.Booted());
+    EXPECT_EQ(HistoryMemory(), std::size_t(8) << 20);
     ASSERT_TRUE(SetPoolCapacity(MaxPoolRecords, MaxPoolRecords));
     StartHistory();
     // Every step takes or gives back the whole atom pool: megabytes each.
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 12; ++i)
         AsInput([&] {
             if (i % 2) return ResetStore();
             if (Struc* s = GetStruc(MaxPoolRecords - 10, 0)) Normalize(s, 100, 100);
         });
-    EXPECT_LE(HistoryBytes(), HistoryMemory);
-    EXPECT_LT(HistorySteps(), 40);
+    EXPECT_LE(HistoryBytes(), HistoryMemory());
+    EXPECT_LT(HistorySteps(), 12);
     EXPECT_GE(HistorySteps(), 2);
     Undo();
     EXPECT_EQ(CountStrucs(), 1);
