@@ -358,6 +358,10 @@ void Runner::RunLine(const Line& l) {
     switch (l.op) {
     case Op::End: End(); return;
     case Op::Command: Command(l.nums[0]); return;
+    case Op::Drop:
+        DropFiles(hWndMain, {l.text});
+        h_->Pump();
+        return;
     case Op::Click: case Op::RClick: case Op::DblClick: case Op::Down: case Op::Up: case Op::Move:
     case Op::Drag:
         Mouse(l);

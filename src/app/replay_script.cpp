@@ -255,6 +255,7 @@ bool ParseLine(const Words& w, Line* l, std::string* why) {
         {"pen", Op::Pen},                {"beeps", Op::Beeps},
         {"state", Op::State},
         {"clipboard-file", Op::ClipboardFile},
+        {"drop", Op::Drop},
     };
     const auto* found = std::find_if(std::begin(ops), std::end(ops), [&k](const auto& o) { return k == o.word; });
     if (found == std::end(ops)) return Fail(why, "unknown line \"" + k + "\"");
@@ -275,7 +276,7 @@ bool ParseLine(const Words& w, Line* l, std::string* why) {
     case Op::Char:
         return LastText(w, 1, "a character", &l->text, why) &&
                (l->text.size() == 1 || Fail(why, "char takes one character"));
-    case Op::Type: case Op::Clipboard: return LastText(w, 1, "a text", &l->text, why);
+    case Op::Type: case Op::Clipboard: case Op::Drop: return LastText(w, 1, "a text", &l->text, why);
     case Op::Command:
         l->nums.resize(1);
         return Int(w, 1, "a command id", &l->nums[0], why) && NoMore(w, 2, why) &&
@@ -368,7 +369,7 @@ bool RunsProgram(Op op) {
     switch (op) {
     case Op::Start: case Op::End: case Op::Click: case Op::RClick: case Op::DblClick: case Op::Down:
     case Op::Up: case Op::Move: case Op::Drag: case Op::Key: case Op::Char: case Op::Type:
-    case Op::Command: case Op::Wait:
+    case Op::Command: case Op::Wait: case Op::Drop:
         return true;
     default:
         return false;

@@ -146,6 +146,7 @@ constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_MOUSELAST = 0x0209;
+constexpr UINT WM_DROPFILES = 0x0233;   // files dropped on a top-level window: DroppedFiles
 constexpr UINT WM_USER = 0x0400;
 
 // WM_COMMAND: LOWORD(wParam) = command or control id, HIWORD(wParam) =
@@ -179,6 +180,11 @@ constexpr UINT PM_REMOVE = 0x0001;
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove);
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Files dropped on a window (by the window system, or a scripted user): their
+// paths wait for the window, which is posted WM_DROPFILES; DroppedFiles hands
+// them over once and forgets them.
+void DropFiles(HWND hwnd, const std::vector<std::string>& paths);
+std::vector<std::string> DroppedFiles(HWND hwnd);
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL TranslateMessage(const MSG* msg);   // WM_KEYDOWN of a character key posts its WM_CHAR
 LRESULT DispatchMessage(const MSG* msg);

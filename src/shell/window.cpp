@@ -421,7 +421,7 @@ static Input InputOf(UINT msg, WPARAM wParam) {
     case WM_MOUSEMOVE: return wParam & (MK_LBUTTON | MK_RBUTTON) ? Input::Drag : Input::Step;
     case WM_CHAR: return Input::Typed;
     case WM_LBUTTONUP: case WM_RBUTTONUP: return Input::Release;
-    case WM_PLACELIBOBJ: return Input::Step;
+    case WM_PLACELIBOBJ: case WM_DROPFILES: return Input::Step;
     // Rotate's loop turns once after each repaint: each turn is a step.
     case WM_PAINT: return OpMode == ModeBox && OpMode1 == SubRotateLoop ? Input::Step : Input::Aside;
     default: return Input::Aside;   // scrolling, timers, sizes, slides
@@ -487,6 +487,18 @@ LRESULT KORVWINDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_PAINTSTRUC:
         PaintStruc(reinterpret_cast<Struc*>(lParam), 1);
+        return 0;
+    case WM_DROPFILES:
+        // As on the command line: a molecule file comes in as an import,
+        // in Arrange mode where it is selected; another file is opened.
+        for (const std::string& path : DroppedFiles(hwnd)) {
+            if (MolFormatOf(path) == MolFormat::Guess) {
+                OpenGivenFile(path.c_str());
+                continue;
+            }
+            if (OpMode != ModeArrange) SetOpMode(ModeArrange);
+            ImportMoleculeFile(path.c_str());
+        }
         return 0;
     case WM_RESETEDITOR:
         ResetEditor();

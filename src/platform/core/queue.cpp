@@ -10,6 +10,10 @@
 // move by hand (AdvanceClock) under the headless one.
 #include "platform/core/core.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include <QElapsedTimer>
 
 #include <ctime>
@@ -172,6 +176,25 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
         core::ui->Poll();
     }
     return Find(msg, hwnd, filterMin, filterMax, take) ? TRUE : FALSE;
+}
+
+namespace {
+std::map<HWND, std::vector<std::string>> dropped;
+}
+
+void DropFiles(HWND hwnd, const std::vector<std::string>& paths) {
+    if (paths.empty() || !core::Live(hwnd)) return;
+    std::vector<std::string>& waiting = dropped[hwnd];
+    waiting.insert(waiting.end(), paths.begin(), paths.end());
+    PostMessage(hwnd, WM_DROPFILES, 0, 0);
+}
+
+std::vector<std::string> DroppedFiles(HWND hwnd) {
+    auto it = dropped.find(hwnd);
+    if (it == dropped.end()) return {};
+    std::vector<std::string> paths = std::move(it->second);
+    dropped.erase(it);
+    return paths;
 }
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

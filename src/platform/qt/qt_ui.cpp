@@ -14,6 +14,10 @@
 #include "platform/qt/qt_menus.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QUrl>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QToolTip>
@@ -218,6 +222,26 @@ public:
     explicit Frame(HWND hwnd) : hwnd_(hwnd) {}
 
 protected:
+    // Local files dropped on the window go to the program by path.
+    void dragEnterEvent(QDragEnterEvent* e) override
+    {
+        if (!LocalFiles(e->mimeData()).empty()) e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override
+    {
+        std::vector<std::string> paths = LocalFiles(e->mimeData());
+        if (paths.empty()) return;
+        e->acceptProposedAction();
+        DropFiles(hwnd_, paths);
+    }
+    static std::vector<std::string> LocalFiles(const QMimeData* mime)
+    {
+        std::vector<std::string> paths;
+        if (mime && mime->hasUrls())
+            for (const QUrl& url : mime->urls())
+                if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+        return paths;
+    }
     void resizeEvent(QResizeEvent*) override
     {
         if (QtWindow* qw = Find(hwnd_)) {
@@ -263,6 +287,7 @@ void SyncBar(QtWindow& qw, int bar) {
 void RealiseTopLevel(Realised& r, const Window& w) {
     QtWindow& qw = r.w;
     auto* frame = new Frame(qw.hwnd);
+    frame->setAcceptDrops(true);
     qw.frame = frame;
     frame->setWindowTitle(QString::fromStdString(w.text));
     ApplyClassIcon(qw);
