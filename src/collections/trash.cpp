@@ -140,7 +140,9 @@ LRESULT TRASHPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 bool TrashDrop(Struc* dragged, UINT msg, WPARAM keys, LPARAM lParam) {
     if (!dragged || (dragged != SSt && dragged != SSt1)) return false;
-    if (dragged == SSt1) std::swap(SSt, SSt1);
+    // The structure dropped becomes the newest selection (its highlight
+    // stays as it is).
+    if (dragged == SSt1) PushSelection(dragged);
     WRITETRASH(dragged);
     PostMessage(hWndMain, msg, keys, lParam);
     PostMessage(hWndMain, WM_CHAR, 8, 0);

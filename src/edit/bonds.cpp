@@ -10,7 +10,6 @@
 #include "base/state.h"
 #include "render/render.h"
 #include "store/store.h"
-#include "vector/poly.h"
 
 using namespace win;
 
@@ -66,7 +65,7 @@ Bond* BuildBond(Struc* s, Atom* a1, Atom* a2, int type, Made* made) {
         Bond* b = NewSingle(s, a1, a2);
         if (!b) return nullptr;
         SetStyle(b, StyleType, BYTE(type));
-        SetStyle(b, StyleHide, BYTE(ChoosePolyStyle(s, b)));
+        ChoosePolyStyle(b);
         Record(made, b);
         BackToSingle();
         return b;
@@ -131,6 +130,28 @@ void PaintMade(HDC dc, Struc* s, const Made& made) {
         case MadeStep::Solid: FillRun(dc, s, m.b, m.n); break;
         }
     }
+}
+
+BOOL ORBPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
+    case WM_INITDIALOG: return FALSE;
+    case WM_COMMAND: {
+        int id = LOWORD(wParam);
+        if (id >= 0 && id <= 3) {
+            EndDialog(dlg, id);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    }
+    return FALSE;
+}
+
+bool ChoosePolyStyle(Bond* b) {
+    int style = RunDialog(ORBPROC, 280);
+    if (style < 0 || style > 3) return false;
+    SetStyle(b, StyleHide, BYTE(style));
+    return true;
 }
 
 BOOL RECTPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {

@@ -127,6 +127,11 @@ extern int RectCorners;            // RectSquare or RectRound
 extern int RectFill;               // RectClear or RectOpaque
 extern int RectShadow;             // 0 or 1
 win::BOOL RECTPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+// Dialog 280 "POLYGON STYLE": the fill style (0..3) of a fill bond into its
+// hide byte; false, nothing changed, when the dialog gave none. The caller
+// paints the bond again.
+bool ChoosePolyStyle(Bond* b);
+win::BOOL ORBPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
 // ---------------------------------------------------------------- turtle strings and templates (macro.cpp)
 // Base length (aspect-corrected) and heading (radians) from a1 to a2.

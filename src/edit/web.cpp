@@ -19,7 +19,6 @@
 #include "base/state.h"
 #include "render/render.h"
 #include "store/store.h"
-#include "vector/poly.h"
 
 #include <cmath>
 
@@ -251,7 +250,13 @@ void ChangeBondStyle(Struc* s, Bond* b, HDC dc) {
     ClearBondSelection();
     int type = GetStyle(b, StyleType);
     if (IsFillBond(type)) {
-        ChoosePolyStyle(s, b);
+        if (!ChoosePolyStyle(b)) return;
+        HDC w = GetDC(hWndMain);
+        if (w) {
+            SetViewMapping(hWndMain, w);
+            DrawBond(w, s, b);
+            ReleaseDC(hWndMain, w);
+        }
         return;
     }
     if (type == BondShadedBox) {

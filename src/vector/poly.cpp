@@ -1,5 +1,4 @@
-// poly.cpp — the fill-style dialog of the fill bonds and Rep1, the capture
-// of a drawn outline as a polygon block.
+// poly.cpp — Rep1, the capture of a drawn outline as a polygon block.
 #include "vector/poly.h"
 
 #include "base/base.h"
@@ -13,36 +12,6 @@
 #include <vector>
 
 using namespace win;
-
-BOOL ORBPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
-{
-    switch (msg) {
-    case WM_INITDIALOG: return FALSE;
-    case WM_COMMAND: {
-        int id = LOWORD(wParam);
-        if (id >= 0 && id <= 3) {
-            EndDialog(dlg, id);
-            return TRUE;
-        }
-        return FALSE;
-    }
-    }
-    return FALSE;
-}
-
-int ChoosePolyStyle(Struc* s, Bond* b)
-{
-    int style = RunDialog(ORBPROC, 280);
-    if (style < 0 || style > 3) return GetStyle(b, StyleHide);
-    SetStyle(b, StyleHide, BYTE(style));
-    HDC dc = GetDC(hWndMain);
-    if (dc) {
-        SetViewMapping(hWndMain, dc);
-        DrawBond(dc, s, b);
-        ReleaseDC(hWndMain, dc);
-    }
-    return style;
-}
 
 // ---------------------------------------------------------------- Rep1
 

@@ -144,3 +144,25 @@ TEST(MakeBond, AFillBondOrABoxWithNoBondLeftGivesNone) {
         EXPECT_TRUE(StoreSound(true));
     }
 }
+
+TEST(FillStyle, DialogButtonsAndKeysGiveTheFillStyle) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    struct Row {
+        const char* id;
+        std::function<void(harness::DialogScript&)> act;
+        int style;
+    } rows[] = {
+        {"Gray", [](harness::DialogScript& d) { d.Press(3); }, 3},
+        {"Clear", [](harness::DialogScript& d) { d.Press(0); }, 0},
+        {"Escape is Black", [](harness::DialogScript& d) { d.Escape(); }, 2},
+        {"Enter is White", [](harness::DialogScript& d) { d.Enter(); }, 1},
+    };
+    Base base = TwoAtoms(300, 300, 100, 0);
+    Bond* b = NewBond(base.s, base.a1, base.a2, BondSynthon1);
+    for (const Row& r : rows) {
+        r.act(h.ExpectDialog(280));
+        EXPECT_TRUE(ChoosePolyStyle(b)) << r.id;
+        EXPECT_EQ(GetStyle(b, StyleHide), r.style) << r.id;
+    }
+}

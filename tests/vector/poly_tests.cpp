@@ -224,31 +224,6 @@ TEST_F(Poly, UnloadedOutlineIsReportedByLoadPolyOnly)
     EXPECT_EQ(h->Boxes().size(), 2u);
 }
 
-TEST_F(Poly, StyleDialogButtonsAndKeysGiveTheFillStyle)
-{
-    struct Row {
-        const char* id;
-        std::function<void(harness::DialogScript&)> act;
-        int style;
-    } rows[] = {
-        {"Gray", [](harness::DialogScript& d) { d.Press(3); }, 3},
-        {"Clear", [](harness::DialogScript& d) { d.Press(0); }, 0},
-        {"Escape is Black", [](harness::DialogScript& d) { d.Escape(); }, 2},
-        {"Enter is White", [](harness::DialogScript& d) { d.Enter(); }, 1},
-    };
-    Struc* s = Bonded(0, 0, 0, 0, 100, 0);
-    s->blist = GetBondList(1);
-    Bond* b = s->blist;
-    b->a0 = s->alist;
-    b->a1 = s->alist->alink;
-    SetStyle(b, StyleType, BondSynthon1);
-    for (const Row& r : rows) {
-        r.act(h->ExpectDialog(280));
-        EXPECT_EQ(ChoosePolyStyle(s, b), r.style) << r.id;
-        EXPECT_EQ(GetStyle(b, StyleHide), r.style) << r.id;
-    }
-}
-
 TEST_F(Poly, Rep1WritesTheOutlineInUnitsOfA0A1)
 {
     X2Y = 2.0f;
