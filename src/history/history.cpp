@@ -303,8 +303,8 @@ void AddIfMissing(std::vector<T>& images, const T& image) {
 
 // Changes that make no step belong to the image where the history stands:
 // the step before it must undo them as well, and the step after it must
-// redo the records they touched back to what that step left.
-// Gives a step before or after where the history stands the images it lacks.
+// redo the records they touched back to what that step left. Each of the
+// two gets the images it lacks.
 struct Adder {
     Step* before;
     Step* after;

@@ -48,7 +48,7 @@ static Struc* CurrentStruc() {
 constexpr int CtrlY = 25, CtrlZ = 26;
 
 void RouteChar(HWND hwnd, int ch) {
-    if (ch == CtrlY || ch == CtrlZ) return;
+    if ((ch == CtrlY || ch == CtrlZ) && OpMode != ModeSlideShow) return;
     HDC dc = GetDC(hwnd);
     SetViewMapping(hwnd, dc);
     POINT p;
@@ -91,9 +91,10 @@ static void ToMode(HWND hwnd, int vk, bool shift) {
 
 void RouteKeyDown(HWND hwnd, int vk) {
     bool shift = GetKeyState(VK_SHIFT) < 0;
-    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo; not in a slide show.
-    if (GetKeyState(VK_CONTROL) < 0 && (vk == 'Z' || vk == 'Y')) {
-        if (OpMode != ModeSlideShow) PostCommand(hwnd, vk == 'Z' && !shift ? CmdUndo : CmdRedo);
+    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo; in a slide show they
+    // are keys like any other.
+    if (GetKeyState(VK_CONTROL) < 0 && (vk == 'Z' || vk == 'Y') && OpMode != ModeSlideShow) {
+        PostCommand(hwnd, vk == 'Z' && !shift ? CmdUndo : CmdRedo);
         return;
     }
     if (shift && SuperUser && vk >= VK_F1 && vk <= VK_F3) {
