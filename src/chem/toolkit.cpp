@@ -50,6 +50,22 @@ RDKit::Bond::BondType TypeOf(ChemOrder o) {
     }
 }
 
+// Per bond, whether it is a double bond that could have a geometry but has
+// an end the drawing does not place (inside a label: "CH=CHCH3",
+// "CH=NOH"): its geometry is not known, and its layout must not make one up.
+std::vector<bool> UnknownGeometry(const ChemMol& m) {
+    std::vector<int> singles(m.atoms.size(), 0);
+    for (const ChemBond& b : m.bonds)
+        if (b.order == ChemOrder::Single) ++singles[size_t(b.a)], ++singles[size_t(b.b)];
+    std::vector<bool> unknown(m.bonds.size(), false);
+    for (size_t k = 0; k < m.bonds.size(); ++k) {
+        const ChemBond& b = m.bonds[k];
+        unknown[k] = b.order == ChemOrder::Double && (!m.atoms[size_t(b.a)].drawn || !m.atoms[size_t(b.b)].drawn) &&
+                     singles[size_t(b.a)] && singles[size_t(b.b)];
+    }
+    return unknown;
+}
+
 // The molecule as drawn, before RDKit has looked at it; layout false
 // leaves a label's further atoms where the reading put them (for a
 // SMILES without stereo, which does not look at places).
@@ -82,6 +98,13 @@ std::unique_ptr<RDKit::RWMol> Raw(const ChemMol& m, bool layout = true) {
         default: break;
         }
     }
+    std::vector<bool> unknown = UnknownGeometry(m);
+    for (size_t k = 0; k < m.bonds.size(); ++k)
+        if (unknown[k]) {
+            RDKit::Bond* bd = mol->getBondBetweenAtoms(unsigned(m.bonds[k].a), unsigned(m.bonds[k].b));
+            bd->setBondDir(RDKit::Bond::EITHERDOUBLE);
+            bd->setStereo(RDKit::Bond::STEREOANY);
+        }
     mol->addConformer(conf, true);
     // The atoms a label stands for are laid out by RDKit around the drawn
     // ones, which keep their places.
@@ -532,7 +555,9 @@ bool MolInchi(const ChemMol& m, std::string* inchi, std::string* key, std::strin
         ia.radical = a->getNumRadicalElectrons() ? INCHI_RADICAL_DOUBLET : INCHI_RADICAL_NONE;
     }
     // Each bond once, in the list of its first atom (the wedge's narrow end).
-    for (const ChemBond& b : m.bonds) {
+    std::vector<bool> unknown = UnknownGeometry(m);
+    for (size_t k = 0; k < m.bonds.size(); ++k) {
+        const ChemBond& b = m.bonds[k];
         inchi_Atom& ia = atoms[size_t(b.a)];
         if (ia.num_bonds >= MAXVAL) {
             *error = "an atom with more than " + std::to_string(MAXVAL) + " bonds";
@@ -544,7 +569,8 @@ bool MolInchi(const ChemMol& m, std::string* inchi, std::string* key, std::strin
         ia.bond_type[ia.num_bonds] = S_CHAR(order == 2 ? INCHI_BOND_TYPE_DOUBLE
                                             : order == 3 ? INCHI_BOND_TYPE_TRIPLE
                                                          : INCHI_BOND_TYPE_SINGLE);
-        ia.bond_stereo[ia.num_bonds] = S_CHAR(b.stereo == ChemStereo::Wedge    ? INCHI_BOND_STEREO_SINGLE_1UP
+        ia.bond_stereo[ia.num_bonds] = S_CHAR(unknown[k]                       ? INCHI_BOND_STEREO_DOUBLE_EITHER
+                                              : b.stereo == ChemStereo::Wedge  ? INCHI_BOND_STEREO_SINGLE_1UP
                                               : b.stereo == ChemStereo::Hash   ? INCHI_BOND_STEREO_SINGLE_1DOWN
                                               : b.stereo == ChemStereo::Either ? INCHI_BOND_STEREO_SINGLE_1EITHER
                                                                                : INCHI_BOND_STEREO_NONE);

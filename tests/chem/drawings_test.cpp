@@ -433,3 +433,31 @@ TEST(ChemDrawings, ALargeMoleculeKeepsItsMarkedStereo) {
     ResetStore();
     SetPoolCapacity(PoolRecords, PoolRecords);
 }
+
+// A double bond inside a label has no geometry the drawing gives: the
+// layout of the label's atoms makes none up, in SMILES, MOL or InChI.
+TEST(ChemDrawings, ADoubleBondInsideALabelHasNoGeometry) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    const std::pair<const char*, const char*> rows[] = {
+        {"CH=CHCH3", "CCC=CC"}, {"CH=CHPh", "CCC=Cc1ccccc1"}, {"CH=NOH", "CCC=NO"}, {"N=NPh", "CCN=Nc1ccccc1"}};
+    for (auto [label, smiles] : rows) {
+        SCOPED_TRACE(label);
+        ResetStore();
+        Sketch k;
+        int a = k.Point(0, 0), b = k.Point(14, -8), c = k.Point(28, 0, label);
+        k.Line(a, b);
+        k.Line(b, c);
+        ChemDrawing d = InterpretDrawing(16);
+        ASSERT_EQ(d.mols.size(), 1u);
+        const ChemMol& m = d.mols[0];
+        EXPECT_EQ(DescribeMol(m).smiles, Canon(smiles));
+        std::string error;
+        std::unique_ptr<RDKit::ROMol> back(RDKit::MolBlockToMol(MolBlock({&m}, label, &error)));
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(RDKit::MolToSmiles(*back), Canon(smiles));
+        std::string inchi, key;
+        ASSERT_TRUE(MolInchi(m, &inchi, &key, &error)) << error;
+        EXPECT_EQ(inchi.find("/b"), std::string::npos) << inchi;
+    }
+}
