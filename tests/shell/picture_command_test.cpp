@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "history/history.h"
+#include "postscript/postscript.h"
 #include "shell_fixture.h"
 
 using namespace shelltest;
@@ -78,4 +80,42 @@ TEST(ClipboardCommand, TheStatusLineSaysAPngHasFewerDots) {
     std::string said = status();
     EXPECT_EQ(said.rfind("Copied to the clipboard, its PNG at ", 0), 0u) << said;
     EXPECT_NE(said.find(" dots per inch (too large for 300)"), std::string::npos) << said;
+}
+
+// The pictures are drawn on a drawing scaled up and back: the clipboard and
+// an exported picture leave every point, size and zoom as it was (a zoom a
+// hair from a quarter would be snapped to one on the way up) and make no
+// step to undo.
+TEST(ClipboardCommand, PicturesLeaveTheDrawingAndTheHistoryAlone) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    Struc* s;
+    Atom* a;
+    {
+        HistoryEntry drawn(Input::Step);
+        s = MakeBondStruc(100, 100, 40, 10);
+        a = s->alist;
+        a->PtType = PtCircle;
+        SetCircle(a, {12.3f, 2});
+        a->alink->PtType = PtOval;
+        SetOval(a->alink, {7.7f, 0.3f, 3});
+        s->Z = 0.2502f;
+    }
+    int steps = HistorySteps();
+    ASSERT_EQ(steps, 1);
+    float x = a->alink->X, y = a->alink->Y;
+    int x0 = s->x0, y0 = s->y0;
+    h.Command(hWndMain, CmdToClipboard);
+    {
+        HistoryEntry exported(Input::Step);
+        EXPECT_EQ(WritePicture(h.Path("P.svg").c_str(), PictureSvg), 1);
+    }
+    EXPECT_EQ(s->Z, 0.2502f);
+    EXPECT_EQ(GetCircle(a).radius, 12.3f);
+    EXPECT_EQ(GetOval(a->alink).size, 7.7f);
+    EXPECT_EQ(a->alink->X, x);
+    EXPECT_EQ(a->alink->Y, y);
+    EXPECT_EQ(s->x0, x0);
+    EXPECT_EQ(s->y0, y0);
+    EXPECT_EQ(HistorySteps(), steps);
 }
