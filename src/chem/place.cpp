@@ -375,7 +375,8 @@ Struc* BuildMolecules(const MolInput& in, int width, bool circles) {
     // Nothing is left half drawn: a structure without a whole drawing goes back.
     bool inPage = true;
     for (const Atom* a = s->alist; a; a = a->alink)
-        if (std::fabs(a->X) > 32000 || std::fabs(a->Y) > 32000) inPage = false;
+        if (!std::isfinite(a->X) || !std::isfinite(a->Y) || std::fabs(a->X) > 30000 || std::fabs(a->Y) > 30000)
+            inPage = false;
     if (!built || !inPage || !s->alist) {
         if (built && !inPage) ShowMessage("The molecules do not fit on the drawing's page.", "Import Molecule");
         ReleaseStruc(s);
