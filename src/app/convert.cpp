@@ -667,8 +667,14 @@ int main(int argc, char** argv) {
     // screen, and the PostScript names of the faces, as the editor has them.
     HDC screen = GetDC(nullptr);
     SetupFonts(screen);
+    // A batch syncs its new files once, at its end, not one by one.
+    SetSaveSync(SyncBatch);
     int status = o.list ? List(o) : o.report || o.chemReport ? Report(o) : Convert(o);
     if (RecordsRefused && status == 0) status = 1;
+    if (!SyncCommittedFiles()) {
+        std::fprintf(stderr, "korv-convert: the files written could not be synced to the disk\n");
+        status = 1;
+    }
     FreePolys();
     FreeFonts();
     MakePens(1, 0);

@@ -729,6 +729,15 @@ BOOL FileTruncate(HFILE file, LONG size);
 HFILE CreateSafeFile(const char* name, BOOL keepOld);
 BOOL CommitSafeFile(HFILE file);                     // FALSE: nothing replaced
 void DiscardSafeFile(HFILE file);
+// When committed files reach the disk. SyncEach (the default, the editor's
+// saves): each file's data before it takes the name, its directory after.
+// SyncBatch (a converter's batch): the data of a file that replaces another
+// is still synced before the rename, so an old file is never replaced by
+// one that is not on the disk; new files and the directories are synced
+// together by SyncCommittedFiles, once, at the batch's end.
+enum SaveSync { SyncEach, SyncBatch };
+void SetSaveSync(SaveSync mode);
+BOOL SyncCommittedFiles();                           // FALSE: a file system could not be synced
 BOOL FileDelete(const char* name);
 BOOL FileExists(const char* name);
 std::string HostPath(const char* name);              // the host path a DOS name maps to

@@ -13,6 +13,7 @@
 #include "base/base.h"
 #include "base/ids.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -33,6 +34,24 @@ Bond* const BondListFail = reinterpret_cast<Bond*>(~std::uintptr_t(0));
 
 
 static HGLOBAL AtomBlock, BondBlock, TabBlock;
+
+// The records from these on are as ResetStore leaves them and lie, in pool
+// order, at the end of their free list (records given back go to its
+// front): the next ResetStore renews only those before. A converter resets
+// the store for every file of a batch at the largest capacity, so that a
+// small drawing costs what it used, not the pools. MaxPoolRecords: none is
+// known to be fresh.
+static int FreshAtomsFrom = MaxPoolRecords, FreshBondsFrom = MaxPoolRecords;
+
+static void ForgetFresh() { FreshAtomsFrom = FreshBondsFrom = MaxPoolRecords; }
+
+// After records were cut off the front of a free list: when the cut reached
+// the fresh ones, they are fresh no longer.
+template <typename T>
+static void TakenUpTo(const T* pool, const T* head, int* freshFrom) {
+    if (!head) *freshFrom = MaxPoolRecords;
+    else if (int(head - pool) > *freshFrom) *freshFrom = int(head - pool);
+}
 
 constexpr std::int16_t MarkBit = std::int16_t(0x8000);
 
@@ -69,12 +88,14 @@ std::int16_t InitStore() {
     if (!BondPool) return status;
     StrucTab = LockPool<Struc>(&TabBlock, MaxStrucs, -3, -7, &status);
     if (!StrucTab) return status;
+    ForgetFresh();
     ResetStore();
     return 1;
 }
 
 bool SetPoolCapacity(int atoms, int bonds) {
     if (!ValidCapacity(atoms) || !ValidCapacity(bonds)) return false;
+    ForgetFresh();
     // The records past a smaller capacity must not keep their labels.
     for (int i = 0; i < MaxAtoms; ++i) FreePayload(&AtomPool[i]);
     MaxAtoms = atoms;
@@ -141,6 +162,7 @@ bool ResizePools(int atoms, int bonds) {
     });
     MaxAtoms = atoms;
     MaxBonds = bonds;
+    ForgetFresh();
     return true;
 }
 
@@ -159,12 +181,14 @@ void CloseStore() {
     StrucTab = nullptr;
     AVAILAtoms = nullptr;
     AVAILBonds = nullptr;
+    ForgetFresh();
 }
 
 // Every record is reset, the last one too, so that no payload block of the
-// last atom outlives the drawing it belonged to.
+// last atom outlives the drawing it belonged to (those still fresh from the
+// last reset are as it left them).
 void ResetStore() {
-    for (int i = 0; i < MaxAtoms; ++i) {
+    for (int i = 0, n = std::min(FreshAtomsFrom, MaxAtoms); i < n; ++i) {
         Atom& a = AtomPool[i];
         a.alink = i + 1 < MaxAtoms ? &AtomPool[i + 1] : nullptr;
         a.info = 0;
@@ -174,7 +198,7 @@ void ResetStore() {
         a.X = a.Y = 0.0f;
     }
     AVAILAtoms = MaxAtoms ? &AtomPool[0] : nullptr;
-    for (int i = 0; i < MaxBonds; ++i) {
+    for (int i = 0, n = std::min(FreshBondsFrom, MaxBonds); i < n; ++i) {
         Bond& b = BondPool[i];
         b.blink = i + 1 < MaxBonds ? &BondPool[i + 1] : nullptr;
         b.info = 0;
@@ -184,6 +208,7 @@ void ResetStore() {
         b.type = BondSingle;
     }
     AVAILBonds = MaxBonds ? &BondPool[0] : nullptr;
+    FreshAtomsFrom = FreshBondsFrom = 0;
     for (int i = 0; i < MaxStrucs; ++i) {
         Struc& s = StrucTab[i];
         s.busy = 0;
@@ -235,6 +260,7 @@ Atom* GetAtomList(int n) {
         CollectGarbage();
         chain = TakeChain(AVAILAtoms, n, next, FreshAtom);
     }
+    if (chain) TakenUpTo(AtomPool, AVAILAtoms, &FreshAtomsFrom);
     if (!chain) {
         ShowMessage("Out of atoms!", "GetAtomList()");
         if (hWndMain) win::SendMessage(hWndMain, WM_POOLFULL, 0, 0);
@@ -255,6 +281,7 @@ Bond* GetBondList(int n) {
         CollectGarbage();
         chain = TakeChain(AVAILBonds, n, next, FreshBond);
     }
+    if (chain) TakenUpTo(BondPool, AVAILBonds, &FreshBondsFrom);
     if (!chain) {
         ShowMessage("Out of bonds", "GetBondList()");
         if (hWndMain) win::SendMessage(hWndMain, WM_POOLFULL, 1, 0);
@@ -321,6 +348,7 @@ void ReleaseStruc(Struc* s) {
 void CollectGarbage() {
     AVAILAtoms = nullptr;
     AVAILBonds = nullptr;
+    ForgetFresh();   // the free lists come back in another order
     for (int i = 0; i < MaxStrucs; ++i) {
         Struc& s = StrucTab[i];
         if (s.busy == 0) {
@@ -593,6 +621,7 @@ void SetStyle(Bond* b, int slot, BYTE value) {
 StoreHead GetStoreHead() { return {AVAILAtoms, AVAILBonds, DrawExtent, MaxAtoms, MaxBonds}; }
 
 void PutStoreHead(const StoreHead& h) {
+    ForgetFresh();
     AVAILAtoms = h.freeAtoms;
     AVAILBonds = h.freeBonds;
     DrawExtent = h.extent;
@@ -601,6 +630,7 @@ void PutStoreHead(const StoreHead& h) {
 }
 
 bool PutAtomImage(int i, const Atom& rec, const std::string& payload) {
+    ForgetFresh();
     Atom& a = AtomPool[i];
     FreePayload(&a);
     a = rec;
@@ -608,7 +638,10 @@ bool PutAtomImage(int i, const Atom& rec, const std::string& payload) {
     return !rec.payload || SetPayloadBlock(&a, payload);
 }
 
-void PutBondImage(int i, const Bond& rec) { BondPool[i] = rec; }
+void PutBondImage(int i, const Bond& rec) {
+    ForgetFresh();
+    BondPool[i] = rec;
+}
 
 void PutStrucImage(int i, const Struc& rec) { StrucTab[i] = rec; }
 

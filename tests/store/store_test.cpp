@@ -3,6 +3,7 @@
 #include "store/store_fixture.h"
 
 #include <cstring>
+#include <functional>
 #include <random>
 
 TEST_F(StoreTest, ResetLeavesEveryRecordFreeInPoolOrder) {
@@ -332,5 +333,53 @@ TEST_F(StoreTest, RandomEditingKeepsEveryRecordInOnePlace) {
             break;
         }
         ASSERT_TRUE(StoreSound()) << "step " << step;
+    }
+}
+
+// A reset after any use leaves every record of the pools exactly as the
+// first reset did (it renews only what was used since): checked byte for
+// byte after taking, giving back, collecting and changing the capacity.
+TEST_F(StoreTest, EveryResetLeavesThePoolsAsTheFirstDid) {
+    win::headless::SetBoxAnswerer([](const win::headless::BoxEvent&) { return win::IDOK; });
+    ASSERT_TRUE(SetPoolCapacity(300, 300));
+    auto image = [] {
+        std::vector<unsigned char> bytes(sizeof(Atom) * MaxAtoms + sizeof(Bond) * MaxBonds);
+        std::memcpy(bytes.data(), AtomPool, sizeof(Atom) * MaxAtoms);
+        std::memcpy(bytes.data() + sizeof(Atom) * MaxAtoms, BondPool, sizeof(Bond) * MaxBonds);
+        return bytes;
+    };
+    const std::vector<unsigned char> fresh = image();
+    struct Use {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Use uses[] = {
+        {"take a few", [] { GetStruc(7, 5); }},
+        {"take, label, give back, take", [] {
+             Struc* s = GetStruc(20, 20);
+             SetPayload(s->alist, "OH");
+             SetStyle(s->blist, StyleType, BondExoDouble);
+             ReleaseStruc(s);
+             GetStruc(3, 3);
+         }},
+        {"take all of it", [] { GetStruc(300, 300); }},
+        {"collect", [] {
+             Struc* s = GetStruc(40, 40);
+             s->alist = s->alist->alink;   // one atom dropped for the collector
+             CollectGarbage();
+             GetStruc(5, 5);
+         }},
+        {"raise the capacity", [] {
+             GetStruc(10, 10);
+             ASSERT_TRUE(ResizePools(600, 600));
+             ReleaseStruc(GetStruc(400, 400));
+             ASSERT_TRUE(ResizePools(300, 300));
+         }},
+    };
+    for (const Use& u : uses) {
+        u.run();
+        ResetStore();
+        EXPECT_TRUE(image() == fresh) << u.what;
+        EXPECT_TRUE(StoreSound(true)) << u.what;
     }
 }

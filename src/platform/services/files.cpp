@@ -32,6 +32,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <string>
 #include <spawn.h>
 #include <strings.h>
@@ -50,6 +51,7 @@ struct OpenFile {
     pid_t spooler;            // the lp process a printer handle feeds; 0 for a file
     std::string target;       // safe file: the host path it replaces when committed
     std::string temp;         // safe file: its own (temporary) host path
+    bool replaces = false;    // safe file: the target exists
 };
 
 std::map<int, OpenFile> openFiles;
@@ -57,6 +59,9 @@ std::map<int, OpenFile> openFiles;
 int writesBeforeFailure = -1;   // FailNextWrite
 std::vector<std::string> changedFiles;   // TakeFileChanges
 long long diskSpace = -1;       // SetDiskSpace; -1: the real disk
+
+SaveSync saveSync = SyncEach;
+std::set<std::string> unsynced;  // SyncBatch: directories of files committed since the last sync
 
 
 bool IsPrinterName(const char* name) {
@@ -368,7 +373,7 @@ HFILE CreateSafeFile(const char* name, BOOL keepOld) {
         unlink(temp.c_str());
         return HFILE_ERROR;
     }
-    openFiles[fd] = OpenFile{0, target, temp};
+    openFiles[fd] = OpenFile{0, target, temp, exists};
     return fd;
 }
 
@@ -378,16 +383,32 @@ BOOL CommitSafeFile(HFILE file) {
     if (it->second.temp.empty()) return _lclose(file) == 0 ? TRUE : FALSE;   // "PRN", or a plain file
     OpenFile f = it->second;
     // The flush to disk counts as a write for the fault hook.
-    bool ok = !InjectedFault() && fsync(file) == 0;
+    bool flush = saveSync == SyncEach || f.replaces;
+    bool ok = !InjectedFault() && (!flush || fsync(file) == 0);
     openFiles.erase(it);
     ok = close(file) == 0 && ok;
     if (!ok || rename(f.temp.c_str(), f.target.c_str()) != 0) {
         unlink(f.temp.c_str());
         return FALSE;
     }
-    SyncDirectoryOf(f.target);   // the new file is in place; an unsynced entry costs nothing now
+    // The new file is in place; an unsynced entry costs nothing now.
+    if (saveSync == SyncEach) SyncDirectoryOf(f.target);
+    else unsynced.insert(f.target.substr(0, f.target.find_last_of('/') + 1));
     changedFiles.push_back(f.target);
     return TRUE;
+}
+
+void SetSaveSync(SaveSync mode) { saveSync = mode; }
+
+BOOL SyncCommittedFiles() {
+    bool ok = true;
+    for (const std::string& dir : unsynced) {
+        int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ok = fd >= 0 && syncfs(fd) == 0 && ok;
+        if (fd >= 0) close(fd);
+    }
+    unsynced.clear();
+    return ok ? TRUE : FALSE;
 }
 
 void DiscardSafeFile(HFILE file) {
