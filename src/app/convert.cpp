@@ -41,6 +41,8 @@ static std::string Usage() {
     return "usage: korv-convert [--x2y F] --report FILE...\n"
            "       korv-convert [--x2y F] [--force] [--wpg-eps] [EPS options] IN OUT\n"
            "       korv-convert [--x2y F] [--force] --to " + OutputList({K::Drawing}, true, true, "|") + " IN... DIR\n"
+           "       korv-convert [--x2y F] [--force] [--wpg-eps] [EPS options] --to " +
+           OutputList({K::Page}, true, true, "|") + " IN... DIR\n"
            "       korv-convert [--x2y F] [--force] [picture options] IN OUT." +
            OutputList({K::Picture}, false, true, "|OUT.") + "\n"
            "       korv-convert [--x2y F] [--force] [picture options] --to " + OutputList({K::Picture}, true, true, "|") +
@@ -178,7 +180,7 @@ static int ParseArgs(int argc, char** argv, Options* o) {
                 o->to = OutputNamed(argv[i]);
                 if (!o->to || !o->to->toDirectory)
                     return BadUsage("--to takes " +
-                                    OutputList({K::Drawing, K::Library, K::Chemistry, K::Picture}, true, true, ", ", " or "));
+                                    OutputList({K::Drawing, K::Page, K::Library, K::Chemistry, K::Picture}, true, true, ", ", " or "));
                 continue;
             }
             // Far outside what a screen has, coordinates overflow the exports' integers.

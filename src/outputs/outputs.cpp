@@ -58,9 +58,9 @@ const OutputRow Rows[] = {
     // menu command, its dialog, its run, focus back
     {"nft", ".NFT", K::Drawing, true, ".NFT", F, 0, WriteNft, ReadNft, CmdSaveAs, 140, SaveAsCommand, true},
     {"ftr", ".FTR", K::Drawing, true, ".ftr", F, 0, WriteFtr, ReadFtr, CmdSaveAs, 140, SaveAsCommand, true},
-    {"plt", ".PLT", K::Page, false, nullptr, P, 0, WritePlt, nullptr, CmdMakePlt, 310, DoPlot, false},
-    {"wpg", ".WPG", K::Page, false, nullptr, W, 0, WriteWpg, nullptr, CmdMakeWpg, 368, DoWPG, true},
-    {"eps", ".EPS", K::Page, false, nullptr, 0, 0, WriteEps, nullptr, CmdMakeEps, 270, [] { return DoEPS(0); }, false},
+    {"plt", ".PLT", K::Page, true, nullptr, P, 0, WritePlt, nullptr, CmdMakePlt, 310, DoPlot, false},
+    {"wpg", ".WPG", K::Page, true, nullptr, W, 0, WriteWpg, nullptr, CmdMakeWpg, 368, DoWPG, true},
+    {"eps", ".EPS", K::Page, true, nullptr, 0, 0, WriteEps, nullptr, CmdMakeEps, 270, [] { return DoEPS(0); }, false},
     {"svg", ".SVG", K::Picture, true, nullptr, F, PictureSvg, WritePictureFile, nullptr, CmdExportPicture, 410,
      ExportPicture, true},
     {"pdf", ".PDF", K::Picture, true, nullptr, F, PicturePdf, WritePictureFile, nullptr, CmdExportPicture, 410,

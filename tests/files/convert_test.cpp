@@ -105,6 +105,34 @@ TEST_F(ConvertTest, ConvertsIntoAFolder) {
     EXPECT_TRUE(std::filesystem::exists(dir + "/ftr/ketone.NFT"));
 }
 
+// The page formats in a batch: one file per drawing, each what converting
+// that drawing alone writes.
+TEST_F(ConvertTest, ConvertsPagesIntoAFolder) {
+    std::filesystem::create_directory(dir + "/pages");
+    for (const char* to : {"eps", "plt", "wpg"}) {
+        Outcome r = Convert(std::string("--to ") + to + " " + Fx("nft/ketone.nft") + " " + Fx("nft/v1-block.nft") +
+                            " pages");
+        EXPECT_EQ(r.status, 0) << to << ": " << r.err;
+        for (const char* name : {"ketone", "v1-block"}) {
+            std::string one = std::string(name) + "." + to;
+            ASSERT_EQ(Convert("--force " + Fx(std::string("nft/") + name + ".nft") + " " + one).status, 0) << one;
+            Bytes batch = ReadBytes(dir + "/pages/" + one), alone = ReadBytes(dir + "/" + one);
+            EXPECT_FALSE(batch.empty()) << one;
+            // An EPS names the drawing it came from in its title: compare the rest.
+            if (std::string(to) == "eps") {
+                auto untitled = [](const Bytes& e) {
+                    std::string t(e.begin(), e.end());
+                    size_t at = t.find("%%Title:");
+                    return at == std::string::npos ? t : t.erase(at, t.find('\n', at) - at);
+                };
+                EXPECT_EQ(untitled(batch), untitled(alone)) << one;
+            } else {
+                EXPECT_TRUE(batch == alone) << one;
+            }
+        }
+    }
+}
+
 // A name that does not fit is refused whole, never cut into another name.
 TEST_F(ConvertTest, RefusesNamesThatDoNotFit) {
     std::string b300(300, 'B');
@@ -138,7 +166,7 @@ TEST_F(ConvertTest, APipeIsRefusedAtOnce) {
 
 TEST_F(ConvertTest, BadUsage) {
     for (const char* args : {"", "a.nft", "a.nft b.txt", "--x2y 0 a.nft b.nft", "--x2y", "--bogus a b.nft",
-                             "--to eps a.nft .", "--report", "--x2y 1e-30 a.nft b.wpg", "--x2y 11 a.nft b.eps",
+                             "--to rxn a.nft .", "--report", "--x2y 1e-30 a.nft b.wpg", "--x2y 11 a.nft b.eps",
                              "--x2y nan a.nft b.nft", "--x2y 0.09 a.nft b.nft"}) {
         Outcome r = Convert(args);
         EXPECT_EQ(r.status, 2) << args;
