@@ -13,10 +13,23 @@ run_under_xvfb() {
   export KORV_XVFB_INNER=1
   XDG_RUNTIME_DIR=$(mktemp -d)
   export XDG_RUNTIME_DIR
-  local rc=0
-  # A random first display number: checks started at the same moment (other
-  # test runs on the machine) do not race for the same free display.
-  xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" "$0" "$@" || rc=$?
+  # The server picks a free display itself and writes its number when it
+  # is ready: checks of several test runs started at once never race for
+  # one display (a number picked by the script could be taken meanwhile).
+  local number=$XDG_RUNTIME_DIR/display rc=0 server tries=0
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$number" 2>"$XDG_RUNTIME_DIR/xvfb.log" &
+  server=$!
+  until [ -s "$number" ]; do
+    tries=$((tries + 1))
+    if [ $tries -gt 150 ] || ! kill -0 $server 2>/dev/null; then
+      echo "run_under_xvfb: Xvfb did not start" >&2; cat "$XDG_RUNTIME_DIR/xvfb.log" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  DISPLAY=:$(head -1 "$number") "$0" "$@" || rc=$?
+  kill $server 2>/dev/null
+  wait $server 2>/dev/null
   rm -rf "$XDG_RUNTIME_DIR"
   exit $rc
 }
