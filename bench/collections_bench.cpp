@@ -5,6 +5,7 @@
 #include "full_drawing.h"
 
 #include "collections/collections.h"
+#include "files/files.h"
 #include "store/store.h"
 
 #include "targets.h"

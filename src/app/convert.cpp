@@ -13,7 +13,6 @@
 #include "edit/edit.h"
 #include "collections/collections.h"
 #include "files/dialogs.h"
-#include "files/ftr.h"
 #include "files/nft.h"
 #include "outputs/outputs.h"
 #include "postscript/postscript.h"

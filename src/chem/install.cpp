@@ -13,7 +13,6 @@
 #include "edit/edit.h"
 #include "files/dialogs.h"
 #include "files/files.h"
-#include "files/ftr.h"
 #include "render/render.h"
 #include "store/store.h"
 

@@ -102,9 +102,6 @@ void NormalizeLibName(char* name, int size);
 // file from its start.
 bool ReadWholeFile(const char* name, std::vector<win::BYTE>* out);
 bool ReadAllOf(win::HFILE h, std::vector<win::BYTE>* out);
-// Writes bytes to name as a safe file (CreateSafeFile): name is replaced
-// only when every byte reached the disk. False (name untouched) otherwise.
-bool ReplaceFile(const char* name, const std::vector<win::BYTE>& bytes);
 
 // ---------------------------------------------------------------- library
 extern std::int16_t LibSel;             // selected entry, -1 when none

@@ -19,7 +19,6 @@
 
 using namespace win;
 
-constexpr std::size_t WriteBlock = 4096;   // bytes per write of a changed file
 
 static const BYTE LibMagic[8] = {'K', 'O', 'R', 'V', 'L', 'I', 'B', 0};
 
@@ -165,17 +164,3 @@ bool ReadLibFile(const char* name, LibFile* lib, LibUse use) {
     return lib->scan == LibIntact || use == LibUse::Reading;
 }
 
-bool ReplaceFile(const char* name, const std::vector<BYTE>& bytes) {
-    HFILE h = CreateSafeFile(name, FALSE);
-    if (h == HFILE_ERROR) return false;
-    bool ok = true;
-    for (std::size_t at = 0; ok && at < bytes.size(); at += WriteBlock) {
-        UINT n = UINT(bytes.size() - at < WriteBlock ? bytes.size() - at : WriteBlock);
-        ok = _lwrite(h, bytes.data() + at, n) == n;
-    }
-    if (!ok) {
-        DiscardSafeFile(h);
-        return false;
-    }
-    return CommitSafeFile(h) != 0;
-}

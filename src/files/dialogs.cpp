@@ -327,6 +327,16 @@ Struc* OpenDotCommand() {
 
 void IoModeCommand() { RunDialog(IOMODEPROC, 210); }
 
+int ConfirmOverwrite(const char* name) {
+    if (PowerUser) return 1;
+    HFILE h = _lopen(name, OF_READ);
+    if (h == HFILE_ERROR) return 1;
+    _lclose(h);
+    char text[FileNameSize + 48];
+    std::snprintf(text, sizeof text, "File \"%s\" exists.\nShall I write over it?", name);
+    return MessageBox(hWndMain, text, "FILE EXISTS", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 OutputStatus SaveAs(Struc* selected) {
     if (CountStrucs() == 0) {
         ShowNoStruc();

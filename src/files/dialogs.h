@@ -47,6 +47,11 @@ Struc* OpenDotCommand();
 // none), which may be saved alone. Says what it wrote.
 OutputStatus SaveAs(Struc* selected);
 
+// 1 when name may be written: PowerUser, no such file, or Yes to
+// "File \"name\" exists.\nShall I write over it?" (every output asks it
+// before it writes over a file).
+int ConfirmOverwrite(const char* name);
+
 // The "Set IO Mode" command (dialog 210).
 void IoModeCommand();
 

@@ -59,6 +59,13 @@ bool KCommit(KFile& f) {
     return ok;
 }
 
+bool ReplaceFile(const char* name, const std::vector<BYTE>& bytes) {
+    KFile f = FileOf(CreateSafeFile(name, FALSE));
+    if (f.file == HFILE_ERROR) return false;
+    KWrite(f, bytes.data(), unsigned(bytes.size()));
+    return KCommit(f);
+}
+
 // Gives back the read-ahead so that the platform file stands where the
 // reader does.
 static void DropReadAhead(KFile& f) {

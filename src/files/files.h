@@ -57,6 +57,10 @@ bool KFlush(KFile& f);
 // temporary file goes and the target stays as it was. The file is closed in
 // either case. False when nothing was saved.
 bool KCommit(KFile& f);
+// The same for a file made whole in memory: bytes become the file name,
+// which is replaced only when every byte reached the disk. False (name
+// untouched, no message) otherwise.
+bool ReplaceFile(const char* name, const std::vector<win::BYTE>& bytes);
 
 bool ReadByte(KFile& f, win::BYTE* v);
 bool ReadWord(KFile& f, std::int16_t* v);

@@ -29,10 +29,6 @@ void FtrWrite(KFile& f, int slot);
 // than plain or dotted, fill bonds, boxes, several structures merged).
 int ConfirmFtrLoss(int slot, const char* name);
 
-// 1 when name may be written: PowerUser, no such file, or Yes to
-// "File \"name\" exists.\nShall I write over it?".
-int ConfirmOverwrite(const char* name);
-
 // The point text after the type prefix (buffer of PayloadBufSize bytes) /
 // the payload of a point text, with PtType set to kind first.
 void PayloadToText(const Atom* a, char* buffer);

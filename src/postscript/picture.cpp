@@ -10,7 +10,6 @@
 
 #include "base/base.h"
 #include "files/dialogs.h"
-#include "files/ftr.h"
 #include "render/output.h"
 #include "store/store.h"
 
@@ -108,13 +107,7 @@ int WritePicture(const char* name, PictureKind kind, const PictureSettings& s)
     DeleteMetaFile(mf);
     if (bytes.empty()) return CantOpen(name);
 
-    HFILE f = CreateSafeFile(name, FALSE);
-    if (f == HFILE_ERROR) return CantOpen(name);
-    if (_lwrite(f, bytes.data(), UINT(bytes.size())) != bytes.size() || !CommitSafeFile(f)) {
-        DiscardSafeFile(f);
-        return CantOpen(name);
-    }
-    return 1;
+    return ReplaceFile(name, bytes) ? 1 : CantOpen(name);
 }
 
 // ---------------------------------------------------------------- the clipboard
