@@ -329,7 +329,6 @@ void Join(const Changes& c) {
     Trim();
 }
 
-bool Blocked();
 void ShowState();
 
 }  // namespace
