@@ -6,7 +6,8 @@ A variable's owner is the module whose header declares it (`extern`); a
 declaration whose comment ends in a parenthesised list of modules, such as
 "(shell, edit)", names its owners instead (base/state.h holds variables that
 higher modules own). A write is an assignment, a compound assignment, an
-increment or a decrement of the name, of an element or of a field of it.
+increment or a decrement of the name, of an element or of a field of it, or
+a swap of it.
 `OpMode` changes only in SetOpMode (ResetBaseState gives its start value). Outside src/store no code writes a
 record's links, its coordinates, its kind, its style slots or a structure's
 fields: the store operations do. Prints each offending line; exit 1 if any."""
@@ -87,7 +88,8 @@ def main():
     bad = []
     var_write = {n: re.compile(r"(?<![\w.>:])" + re.escape(n) + WRITE) for n in owned}
     var_step = {n: re.compile(r"(?:\+\+|--)\s*" + re.escape(n) + r"\b|(?<![\w.>:])" + re.escape(n) +
-                              r"\s*(?:\+\+|--)") for n in owned}
+                              r"\s*(?:\+\+|--)|\bswap\s*\([^)]*(?<![\w.>:])" + re.escape(n) + r"\b")
+                for n in owned}
     field_write = re.compile(r"(?:->|\.)\s*(" + "|".join(RECORD_FIELDS) + r")\s*(?:[-+*/]?=(?!=)|\+\+|--)")
     link_address = re.compile(r"(?<![&\w])&(?!&)\s*\(?\s*\**\s*\w+\s*\)?\s*->\s*(alink|blink|alist|blist)\b")
     record_vars = re.compile(r"(?<![\w:])" + RECORD_TYPES + r"\s*[*&]\s*(?:const\s*)?(\w+)")
