@@ -367,6 +367,10 @@ static bool Cut(const std::vector<Piece>& ps, bool left, std::vector<Unit>* out,
             }
             z = ElementNumber(plain.c_str() + i, 1);
         }
+        if (!z && plain[i] == 'D' && len == 1) {   // deuterium, as ^2^H
+            out->push_back({UnitKind::Isotope, 2});
+            z = 1;
+        }
         if (!z) {
             *why = "no element " + plain.substr(i, 1);
             return false;
@@ -592,8 +596,19 @@ static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested) {
         int count = 1;
         if (c.at < c.u.size() && c.u[c.at].kind == UnitKind::Count) count = c.u[c.at++].value;
         if (u.kind == UnitKind::Element && u.value == 1 && isotope) {
-            c.why = "an isotope of hydrogen";
-            return false;
+            // Deuterium and tritium are atoms of their own ("CD3", "OD", "D2O").
+            for (int k = 0; k < count; ++k) {
+                ChemAtom d;
+                d.element = 1;
+                d.isotope = isotope;
+                d.hydrogens = 0;
+                f.atoms.push_back(d);
+                int at = int(f.atoms.size()) - 1;
+                if (cursor >= 0) AddBond(f, cursor, at, ChemOrder::Single);
+                else pending.push_back(at);
+            }
+            isotope = 0;
+            continue;
         }
         if (u.kind == UnitKind::Element && u.value == 1) {   // hydrogens go to their atom
             if (cursor < 0) pendingH += count;
@@ -705,6 +720,10 @@ static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested) {
     if (pendingCharge) {
         c.why = "a charge without its atom";
         return false;
+    }
+    if (!nested && cursor < 0 && pending.size() == 1 && f.atoms.size() == 1) {   // "D" on its own
+        ends->first = cursor = pending[0];
+        pending.clear();
     }
     if (!pending.empty()) {   // "Cl2", "(CH3)3" with no atom after them
         c.why = "a group with nothing to hang on";

@@ -128,6 +128,11 @@ const Condensed Condensed_[] = {
     {"PMBO", true, 1, "COCc1ccc(OC)cc1"}, {"OTIPS", false, 1, "CO[Si](C(C)C)(C(C)C)C(C)C"},
     {"Bpin", false, 1, "CB1OC(C)(C)C(C)(C)O1"}, {"Piv", false, 1, "CC(=O)C(C)(C)C"},
     {"MOMO", true, 1, "COCOC"},            {"Tr", false, 1, "CC(c1ccccc1)(c1ccccc1)c1ccccc1"},
+    // Deuterium, written D or ^2^H.
+    {"CD3", false, 1, "[2H]C([2H])([2H])C"}, {"D3C", true, 1, "[2H]C([2H])([2H])C"},
+    {"C^2^H3", false, 1, "[2H]C([2H])([2H])C"}, {"OD", false, 1, "[2H]OC"},
+    {"D", false, 1, "[2H]C"},              {"D2O", false, 0, "[2H]O[2H]"},
+    {"CD2OD", false, 1, "[2H]OC([2H])([2H])C"},
 };
 
 struct Refusal {
@@ -152,7 +157,6 @@ const Refusal Refused[] = {
     {"C0", "a count of 0"},
     {"Cl2", "a group with nothing to hang on"},
     {"^13^Me", "a mass number before a group"},
-    {"C^2^H3", "an isotope of hydrogen"},
 };
 
 // What a condensed formula cannot mean is refused, never made a radical.
