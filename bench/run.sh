@@ -16,6 +16,7 @@ run() {
   echo
 }
 run startup.sh "$(dirname "$0")/startup.sh" "$build"
+run convert_obabel.sh "$(dirname "$0")/convert_obabel.sh" "$build"
 for b in "$build"/bench/*_bench; do
   [ -x "$b" ] && run "$(basename "$b")" "$b"
 done

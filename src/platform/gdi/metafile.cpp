@@ -226,7 +226,9 @@ static QByteArray SvgOf(HMETAFILE mf, int width, int height, const QString& w, c
         painter.end();
     }
     QString text = QString::fromUtf8(buffer.data());
-    QRegularExpression size(R"(<svg width="[^"]*" height="[^"]*")");
+    // Made once: compiling it for every picture of a batch cost more than
+    // the picture.
+    static const QRegularExpression size(R"(<svg width="[^"]*" height="[^"]*")");
     text.replace(size, QString(R"(<svg width="%1" height="%2")").arg(w, h));
     return text.toUtf8();
 }
