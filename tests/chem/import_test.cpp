@@ -343,3 +343,39 @@ TEST(ChemImport, KorvConvertDrawsMoleculeFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reaction drawn: reactants, the arrow with its agent above, products,
+// "+" between; read back as the same reaction.
+TEST(ChemImport, AReactionIsDrawnAndReadBack) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    MolInput in = ReadMolecules("CC(=O)O.OCC>OS(=O)(=O)O>CC(=O)OCC.O esterification", MolFormat::Smiles);
+    ASSERT_TRUE(in.reaction);
+    ResetStore();
+    ASSERT_TRUE(BuildMolecules(in, 600, false));
+    int plus = 0, arrows = 0;
+    for (int i = 0; i < MaxStrucs; ++i) {
+        if (!StrucTab[i].busy) continue;
+        for (const Atom* a = StrucTab[i].alist; a; a = a->alink) {
+            char text[PayloadBufSize] = {};
+            GetPayload(a, text);
+            plus += a->PtType == PtCaption && std::string(text) == "+";
+        }
+        for (const Bond* b = StrucTab[i].blist; b; b = b->blink) arrows += b->type == BondRxnArrow && b->a0 == b->ep0;
+    }
+    EXPECT_EQ(plus, 2);
+    EXPECT_EQ(arrows, 1);
+    ChemDrawing d = InterpretDrawing(StdBlen);
+    ASSERT_TRUE(d.reaction);
+    std::string smiles, error;
+    ASSERT_TRUE(ReactionSmiles(d, &smiles, &error)) << error;
+    auto canon = [](const std::string& side) { return Join(Fragments(Canon(side))); };
+    size_t g1 = smiles.find('>'), g2 = smiles.find('>', g1 + 1);
+    EXPECT_EQ(canon(smiles.substr(0, g1)), canon("CC(=O)O.OCC")) << smiles;
+    EXPECT_EQ(canon(smiles.substr(g1 + 1, g2 - g1 - 1)), canon("OS(=O)(=O)O")) << smiles;
+    EXPECT_EQ(canon(smiles.substr(g2 + 1)), canon("CC(=O)OCC.O")) << smiles;
+}
+
+}  // namespace
