@@ -384,6 +384,15 @@ void Runner::RunLine(const Line& l) {
     case Op::Pointer: CheckPointer(l); return;
     case Op::Pen: CheckPen(l); return;
     case Op::Beeps: CheckBeeps(l); return;
+    case Op::StatusLine: {
+        char text[1024] = "";
+        GetStatusText(hWndMain, 2, text, int(sizeof text));
+        // Paths in the working directory read as relative to it.
+        std::string said = text, here = std::filesystem::current_path().string() + "/";
+        for (size_t at; (at = said.find(here)) != std::string::npos;) said.erase(at, here.size());
+        if (l.text != said) Record("the status line says \"" + said + "\", not \"" + l.text + "\"");
+        return;
+    }
     default: return;
     }
 }

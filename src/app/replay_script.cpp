@@ -129,7 +129,7 @@ int KeyByName(const std::string& name) {
         {"Tab", VK_TAB},       {"Backspace", VK_BACK}, {"Escape", VK_ESCAPE}, {"Home", VK_HOME},
         {"End", VK_END},       {"PageUp", VK_PRIOR},   {"PageDown", VK_NEXT}, {"Left", VK_LEFT},
         {"Up", VK_UP},         {"Right", VK_RIGHT},    {"Down", VK_DOWN},     {"Return", VK_RETURN},
-        {"Enter", VK_RETURN},  {"Esc", VK_ESCAPE},
+        {"Enter", VK_RETURN},  {"Esc", VK_ESCAPE},     {"Delete", VK_DELETE},
     };
     for (const auto& k : keys)
         if (SameWord(name, k.name)) return k.vk;
@@ -256,6 +256,7 @@ bool ParseLine(const Words& w, Line* l, std::string* why) {
         {"state", Op::State},
         {"clipboard-file", Op::ClipboardFile},
         {"drop", Op::Drop},
+        {"status-line", Op::StatusLine},
     };
     const auto* found = std::find_if(std::begin(ops), std::end(ops), [&k](const auto& o) { return k == o.word; });
     if (found == std::end(ops)) return Fail(why, "unknown line \"" + k + "\"");
@@ -270,13 +271,13 @@ bool ParseLine(const Words& w, Line* l, std::string* why) {
         return ParseMouse(w, l, why);
     case Op::Key:
         if (w.size() < 2 || !(l->vk = KeyByName(w[1].text)))
-            return Fail(why, "key takes F1..F8, Tab, Backspace, Escape, Home, End, PageUp, PageDown, "
+            return Fail(why, "key takes F1..F8, Tab, Backspace, Delete, Escape, Home, End, PageUp, PageDown, "
                              "Left, Up, Right, Down, Return, a letter or a digit");
         return Modifiers(w, 2, l, why);
     case Op::Char:
         return LastText(w, 1, "a character", &l->text, why) &&
                (l->text.size() == 1 || Fail(why, "char takes one character"));
-    case Op::Type: case Op::Clipboard: case Op::Drop: return LastText(w, 1, "a text", &l->text, why);
+    case Op::Type: case Op::Clipboard: case Op::Drop: case Op::StatusLine: return LastText(w, 1, "a text", &l->text, why);
     case Op::Command:
         l->nums.resize(1);
         return Int(w, 1, "a command id", &l->nums[0], why) && NoMore(w, 2, why) &&
@@ -313,7 +314,7 @@ bool CheckPlace(const Line& l, bool started, bool ended, std::string* why) {
         return Fail(why, "only files can be checked after end");
     bool needsProgram = RunsProgram(l.op) || l.op == Op::Report || l.op == Op::Screenshot || l.op == Op::Pointer ||
                         l.op == Op::Pen || l.op == Op::Beeps || l.op == Op::Busy || l.op == Op::CheckStore ||
-                        l.op == Op::State;
+                        l.op == Op::State || l.op == Op::StatusLine;
     if (needsProgram && l.op != Op::Start && !started) return Fail(why, "the program is not started yet (start)");
     return true;
 }

@@ -16,7 +16,7 @@ enum class Op {
     Key, Char, Type, Command, Clipboard, Wait,
     Report, CheckStore, ExpectFile, ExpectNoFile, Compare, Screenshot,
     Pointer, Pen, Beeps,
-    State, ClipboardFile, Drop,
+    State, ClipboardFile, Drop, StatusLine,
 };
 
 enum class StepOp { Set, Check, Uncheck, Select, DblClick, Press, Wait, Expect };

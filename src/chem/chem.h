@@ -253,12 +253,16 @@ constexpr char ChemKitEntry[] = "KorvChemKit";
 const ChemKit* LoadChemKit(const char* caption);
 
 // ---------------------------------------------------------------- editor commands (install.cpp)
-// "Formula..." (CmdFormula), "Import Molecule..." and the molecule paste
-// (their rows added by InstallChem) and "Export Molecule..."
+// "Formula..." (CmdFormula, a row of the shell's), "Import Molecule..." and
+// the molecule paste (their rows added by InstallChem) and "Export Molecule..."
 // (CmdExportMolecule, a row of the table of outputs) work on the selected
 // structure of Arrange mode, or the structure the drawing modes work on,
 // else the whole drawing.
 void InstallChem();
+// "Formula...": the box of the formula, mass and SMILES (1), or 0 after a
+// message (nothing drawn, no toolkit). The shell's row repeats the box on
+// the status line.
+int ShowFormula();
 // "Export Molecule...": the MOL or SD file, or nothing after Cancel, else
 // failed after its message.
 struct OutputStatus;

@@ -81,14 +81,15 @@ std::string FormulaText(const ChemKit& kit, const Struc* s) {
     return text;
 }
 
-static void FormulaCommand(HWND, int, int, LPARAM) {
+int ShowFormula() {
     if (CountStrucs() == 0) {
         ShowNoStruc();
-        return;
+        return 0;
     }
     const ChemKit* kit = LoadChemKit(FormulaCaption);
-    if (!kit) return;
+    if (!kit) return 0;
     ShowMessage(FormulaText(*kit, Target()).c_str(), FormulaCaption);
+    return 1;
 }
 
 static BOOL EXPORTMOLPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
@@ -373,7 +374,6 @@ static void PasteMoleculeCommand(HWND, int, int, LPARAM) {
 
 void InstallChem() {
     static const CommandRow rows[] = {
-        {CmdFormula, FormulaCommand, true},
         {CmdImportMolecule, ImportCommand, true},
         {CmdPasteMolecule, PasteMoleculeCommand, true},
     };

@@ -132,6 +132,8 @@ void RouteKeyDown(HWND hwnd, int vk) {
         case VK_DOWN: MoveAll(0, 150); break;
         case VK_END: MoveAll(0, 100 - DrawExtent.ymax); break;
         case VK_HOME: HomeAll(hwnd); return;
+        // Delete erases the selection as Backspace does.
+        case VK_DELETE: RouteChar(hwnd, '\b'); return;
         default: ToMode(hwnd, vk, shift); return;
         }
         InvalidateRect(hwnd, nullptr, TRUE);

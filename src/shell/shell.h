@@ -131,6 +131,8 @@ void AddOutputCommands();
 // A pool ran out (bonds 0: atoms): "The drawing holds N atoms (Prefs >
 // Drawing capacity…)", beside the store's own box.
 void ReportPoolFull(int bonds);
+// An output shown in a box ("Formula..."): the status line repeats the box.
+void ReportShown();
 // The Arrange row of the mode panel: "JokerIcon" in 900, "Joker1Icon" else.
 void SetArrangeIcon(int arranging);
 

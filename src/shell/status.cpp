@@ -106,6 +106,14 @@ void AddOutputCommands() {
         }
 }
 
+void ReportShown() {
+    char text[FileNameSize + 2 * ProfileStringSize + 32];
+    std::snprintf(text, sizeof text, "%s", LastMessageBoxText());
+    for (char* p = text; *p; ++p)
+        if (*p == '\n' || *p == '\r') *p = ' ';
+    SetStatusText(hWndMain, StatusOutput, text);
+}
+
 void ReportPoolFull(int bonds) {
     char text[96];
     std::snprintf(text, sizeof text, "The drawing holds %d %s (Prefs > Drawing capacity…)",

@@ -308,6 +308,9 @@ static void CmdSeeResourcesFn(HWND, int, int, LPARAM) { SeeResources(); }
 static void CmdIconClickReportFn(HWND, int, int, LPARAM) { IconClickReport = !IconClickReport; }
 static void CmdPanelFn(HWND, int id, int notification, LPARAM) { PanelClick(id, notification); }
 static void CmdCapacityFn(HWND, int, int, LPARAM) { RunDialog(CAPACITYPROC, 400); }
+static void CmdFormulaFn(HWND, int, int, LPARAM) {
+    if (ShowFormula()) ReportShown();
+}
 static void CmdShowStatusFn(HWND, int, int, LPARAM) { ToggleStatusLine(); }
 static void CmdZoomInFn(HWND, int, int, LPARAM) { StepDisplayScale(+1); }
 static void CmdZoomOutFn(HWND, int, int, LPARAM) { StepDisplayScale(-1); }
@@ -349,6 +352,7 @@ static const CommandRow ShellCommands[] = {
     {CmdZoomOut, CmdZoomOutFn, false},
     {CmdActualSize, CmdActualSizeFn, false},
     {CmdCapacity, CmdCapacityFn, true},
+    {CmdFormula, CmdFormulaFn, true},
 };
 
 // The "Bonds" and "Fill-Bonds" items, in menu order.

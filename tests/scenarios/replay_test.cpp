@@ -275,9 +275,9 @@ TEST_F(Replay, MalformedScriptsAreRefusedBeforeAnythingRuns) {
         {"start\nfly 1 2\n", "s.korv:2: unknown line \"fly\"\n"},
         {"start\nclick 1\n", "s.korv:2: expected Y\n"},
         {"start\nclick 1 2 alt\n", "s.korv:2: unexpected \"alt\" (only shift and ctrl may follow)\n"},
-        {"start\nkey F12\n", "s.korv:2: key takes F1..F8, Tab, Backspace, Escape, Home, End, PageUp, PageDown, "
+        {"start\nkey F12\n", "s.korv:2: key takes F1..F8, Tab, Backspace, Delete, Escape, Home, End, PageUp, PageDown, "
                             "Left, Up, Right, Down, Return, a letter or a digit\n"},
-        {"start\nkey ZZ\n", "s.korv:2: key takes F1..F8, Tab, Backspace, Escape, Home, End, PageUp, PageDown, "
+        {"start\nkey ZZ\n", "s.korv:2: key takes F1..F8, Tab, Backspace, Delete, Escape, Home, End, PageUp, PageDown, "
                             "Left, Up, Right, Down, Return, a letter or a digit\n"},
         {"start\nchar ab\n", "s.korv:2: char takes one character\n"},
         {"start\ntype \"open\n", "s.korv:2: a quoted text is not closed\n"},
