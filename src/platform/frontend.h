@@ -265,6 +265,9 @@ void PostKey(UINT msg, int vk, char ch);      // WM_KEYDOWN / WM_KEYUP
 void PostMenuCommand(HWND owner, UINT id);    // an item of the menu bar, as ChooseMenuItem
 void PostSystemCommand(HWND owner, UINT id);  // an item of the system menu: WM_SYSCOMMAND
 void PostScroll(HWND hwnd, int bar, WORD code, int pos);
+// Ctrl+wheel: steps of the display scale with the pointer at client x, y
+// (WM_MOUSEWHEEL); the program changes the scale and keeps its point.
+void PostWheelZoom(HWND hwnd, int steps, int x, int y, WPARAM keys);
 void PostClose(HWND hwnd);                    // the user closes the window
 // The window system resized or moved a window: the core replaces the
 // backing image, sends WM_SIZE / WM_MOVE and invalidates.

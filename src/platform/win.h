@@ -142,6 +142,10 @@ constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+// Ctrl+wheel over a window: HIWORD(wParam) = steps of the display scale
+// (signed, + larger), LOWORD(wParam) = MK_ flags, lParam = the pointer in
+// client coordinates of the window (GET_X_LPARAM) before the scale changes.
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MBUTTONDBLCLK = 0x0209;

@@ -279,11 +279,25 @@ TEST_F(QtFrontEnd, WheelMovesTheDrawingAsADocumentScrolls) {
     EXPECT_EQ(turn(QPoint(0, 120), Qt::NoModifier, WM_VSCROLL), down);
     EXPECT_EQ(turn(QPoint(0, -120), Qt::ShiftModifier, WM_HSCROLL), up) << "Shift: sideways";
     EXPECT_EQ(turn(QPoint(-120, 0), Qt::NoModifier, WM_HSCROLL), up) << "a horizontal wheel: sideways";
-    // Ctrl+wheel steps the display scale, as Ctrl+Plus and Ctrl+Minus do.
-    EXPECT_TRUE(turn(QPoint(0, 120), Qt::ControlModifier, WM_VSCROLL).empty());
-    EXPECT_DOUBLE_EQ(UserDisplayScale(), 1.25);
-    turn(QPoint(0, -240), Qt::ControlModifier, WM_VSCROLL);
-    EXPECT_DOUBLE_EQ(UserDisplayScale(), 0.75);
+    // Ctrl+wheel goes to the program as steps of the display scale with the
+    // pointer's client point, which the program keeps where it is.
+    auto zoom = [&](QPoint delta) {
+        QWheelEvent e(QPointF(50, 50), v->mapToGlobal(QPointF(50, 50)), QPoint(), delta, Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(v, &e);
+        return Drain(WM_MOUSEWHEEL, WM_MOUSEWHEEL);
+    };
+    QPointF o = v->clientOrigin();
+    std::vector<Posted> got = zoom(QPoint(0, 240));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(std::int16_t(HIWORD(got[0].wParam)), 2);
+    EXPECT_EQ(LOWORD(got[0].wParam), MK_CONTROL);
+    EXPECT_EQ(got[0].x, int(std::floor(50 - o.x())));
+    EXPECT_EQ(got[0].y, int(std::floor(50 - o.y())));
+    got = zoom(QPoint(0, -120));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(std::int16_t(HIWORD(got[0].wParam)), -1);
+    EXPECT_DOUBLE_EQ(UserDisplayScale(), 1.0) << "the program changes the scale, not the front end";
 }
 
 // ---------------------------------------------------------------- geometry
@@ -355,12 +369,12 @@ TEST_F(QtFrontEnd, CtrlPlusEnlargesWindowPixelsAndIsKept) {
 }
 
 // A first start (no DisplayScale in the profile) picks a scale from the
-// screen's resolution, so that labels are about as tall in millimetres as
-// on the 60-pixels-per-inch screens of old, and keeps it.
+// screen's resolution, logical dpi / 48 in quarter steps and never below 1,
+// so that labels read as large as the menu's text, and keeps it.
 TEST_F(QtFrontEnd, AFirstStartPicksAReadableScaleAndKeepsIt) {
     struct Row { double dpi, factor; };
-    for (Row r : {Row{96, 1.5}, Row{72, 1.25}, Row{60, 1.0}, Row{48, 1.0}, Row{120, 2.0}, Row{144, 2.25},
-                  Row{192, 3.0}})
+    for (Row r : {Row{96, 2.0}, Row{72, 1.5}, Row{60, 1.25}, Row{48, 1.0}, Row{30, 1.0}, Row{120, 2.5},
+                  Row{144, 3.0}, Row{110, 2.25}, Row{192, 4.0}, Row{300, 4.0}})
         EXPECT_DOUBLE_EQ(qtfe::ScreenFactor(r.dpi), r.factor) << r.dpi << " dpi";
     Start(nullptr);
     double picked = qtfe::ScreenFactor(QGuiApplication::primaryScreen()->logicalDotsPerInch());

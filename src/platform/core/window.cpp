@@ -877,6 +877,11 @@ void PostScroll(HWND hwnd, int bar, WORD code, int pos) {
     PostMessage(hwnd, msg, MAKEWPARAM(code, pos), 0);
 }
 
+void PostWheelZoom(HWND hwnd, int steps, int x, int y, WPARAM keys) {
+    if (core::Live(hwnd) && steps)
+        PostMessage(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(int(keys), steps), MAKELPARAM(x, y));
+}
+
 void PostClose(HWND hwnd) {
     if (core::Live(hwnd)) PostMessage(hwnd, WM_CLOSE, 0, 0);
 }

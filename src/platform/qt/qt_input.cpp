@@ -91,11 +91,16 @@ bool Wheel(QObject* target, QWheelEvent* e) {
     QPoint delta = e->angleDelta();
     int travel = delta.y() != 0 ? delta.y() : delta.x();
     if (e->modifiers() & Qt::ControlModifier) {
-        // Ctrl+wheel steps the display scale as Ctrl+Plus and Ctrl+Minus do.
+        // Ctrl+wheel steps the display scale as Ctrl+Plus and Ctrl+Minus do;
+        // the program keeps the point under the pointer where it is.
         scaleRest += travel;
         int steps = scaleRest / 120;
         scaleRest %= 120;
-        for (int i = 0; i < std::abs(steps); ++i) ChangeUserFactor(steps > 0 ? +1 : -1);
+        if (!steps || !top->view) return true;
+        QPointF at = top->view->mapFromGlobal(e->globalPosition());
+        POINT c = ClientPoint(top->view, at);
+        PostWheelZoom(top->hwnd, steps, c.x, c.y, MouseKeys(e->buttons(), e->modifiers()));
+        NotePosted();
         return true;
     }
     bool horizontal = delta.y() == 0 || (e->modifiers() & Qt::ShiftModifier);

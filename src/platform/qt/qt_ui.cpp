@@ -668,7 +668,7 @@ QtWindow* FindByWidget(const QObject* widget) {
 double UserFactor() { return userFactor; }
 
 double ScreenFactor(double logicalDpi) {
-    double f = std::round(logicalDpi / 64.0 * 4.0) / 4.0;
+    double f = std::round(logicalDpi / 48.0 * 4.0) / 4.0;
     return std::clamp(f, 1.0, kFactors[std::size(kFactors) - 1]);
 }
 
