@@ -38,6 +38,8 @@ bool ReadNft() {
 bool ReadFtr() { return ReadStr() != nullptr; }
 
 OutputStatus SaveAsCommand() { return SaveAs(SSt); }
+// Export Picture offers the selected structures beside the whole drawing.
+OutputStatus ExportPictureCommand() { return ExportPicture(SSt, SSt1); }
 
 // The chemistry goes beside the picture, for chemistry programs.
 OutputStatus CopyDrawing() {
@@ -62,11 +64,11 @@ const OutputRow Rows[] = {
     {"wpg", ".WPG", K::Page, true, nullptr, W, 0, WriteWpg, nullptr, CmdMakeWpg, 368, DoWPG, true},
     {"eps", ".EPS", K::Page, true, nullptr, 0, 0, WriteEps, nullptr, CmdMakeEps, 270, [] { return DoEPS(0); }, false},
     {"svg", ".SVG", K::Picture, true, nullptr, F, PictureSvg, WritePictureFile, nullptr, CmdExportPicture, 410,
-     ExportPicture, true},
+     ExportPictureCommand, true},
     {"pdf", ".PDF", K::Picture, true, nullptr, F, PicturePdf, WritePictureFile, nullptr, CmdExportPicture, 410,
-     ExportPicture, true},
+     ExportPictureCommand, true},
     {"png", ".PNG", K::Picture, true, nullptr, F, PicturePng, WritePictureFile, nullptr, CmdExportPicture, 410,
-     ExportPicture, true},
+     ExportPictureCommand, true},
     {"mol", ".MOL", K::Chemistry, true, nullptr, 0, int(Chem::Mol), nullptr, nullptr, CmdExportMolecule, 398,
      ExportMolecule, true},
     {"sdf", ".SDF", K::Chemistry, true, nullptr, 0, int(Chem::Sdf), nullptr, nullptr, CmdExportMolecule, 398,

@@ -265,6 +265,7 @@ int GetDlgCtrlID(HWND hwnd);
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 BOOL EnableWindow(HWND hwnd, BOOL enable);
+BOOL IsWindowEnabled(HWND hwnd);
 BOOL FlashWindow(HWND hwnd, BOOL invert);
 // The status line of a top-level window: a row below its client area and
 // scroll bars, outside the client area (the client size does not count it).

@@ -328,7 +328,7 @@ ScreenBox MeasureDrawing()
     if (CFont->hfont) SelectObject(dc, CFont->hfont);
     for (int i = 0; i < MaxStrucs; i++) {
         const Struc* s = &StrucTab[i];
-        if (!s->busy || !s->alist) continue;
+        if (!InPicture(s) || !s->alist) continue;
         for (const Atom* a = s->alist; a; a = a->alink) WidenByPoint(box, dc, s, a);
         WidenByBonds(box, s);
         int m = nint(10.0 * s->Z);

@@ -152,9 +152,14 @@ OutputStatus CopyToClipboard()
 
 // ---------------------------------------------------------------- the dialog
 
-enum { NameEdit = 10, SvgRadio = 20, PdfRadio = 21, PngRadio = 22, DpiEdit = 30, TransparentCheck = 31 };
+enum {
+    NameEdit = 10, SvgRadio = 20, PdfRadio = 21, PngRadio = 22, DpiEdit = 30, TransparentCheck = 31,
+    WholeRadio = 40, SelectionRadio = 41,
+};
 
 static char PictureName[FileNameSize];   // the dialog's answer
+static Struc* Selected[2];               // the structures selected when the dialog opened
+static bool OfSelection;                 // the dialog's answer: only those
 
 // The drawing's own name with the type's extension; KORV for an untitled one.
 static void DefaultPictureName(PictureKind kind)
@@ -187,6 +192,9 @@ BOOL PICTUREPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
         std::snprintf(text, sizeof text, "%d", PictureDpi);
         SetDlgItemText(dlg, DpiEdit, text);
         CheckDlgButton(dlg, TransparentCheck, PictureTransparent);
+        // "Selection" is there to choose only when structures are selected.
+        CheckRadioButton(dlg, WholeRadio, SelectionRadio, WholeRadio);
+        EnableWindow(GetDlgItem(dlg, SelectionRadio), Selected[0] || Selected[1]);
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
@@ -228,6 +236,7 @@ BOOL PICTUREPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
             PictureChosen = kind;
             if (kind == PicturePng) PictureDpi = int(dpi);
             PictureTransparent = BYTE(IsDlgButtonChecked(dlg, TransparentCheck) != 0);
+            OfSelection = IsDlgButtonChecked(dlg, SelectionRadio) != 0;
             EndDialog(dlg, 1);
             return TRUE;
         }
@@ -238,13 +247,19 @@ BOOL PICTUREPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
     return FALSE;
 }
 
-OutputStatus ExportPicture()
+OutputStatus ExportPicture(Struc* first, Struc* second)
 {
     if (!CountStrucs()) {
         ShowNoStruc();
         return NotWritten();
     }
+    Selected[0] = first && first->busy ? first : nullptr;
+    Selected[1] = second && second->busy ? second : nullptr;
+    OfSelection = false;
     if (RunDialog(PICTUREPROC, 410) != 1) return {};
     if (!ConfirmOverwrite(PictureName)) return NotWritten();
-    return WroteIf(WritePicture(PictureName, PictureChosen), PictureName);
+    if (OfSelection) PictureOf(Selected[0], Selected[1]);
+    int written = WritePicture(PictureName, PictureChosen);
+    PictureOf(nullptr, nullptr);
+    return WroteIf(written, PictureName);
 }

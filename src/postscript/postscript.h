@@ -138,6 +138,8 @@ inline int WritePicture(const char* name, win::PictureKind kind) {
 // Dear"), nothing changed then.
 OutputStatus CopyToClipboard();
 // The File menu command: dialog 410 "Export Picture" (name, type, PNG dots
-// per inch, transparency), the overwrite question, then WritePicture.
-OutputStatus ExportPicture();
+// per inch, transparency, and the whole drawing or, when first or second
+// is a structure in use, the "Selection": only those), the overwrite
+// question, then WritePicture.
+OutputStatus ExportPicture(Struc* first, Struc* second);
 win::BOOL PICTUREPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);

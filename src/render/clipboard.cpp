@@ -115,6 +115,21 @@ static int RecordingUnits(int x0, int y0, int x1, int y1)
     return units;
 }
 
+static Struc* PictureOnly[2];
+
+void PictureOf(Struc* first, Struc* second)
+{
+    PictureOnly[0] = first;
+    PictureOnly[1] = second;
+}
+
+bool InPicture(const Struc* s)
+{
+    if (!s->busy) return false;
+    if (!PictureOnly[0] && !PictureOnly[1]) return true;
+    return s == PictureOnly[0] || s == PictureOnly[1];
+}
+
 HMETAFILE RecordPicture(HDC wdc, int x0, int y0, int x1, int y1)
 {
     HDC mdc = CreateMetaFile(nullptr);
@@ -129,15 +144,15 @@ HMETAFILE RecordPicture(HDC wdc, int x0, int y0, int x1, int y1)
     OutputMode = 2;
     SetMapperFlags(mdc, ASPECT_FILTERING);
     for (int i = 0; i < MaxStrucs; i++)
-        if (StrucTab[i].busy) PaintBonds(mdc, &StrucTab[i]);
+        if (InPicture(&StrucTab[i])) PaintBonds(mdc, &StrucTab[i]);
     if (SplotFill)
         for (int i = 0; i < MaxStrucs; i++)
-            if (StrucTab[i].busy) FillSplots(mdc, &StrucTab[i]);
+            if (InPicture(&StrucTab[i])) FillSplots(mdc, &StrucTab[i]);
     // The labels font measures on the window's context from the first label on.
     CFont = &Font0[KindLabels];
     if (CFont->hfont) SelectObject(wdc, CFont->hfont);
     for (int i = 0; i < MaxStrucs; i++)
-        if (StrucTab[i].busy) PaintPointsMeta(wdc, mdc, &StrucTab[i]);
+        if (InPicture(&StrucTab[i])) PaintPointsMeta(wdc, mdc, &StrucTab[i]);
     SelectObject(wdc, GetStockObject(SYSTEM_FONT));
     SelectObject(mdc, GetStockObject(SYSTEM_FONT));
     CFont = nullptr;

@@ -59,6 +59,12 @@ constexpr int PictureUnits = 4;
 // made. The clipboard and the exported pictures (SVG, PDF, PNG) are both
 // rendered from it.
 win::HMETAFILE RecordPicture(win::HDC wdc, int x0, int y0, int x1, int y1);
+// The structures a picture holds: every one in use, or, once PictureOf has
+// named one or two, only those (a picture of the selection) until
+// PictureOf(nullptr, nullptr). RecordPicture and the EPS box it is cropped
+// to (MeasureDrawing) ask InPicture.
+void PictureOf(Struc* first, Struc* second);
+bool InPicture(const Struc* s);
 // The point pass on the metafile, measuring text on the window's context.
 void PaintPointsMeta(win::HDC wdc, win::HDC mdc, Struc* s);
 // Label painters of the metafile: as PaintLabel, PaintLeftLabel,

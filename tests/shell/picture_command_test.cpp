@@ -5,8 +5,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include <QImage>
+
+#include "edit/edit.h"
 #include "history/history.h"
 #include "postscript/postscript.h"
+#include "render/output.h"
 #include "shell_fixture.h"
 
 using namespace shelltest;
@@ -118,4 +122,43 @@ TEST(ClipboardCommand, PicturesLeaveTheDrawingAndTheHistoryAlone) {
     EXPECT_EQ(s->x0, x0);
     EXPECT_EQ(s->y0, y0);
     EXPECT_EQ(HistorySteps(), steps);
+}
+
+// With structures selected the dialog offers "Selection": the picture of
+// the selected structures is the picture of a drawing that holds only them.
+TEST(ExportPictureCommand, TheSelectionIsPicturedAlone) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    Struc* mine = MakeBondStruc(100, 50, 30, 20);
+    SetPayload(mine->alist, "CH3");
+    Struc* other = MakeBondStruc(400, 300, 60, 0);
+    // Nothing selected: only the whole drawing is offered.
+    h.ExpectDialog(410)
+        .Do([](HWND dlg) {
+            EXPECT_TRUE(IsDlgButtonChecked(dlg, 40));
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 41)));
+        })
+        .SetText(10, "whole.png")
+        .Press(IDOK);
+    h.Command(hWndMain, CmdExportPicture);
+    PushSelection(mine);
+    h.ExpectDialog(410)
+        .Do([](HWND dlg) { EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, 41))); })
+        .Check(41)
+        .SetText(10, "selection.png")
+        .Press(IDOK);
+    h.Command(hWndMain, CmdExportPicture);
+    DropAllSelections();
+    ReleaseStruc(other);
+    CalcExtent();
+    h.ExpectDialog(410).SetText(10, "alone.png").Press(IDOK);
+    h.Command(hWndMain, CmdExportPicture);
+
+    QImage whole(QString::fromStdString(h.Path("whole.png"))), selection(QString::fromStdString(h.Path("selection.png"))),
+        alone(QString::fromStdString(h.Path("alone.png")));
+    ASSERT_FALSE(selection.isNull());
+    ASSERT_FALSE(alone.isNull());
+    EXPECT_GT(whole.width(), selection.width() + 200);
+    EXPECT_TRUE(selection.convertToFormat(QImage::Format_ARGB32) == alone.convertToFormat(QImage::Format_ARGB32))
+        << selection.width() << "x" << selection.height() << " against " << alone.width() << "x" << alone.height();
 }

@@ -527,6 +527,11 @@ int GetDlgCtrlID(HWND hwnd) {
     return w ? w->id : 0;
 }
 
+BOOL IsWindowEnabled(HWND hwnd) {
+    const Window* w = core::Live(hwnd);
+    return w && w->enabled;
+}
+
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
     Window* w = core::Live(hwnd);
     if (!w) return FALSE;
