@@ -468,16 +468,24 @@ void EditAtom(HDC dc) {
 void RepaintObject(Struc* s, HDC dc) {
     if (!s || !s->busy) return;
     if (s->alist) Normalize(s, -1, -1);
+    RECT wiped{s->x0 - 20, s->y0 - 20, s->x1 + 20, s->y1 + 20};
     {
         EditDC d(dc);
         if (!d) return;
         HGDIOBJ pen = SelectObject(d, GetStockObject(NULL_PEN));
         HGDIOBJ brush = SelectObject(d, GetStockObject(WHITE_BRUSH));
-        Rectangle(d, s->x0 - 20, s->y0 - 20, s->x1 + 20, s->y1 + 20);
+        Rectangle(d, wiped.left, wiped.top, wiped.right, wiped.bottom);
         SelectObject(d, brush);
         SelectObject(d, pen);
     }
-    PaintStruc(s, 1);
+    // The white box also wiped what other structures had inside it: they
+    // are painted again with s, in the painting order of the whole drawing.
+    for (int i = 0; i < MaxStrucs; ++i) {
+        Struc* t = &StrucTab[i];
+        if (t->busy && (t == s || (t->x0 - 20 < wiped.right && t->x1 + 20 > wiped.left && t->y0 - 20 < wiped.bottom &&
+                                   t->y1 + 20 > wiped.top)))
+            PaintStruc(t, 1);
+    }
 }
 
 EditDC::EditDC(HDC dc) : dc_(dc), own_(!dc) {

@@ -207,7 +207,8 @@ void FuseAtom();
 void MoveAtomFront();
 void MoveAtomBack();
 // Wipes the structure's box, 20 units larger on every side, and paints it
-// again (after recomputing the box). dc 0: the window's own context.
+// again (after recomputing the box), with every other structure that
+// reaches into the wiped box. dc 0: the window's own context.
 void RepaintObject(Struc* s, win::HDC dc);
 
 // ---------------------------------------------------------------- bond editing (web.cpp)

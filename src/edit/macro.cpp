@@ -393,8 +393,11 @@ void TemplateClick(HDC dc, WPARAM keys, int x, int y) {
         MarkAtom(Dob, LPt, dc);
         std::swap(LPt, a);
     }
-    DoTemplate(Dob, LPt, a, TemplateSel, dc);
+    // The marker comes off before the template is drawn through it, or its
+    // removal afterwards would invert the template's pixels under it.
+    Atom* from = LPt;
     SetPenAtom(nullptr);
+    DoTemplate(Dob, from, a, TemplateSel, dc);
 }
 
 void TemplateMouse(HWND, HDC dc, UINT msg, WPARAM keys, int x, int y) {

@@ -79,7 +79,8 @@ extern win::BYTE MouseShown;       // mouse window shown, 0 until start-up turns
 extern win::BYTE IconClickReport;  // command 46, 0
 void ResetWindowFlags();           // the flags above and the eraser nags to their start values
 
-// mode 1 toggles the mouse window; 0 writes "%3d %3d " into it.
+// mode 1 toggles the mouse window; 0 writes "%d %d" into it, in a smaller
+// face when the system font would not fit the window.
 void PutMousePos(int x, int y, int mode);
 
 win::BOOL DONEWPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);

@@ -38,7 +38,33 @@ static const char Nag[] = "A KORV NAG !";
 // Warnings about the eraser, shown the first two times in each drawing mode.
 static int EraserNags[2];
 
+// The mouse window's text: the system font, or a smaller face when the
+// text would not fit the window, which keeps its place over the mode panel,
+// out of the drawing. The last smaller face is kept for the next position.
+static HFONT MouseFont;
+static int MouseFontHeight;
+
+static void SelectMouseFont(HDC dc, const char* text, int n, int width) {
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    int height = CharY;
+    while (LOWORD(GetTextExtent(dc, text, n)) > width && height > 6) {
+        --height;
+        if (height != MouseFontHeight) {
+            if (MouseFont) DeleteObject(MouseFont);
+            LOGFONT lf = {};
+            lf.lfHeight = height;
+            lf.lfWeight = FW_NORMAL;
+            MouseFont = CreateFontIndirect(&lf);
+            MouseFontHeight = height;
+        }
+        SelectObject(dc, MouseFont);
+    }
+}
+
 void ResetWindowFlags() {
+    if (MouseFont) DeleteObject(MouseFont);
+    MouseFont = nullptr;
+    MouseFontHeight = 0;
     ShowModes = ShowBonds = ShowScroll = 1;
     MouseShown = 0;
     IconClickReport = 0;
@@ -55,11 +81,18 @@ void PutMousePos(int x, int y, int mode) {
         MoveWindow(hWndModes, 0, IconWindTop, IconX, IconWindHeight, TRUE);
         return;
     }
+    // Two signed numbers (six characters each at most) on a cleared box, in
+    // a face that fits them: a shorter text must not leave digits of the
+    // last one beside it, nor a longer one be cut.
     char text[32];
-    int n = std::snprintf(text, sizeof text, "%3d %3d ", x, y);
+    int n = std::snprintf(text, sizeof text, "%d %d", x, y);
     HDC dc = GetDC(hWndMouse);
+    RECT box;
+    GetClientRect(hWndMouse, &box);
+    FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    TextOut(dc, 0, 0, text, n);
+    SelectMouseFont(dc, text, n, box.right - 2);
+    TextOut(dc, 1, 0, text, n);
     SelectObject(dc, old);
     ReleaseDC(hWndMouse, dc);
 }

@@ -487,3 +487,38 @@ TEST(EraseBond, ABondNotInTheListIsReported) {
     EXPECT_EQ(Bonds(other.s), other.bonds);
     EXPECT_TRUE(StoreSound());
 }
+
+// What Transform draws (its preview, the old bond wiped, the new one and
+// the repaint of the structure) leaves the window as a repaint of the whole
+// drawing would: a neighbouring arrow, of this structure or another, keeps
+// all its pixels.
+TEST(BondEdit, ATransformLeavesTheNeighboursAsARedrawShowsThem) {
+    const int types[] = {BondRArrow4, BondRxnArrow, BondWedge};
+    for (int type : types) {
+        SCOPED_TRACE(type);
+        harness::Harness h(Booting());
+        ASSERT_TRUE(h.Booted());
+        // The bond to transform, a neighbour crossing it and an arrow of
+        // its own just beside it.
+        Drawing d = Make(300, 300, {{0, 0}, {40, 0}, {4, -12}, {12, 12}}, {{0, 1}, {2, 3}});
+        SetStyle(d.bonds[0], StyleThick, Thick4);
+        Drawing arrow = Make(300, 318, {{0, 0}, {50, 0}}, {{0, 1}});
+        SetStyle(arrow.bonds[0], StyleType, BondRxnArrow);
+        EnterBondEdit(h, d.s);
+        ASSERT_TRUE(h.Command(hWndMain, type));
+        Click(h, 330, 300);
+        h.ExpectDialog(340).Press(14);
+        h.ExpectDialog(200).Wait(1200).Press(IDOK);
+        if (IsFillBond(type)) h.ExpectDialog(280).Press(IDOK);
+        DoubleClick(h, 330, 300);
+        h.Pump();
+        QImage shown = h.Image(hWndMain);
+        InvalidateRect(hWndMain, nullptr, TRUE);
+        h.Pump();
+        QImage redrawn = h.Image(hWndMain);
+        int differ = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) differ += shown.pixel(x, y) != redrawn.pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}

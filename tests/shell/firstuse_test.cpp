@@ -224,3 +224,34 @@ TEST(FirstUse, SaveAsRefusesNamesNoFileCanHave) {
     for (const auto& e : std::filesystem::directory_iterator(h.Path("")))
         EXPECT_EQ(e.path().filename().string().find_first_of("*?\"<>|"), std::string::npos) << e.path();
 }
+
+// The mouse-position box shows two signed numbers of up to six characters
+// whole, and a short text after a long one leaves nothing of the long one.
+TEST(FirstUse, TheMousePositionBoxShowsSignedNumbersWhole) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    ASSERT_TRUE(MouseShown);
+    auto inkColumns = [&] {
+        h.Pump();
+        QImage box = h.Image(hWndMouse);
+        int first = box.width(), last = -1;
+        for (int y = 1; y < box.height() - 1; ++y)
+            for (int x = 1; x < box.width() - 1; ++x)
+                if (qGray(box.pixel(x, y)) < 128) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return std::make_pair(first, last);
+    };
+    PutMousePos(-32767, -32767, 0);
+    auto [wideFirst, wideLast] = inkColumns();
+    QImage box = h.Image(hWndMouse);
+    EXPECT_GE(wideFirst, 1);
+    EXPECT_LT(wideLast, box.width() - 2) << "the text runs out of the box";
+    EXPECT_GT(wideLast - wideFirst, box.width() / 2) << "the text is not there";
+    PutMousePos(-67, -31, 0);
+    auto [shortFirst, shortLast] = inkColumns();
+    EXPECT_LT(shortLast, wideLast) << "digits of the longer text are left";
+    PutMousePos(5, 7, 0);
+    EXPECT_LT(inkColumns().second, shortLast);
+}
