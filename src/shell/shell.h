@@ -142,6 +142,9 @@ void SetView(win::HWND hwnd, int id);
 // Moves every structure by dx, dy; false, nothing moved, after "The drawing
 // would go off the page" when a point would leave the 16-bit page.
 bool MoveAll(int dx, int dy);
+// Ctrl+wheel (WM_MOUSEWHEEL): steps of the display scale, keeping the
+// drawing point under the pointer at client (x, y) where it is.
+void ZoomAtPointer(win::HWND hwnd, int steps, int x, int y);
 void OnHScroll(win::HWND hwnd, int code, int pos);
 void OnVScroll(win::HWND hwnd, int code, int pos);
 void HomeAll(win::HWND hwnd);

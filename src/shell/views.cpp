@@ -5,6 +5,8 @@
 // costs one repaint, not one per step.
 #include "shell/shell.h"
 
+#include <cstdlib>
+
 #include "base/base.h"
 #include "base/ids.h"
 #include "base/state.h"
@@ -18,6 +20,19 @@ struct ScrollSteps {
     int kind;    // SB_ code of the last one
 };
 static ScrollSteps HSteps, VSteps;
+
+void ZoomAtPointer(HWND hwnd, int steps, int x, int y) {
+    double before = UserDisplayScale();
+    for (int i = 0; i < std::abs(steps); ++i) StepDisplayScale(steps > 0 ? +1 : -1);
+    double after = UserDisplayScale();
+    // The window's corner stays where it is on the screen, so the client
+    // point under the pointer becomes (x, y) * before / after: the drawing
+    // moves by the difference to stay under it. The full-page view is sized
+    // to the window again instead, and a drag in progress keeps its frame.
+    if (after == before || ViewMode != 0 || !IsMenuMode(OpMode)) return;
+    int dx = nint(x * before / after) - x, dy = nint(y * before / after) - y;
+    if ((dx || dy) && MoveAll(dx, dy)) InvalidateRect(hwnd, nullptr, TRUE);
+}
 
 void SetView(HWND hwnd, int id) {
     int want = id == CmdFullPageView ? 1 : 0;

@@ -543,6 +543,9 @@ LRESULT KORVWINDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETOPMODE:
         SetOpMode(int(wParam));
         return 0;
+    case WM_MOUSEWHEEL:
+        ZoomAtPointer(hwnd, std::int16_t(HIWORD(wParam)), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
     case WM_POOLFULL:
         ReportPoolFull(int(wParam));
         return 0;

@@ -380,6 +380,9 @@ int RunMessageBox(QWidget* parent, const std::string& text, const std::string& c
     for (size_t i = 0; i < choices.size(); ++i)
         if (choices[i].id == IDCANCEL || choices.size() == 1) box.setEscapeButton(buttons[i]);
     box.exec();
+    // The keys go back to the window under the box (a dialog that stays
+    // open after its message), as after a dialog closes.
+    if (parent) parent->activateWindow();
     for (size_t i = 0; i < choices.size(); ++i)
         if (box.clickedButton() == buttons[i]) return choices[i].id;
     return choices.back().id == IDCANCEL ? IDCANCEL : choices[def].id;
