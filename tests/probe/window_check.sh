@@ -210,13 +210,14 @@ xdotool mousemove $((ox + 900)) $((oy + 600)) key ctrl+plus
 shot_until larger.png $((ox + 190)) $((oy + 190)) 0,0,0
 expect_pixel larger.png $((ox + 190)) $((oy + 190)) 0,0,0 "black square at display factor 1.25"
 grep -qi '^DisplayScale=1.25' "$profile" || fail "the display factor was not kept in the profile"
-# Ctrl+0 goes to the scale picked for the screen: 1.5 at Xvfb's 96 dpi,
-# where the square (100..160 at factor 1) spans 150..240.
+# Ctrl+0 goes to the scale picked for the screen: 2 at Xvfb's 96 dpi,
+# where the square (100..160 at factor 1) spans 200..320.
 xdotool key ctrl+0
-shot_until normal.png $((ox + 145)) $((oy + 145)) 255,255,255
-expect_pixel normal.png $((ox + 145)) $((oy + 145)) 255,255,255 "white above the square at the screen's factor"
-expect_pixel normal.png $((ox + 155)) $((oy + 155)) 0,0,0 "black square at the screen's factor"
-grep -qi '^DisplayScale=1.5' "$profile" || fail "Ctrl+0 did not keep the screen's factor in the profile"
+shot_until normal.png $((ox + 195)) $((oy + 195)) 255,255,255
+expect_pixel normal.png $((ox + 195)) $((oy + 195)) 255,255,255 "white above the square at the screen's factor"
+expect_pixel normal.png $((ox + 205)) $((oy + 205)) 0,0,0 "black square at the screen's factor"
+expect_pixel normal.png $((ox + 315)) $((oy + 315)) 0,0,0 "black square to its far corner at the screen's factor"
+grep -qi '^DisplayScale=2$' "$profile" || fail "Ctrl+0 did not keep the screen's factor in the profile"
 
 # --- Quit from the menu ends the probe
 menu_pick q
