@@ -125,6 +125,9 @@ std::size_t SizeOf(const Step& s) {
 
 // The image covers the pools up to n records.
 void Cover(std::vector<Atom>& atoms, int n) {
+    // Grown to its size at once: doubling on the way held half as much again.
+    atoms.reserve(std::size_t(n));
+    Last.payloads.reserve(std::size_t(n));
     for (int i = int(atoms.size()); i < n; ++i) {
         atoms.push_back(AtomPool[i]);
         Last.payloads.push_back(PayloadBlock(&AtomPool[i]));
@@ -132,6 +135,7 @@ void Cover(std::vector<Atom>& atoms, int n) {
 }
 
 void Cover(std::vector<Bond>& bonds, int n) {
+    bonds.reserve(std::size_t(n));
     for (int i = int(bonds.size()); i < n; ++i) bonds.push_back(BondPool[i]);
 }
 
