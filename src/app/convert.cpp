@@ -576,19 +576,16 @@ static int List(const Options& o) {
 }
 
 // --to k11: every input an entry of the library, which keeps what it held.
+// The entries are made first; the library is locked only for its
+// read-modify-write, so that other programs adding to it lose nothing.
 static int BuildLibrary(const Options& o) {
     const std::string& out = o.names.back();
     if (!NameFits(out, FileNameSize)) return 1;
-    LibFile lib;
-    if (FileExists(out.c_str())) {
-        if (!ReadLibFile(out.c_str(), &lib, LibUse::Writing)) return 1;
-    } else {
-        lib.bytes = NewLibBytes();
-    }
     int status = 0;
     std::vector<Input> inputs;
     for (size_t i = 0; i + 1 < o.names.size(); ++i)
         if (!Inputs(o.names[i], o, true, &inputs)) status = 1;
+    std::vector<BYTE> added = NewLibBytes();
     for (Input& in : inputs) {
         if (!ReadInput(in)) {
             status = 1;
@@ -600,8 +597,17 @@ static int BuildLibrary(const Options& o) {
             if (dot >= 0) name.resize(size_t(dot));
         }
         name.resize(std::min<size_t>(name.size(), LibNameBytes - 1));
-        AppendLibEntry(lib.bytes, name.c_str(), nullptr);
+        if (!AppendLibEntry(added, name.c_str(), nullptr)) status = 1;
     }
+    LibLock lock(out.c_str());
+    if (!lock.held) return 1;
+    LibFile lib;
+    if (FileExists(out.c_str())) {
+        if (!ReadLibFile(out.c_str(), &lib, LibUse::Writing)) return 1;
+    } else {
+        lib.bytes = NewLibBytes();
+    }
+    AppendLibEntries(lib.bytes, added);
     if (!ReplaceFile(out.c_str(), lib.bytes)) {
         std::fprintf(stderr, "korv-convert: %s: cannot be written\n", out.c_str());
         return 1;

@@ -65,6 +65,28 @@ enum LibScan {
 // the end mark (or before the bad length); *endMark the end mark's offset
 // (the bad length's when broken).
 LibScan ScanLib(const win::BYTE* data, std::size_t size, std::vector<LibEntry>* entries, long* endMark);
+// Appends the entries of the intact library from at the end mark of lib.
+void AppendLibEntries(std::vector<win::BYTE>& lib, const std::vector<win::BYTE>& from);
+// A change of a library is a read-modify-write: for its length the
+// library's directory is locked against the other programs changing
+// libraries there (another editor, korv-convert), which would otherwise
+// lose each other's entries. The directory rather than the file, so that
+// the lock holds while the file is made or replaced. When another program
+// holds it for longer than a moment, held is false after the message
+// "... is being changed by another program." (caption "Library in use").
+class LibLock {
+public:
+    explicit LibLock(const char* path);
+    ~LibLock();
+    LibLock(const LibLock&) = delete;
+    LibLock& operator=(const LibLock&) = delete;
+    bool held = true;
+    static constexpr win::UINT LockWaitMs = 3000;
+
+private:
+    win::HFILE dir_ = win::HFILE_ERROR;
+};
+
 // An empty library: magic, flag word 1 and the end mark (14 bytes).
 std::vector<win::BYTE> NewLibBytes();
 // Appends an entry holding structure s, or every structure in use when s is

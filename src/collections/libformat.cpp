@@ -93,6 +93,31 @@ bool AppendLibEntry(std::vector<BYTE>& lib, const char* name, Struc* s) {
     return true;
 }
 
+void AppendLibEntries(std::vector<BYTE>& lib, const std::vector<BYTE>& from) {
+    std::vector<LibEntry> entries;
+    long start, end;
+    ScanLib(from.data(), from.size(), &entries, &end);
+    ScanLib(lib.data(), lib.size(), &entries, &start);
+    lib.resize(std::size_t(start));
+    lib.insert(lib.end(), from.begin() + LibHeaderSize, from.begin() + end);
+    lib.insert(lib.end(), {0, 0, 0, 0});
+}
+
+LibLock::LibLock(const char* path) {
+    dir_ = OpenDirectoryOf(path);
+    if (dir_ == HFILE_ERROR || LockOpenFile(dir_, LockWaitMs)) return;   // nothing there to lock: the write says so
+    _lclose(dir_);
+    dir_ = HFILE_ERROR;
+    held = false;
+    char text[FileNameSize + 80];
+    std::snprintf(text, sizeof text, "\"%s\" is being changed by another program.\nTry again in a moment.", path);
+    ShowMessage(text, "Library in use");
+}
+
+LibLock::~LibLock() {
+    if (dir_ != HFILE_ERROR) _lclose(dir_);
+}
+
 int ReadLibEntry(const BYTE* data, std::size_t size, const LibEntry& e) {
     if (e.count < 0 || e.start < 0 || std::size_t(e.start + e.length) > size) return -2;
     // The records are read from the entry's own bytes only.

@@ -140,6 +140,8 @@ HFILE OpenLib(const char* mode) {
 // ---------------------------------------------------------------- creating
 
 static bool CreateLib() {
+    LibLock lock(LibPath);
+    if (!lock.held) return false;
     if (ReplaceFile(LibPath, NewLibBytes())) return true;
     char text[LibPathSize + 24];
     std::snprintf(text, sizeof text, "Can't open \"%s\"", LibPath);
@@ -240,6 +242,8 @@ void PlaceLibObj(int x, int y) {
 // ---------------------------------------------------------------- changing entries
 
 int SaveLibEntry(const char* name, Struc* s) {
+    LibLock lock(LibPath);
+    if (!lock.held) return 0;
     LibFile lib;
     if (!LoadLib("r+b", &lib, true)) return 0;
     if (!AppendLibEntry(lib.bytes, name, s)) return 0;
@@ -256,6 +260,8 @@ static int SaveToLib() {
 }
 
 static void DeleteLibEntry(int e) {
+    LibLock lock(LibPath);
+    if (!lock.held) return;
     LibFile lib;
     if (!LoadLib("r+b", &lib, true)) {
         ShowMessage("Cant open", "");
@@ -269,6 +275,8 @@ static void DeleteLibEntry(int e) {
 
 static void RenameLibEntry(int e) {
     if (RunDialog(LIBRENAMEPROC, 385) != 1) return;
+    LibLock lock(LibPath);
+    if (!lock.held) return;
     LibFile lib;
     if (!LoadLib("r+b", &lib, true)) {
         ShowMessage("Cant open", "");
@@ -547,10 +555,12 @@ void LibraryCommand() {
         case 1:
             if (LibSel >= 0) ReadLibObj(LibSel, 1);
             return;
-        case BossEmpty:
-            WriteLib(NewLibBytes());
+        case BossEmpty: {
+            LibLock lock(LibPath);
+            if (lock.held) WriteLib(NewLibBytes());
             LibSel = -1;
             return;
+        }
         case BossDelete:
             if (!PowerUser && !Confirm("Delete Library Object?", "oooooooh Mr Bill!")) return;
             DeleteLibEntry(LibSel);

@@ -722,6 +722,14 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count);  // bytes written
 LONG _llseek(HFILE file, LONG offset, int origin);   // 0 begin, 1 current, 2 end; -1 error
 HFILE _lclose(HFILE file);
 BOOL FileTruncate(HFILE file, LONG size);
+// An exclusive lock on an open file (or directory) against other programs,
+// released when the handle is closed. While another holds it, tries again
+// for up to waitMs; FALSE when it is still held then. A file system that
+// has no locks counts as locked.
+BOOL LockOpenFile(HFILE file, UINT waitMs);
+// The directory holding name, opened only to be locked (LockOpenFile) and
+// closed; HFILE_ERROR when it cannot be opened.
+HFILE OpenDirectoryOf(const char* name);
 // Writing a file without risking the old one: CreateSafeFile opens a new
 // temporary file beside `name` (keepOld: holding a copy of the old file's
 // bytes, positioned at the start), which _lwrite, _lread and _llseek use as

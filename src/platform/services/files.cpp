@@ -36,6 +36,7 @@
 #include <string>
 #include <spawn.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -422,6 +423,30 @@ void DiscardSafeFile(HFILE file) {
     openFiles.erase(it);
     close(file);
     unlink(temp.c_str());
+}
+
+BOOL LockOpenFile(HFILE file, UINT waitMs) {
+    if (!KnownFile(file) || openFiles[file].spooler) return FALSE;
+    constexpr UINT StepMs = 25;
+    for (UINT waited = 0;; waited += StepMs) {
+        if (flock(file, LOCK_EX | LOCK_NB) == 0) return TRUE;
+        // A file system without locks has no other holder to wait for.
+        if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return TRUE;
+        if (errno != EWOULDBLOCK && errno != EINTR) return FALSE;
+        if (waited >= waitMs) return FALSE;
+        usleep(StepMs * 1000);
+    }
+}
+
+HFILE OpenDirectoryOf(const char* name) {
+    if (!name || IsPrinterName(name)) return HFILE_ERROR;
+    std::string path = HostPath(name);
+    if (path.empty()) return HFILE_ERROR;
+    size_t slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return HFILE_ERROR;
+    return Register(fd, 0);
 }
 
 BOOL FileTruncate(HFILE file, LONG size) {
