@@ -192,15 +192,20 @@ win::BOOL SLIDESHOWPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::L
 win::BOOL SHOFILEPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
 // ---------------------------------------------------------------- trash can
-constexpr char TrashFile[] = "GARBAGE.KRV";
+// This editor's trash file: "GARBAGE.KRV", or "GARBAG2.KRV" .. "GARBAG9.KRV"
+// while other editors in the same directory hold the names before it.
+extern char TrashFile[16];
 constexpr long TrashHead = 256;         // length field and filler of a record
 constexpr long TrashRecordHead = TrashHead + 2;   // and the count word
 
 extern std::int16_t TrashCount;         // records written since the trash was emptied
 extern win::BYTE TrashFull;             // a record was written since
 
-// Start-up: icons, check mark of "Use Trash can", an empty trash file.
+// Start-up: icons, check mark of "Use Trash can", an empty trash file of
+// this editor's own, locked for the run.
 void InitTrash();
+// Quit: the trash file goes and its lock with it.
+void CloseTrash();
 // Shows the can when flag and TrashShown are set, hides it otherwise.
 void DisplayTrash(int flag);
 // The can's window (class "KTrash").
@@ -209,11 +214,14 @@ win::LRESULT TRASHPROC(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::L
 // trash, then the release (msg, keys, point in the main window's client
 // pixels) and a Backspace are posted to the main window, which end the drag
 // and erase the structure. Nothing unless dragged is SSt or SSt1; true
-// when it went.
+// when it went. When the trash cannot take it, only the release is posted:
+// the structure stays in the drawing.
 bool TrashDrop(Struc* dragged, win::UINT msg, win::WPARAM keys, win::LPARAM lParam);
 // A drag of s released at (x, y), client pixels of the main window: over
-// the can, when it is shown, TrashDrop (true when that took it).
-bool DragReleased(Struc* s, int x, int y);
+// the can, when it is shown, TrashDrop: 2 when the trash took it, 1 when
+// it could not (the structure stays where it stood), 0 elsewhere. Over the
+// can the drag does not move the structure.
+int DragReleased(Struc* s, int x, int y);
 // Appends s to the trash file: 1, or 0 after a message.
 int WRITETRASH(Struc* s);
 void ReadAllTrash();

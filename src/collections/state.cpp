@@ -24,6 +24,7 @@ std::int16_t ShowCount = 0;
 int ShowDelay = 0;
 win::BYTE ShowAuto = 0;
 
+char TrashFile[16] = "GARBAGE.KRV";
 std::int16_t TrashCount = 0;
 win::BYTE TrashFull = 0;
 
@@ -40,6 +41,7 @@ void ResetCollectionsState() {
     ShowSlide = ShowCount = 0;
     ShowDelay = 0;
     ShowAuto = 0;
+    std::strcpy(TrashFile, "GARBAGE.KRV");
     TrashCount = 0;
     TrashFull = 0;
 }

@@ -24,9 +24,10 @@
 using namespace win;
 
 static HICON EmptyIcon, FullIcon, ShownIcon;
+static HFILE TrashHeld = HFILE_ERROR;     // the trash file, open and locked for the run
 
-constexpr char TrashCopy[] = "tmpfile";   // where the trash is cut to its first records
 constexpr UINT CopyBlock = 512;
+constexpr int TrashNames = 9;             // GARBAGE.KRV, then GARBAG2.KRV .. GARBAG9.KRV
 
 // Dialog 360.
 enum { TalkEmpty = 10, TalkRecoverAll = 11, TalkRecoverLast = 12, TalkTurnOff = 13 };
@@ -66,6 +67,32 @@ static void CheckTrashItem() {
     if (hWndMain) CheckMenuItem(GetMenu(hWndMain), CmdUseTrashCan, TrashOn ? MF_CHECKED : MF_UNCHECKED);
 }
 
+// The trash file of this editor, locked for the run, so that a second
+// editor started in the same directory neither empties nor deletes it: that
+// one takes the next free name. Emptied when taken; said once when no
+// trash file can be had here.
+static void TakeTrashFile() {
+    TrashHeld = HFILE_ERROR;
+    for (int n = 1; n <= TrashNames; ++n) {
+        if (n == 1)
+            std::snprintf(TrashFile, sizeof TrashFile, "GARBAGE.KRV");
+        else
+            std::snprintf(TrashFile, sizeof TrashFile, "GARBAG%d.KRV", n);
+        HFILE h = _lopen(TrashFile, OF_READWRITE);
+        if (h == HFILE_ERROR && !FileExists(TrashFile)) h = _lcreat(TrashFile, 0);
+        if (h == HFILE_ERROR) break;   // this directory takes no trash file
+        if (LockOpenFile(h, 0)) {
+            FileTruncate(h, 0);
+            TrashHeld = h;
+            return;
+        }
+        _lclose(h);   // another editor's
+    }
+    std::snprintf(TrashFile, sizeof TrashFile, "GARBAGE.KRV");
+    ShowMessage("The trash can cannot be kept here:\nstructures dropped on it are not saved\nand stay in the drawing.",
+                "Trash Can");
+}
+
 void InitTrash() {
     EmptyIcon = LoadIcon(hInst, "TrashIcon");
     FullIcon = LoadIcon(hInst, "Trash1Icon");
@@ -76,8 +103,14 @@ void InitTrash() {
     TrashCount = 0;
     TrashFull = 0;
     DisplayTrash(1);
-    HFILE h = _lcreat(TrashFile, 0);
-    if (h != HFILE_ERROR) _lclose(h);
+    TakeTrashFile();
+}
+
+void CloseTrash() {
+    if (TrashHeld == HFILE_ERROR) return;
+    FileDelete(TrashFile);
+    _lclose(TrashHeld);
+    TrashHeld = HFILE_ERROR;
 }
 
 void ToggleTrash() {
@@ -143,20 +176,21 @@ bool TrashDrop(Struc* dragged, UINT msg, WPARAM keys, LPARAM lParam) {
     // The structure dropped becomes the newest selection (its highlight
     // stays as it is).
     if (dragged == SSt1) PushSelection(dragged);
-    WRITETRASH(dragged);
+    bool kept = WRITETRASH(dragged);
     PostMessage(hWndMain, msg, keys, lParam);
-    PostMessage(hWndMain, WM_CHAR, 8, 0);
-    return true;
+    // A structure the trash could not take stays in the drawing.
+    if (kept) PostMessage(hWndMain, WM_CHAR, 8, 0);
+    return kept;
 }
 
-bool DragReleased(Struc* s, int x, int y) {
-    if (!hWndTrash || !IsWindowVisible(hWndTrash)) return false;
+int DragReleased(Struc* s, int x, int y) {
+    if (!hWndTrash || !IsWindowVisible(hWndTrash)) return 0;
     POINT p = {x, y};
     ClientToScreen(hWndMain, &p);
     RECT can;
     GetWindowRect(hWndTrash, &can);
-    return p.x >= can.left && p.x < can.right && p.y >= can.top && p.y < can.bottom &&
-           TrashDrop(s, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    if (p.x < can.left || p.x >= can.right || p.y < can.top || p.y >= can.bottom) return 0;
+    return TrashDrop(s, WM_LBUTTONUP, 0, MAKELPARAM(x, y)) ? 2 : 1;
 }
 
 // ---------------------------------------------------------------- the file
@@ -259,21 +293,6 @@ int FCopy(HFILE from, HFILE to, long n) {
     return 1;
 }
 
-// Copies two files by name; false when one cannot be opened or FCopy fails.
-static bool CopyFirst(const char* from, const char* to, long n) {
-    HFILE src = _lopen(from, OF_READ);
-    if (src == HFILE_ERROR) return false;
-    if (n < 0) {
-        n = _llseek(src, 0, 2);
-        _llseek(src, 0, 0);
-    }
-    HFILE dst = _lcreat(to, 0);
-    bool ok = dst != HFILE_ERROR && FCopy(src, dst, n);
-    _lclose(src);
-    if (dst != HFILE_ERROR && _lclose(dst) == HFILE_ERROR) ok = false;
-    return ok;
-}
-
 void ReadTopTrash() {
     if (!TrashFull) {
         ShowMessage("Trash Can Empty.", "GET TRASH");
@@ -301,7 +320,13 @@ void ReadTopTrash() {
         ShowMessage("BAD VAL", "READTOPTRASH");
         return;
     }
-    if (CopyFirst(TrashFile, TrashCopy, long(last))) CopyFirst(TrashCopy, TrashFile, -1);
+    // The trash is cut to its first records in place: no copy of it is
+    // made anywhere.
+    HFILE h = _lopen(TrashFile, OF_READWRITE);
+    if (h != HFILE_ERROR) {
+        FileTruncate(h, LONG(last));
+        _lclose(h);
+    }
     if (TrashCount > 0) --TrashCount;
     if (last == 0) EmptyTrash();
     RepaintMain();

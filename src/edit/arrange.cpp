@@ -253,7 +253,10 @@ static void DragMouse(HDC dc, UINT msg, POINT p) {
         // erased by the Backspace the can posts.
         POINT c = p;
         LPtoDP(dc, &c, 1);
-        SendMessage(hWndMain, WM_DRAGRELEASED, WPARAM(MAKELPARAM(c.x, c.y)), reinterpret_cast<LPARAM>(t));
+        if (SendMessage(hWndMain, WM_DRAGRELEASED, WPARAM(MAKELPARAM(c.x, c.y)), reinterpret_cast<LPARAM>(t))) {
+            NeedRedraw = 1;   // the trash took it, or could not and it stays where it stood
+            return;
+        }
         if (!InUse(t)) return;
         if (!OnPage(t, DragRect.left - t->x0, DragRect.top - t->y0)) {
             // It would leave the page: it stays where it was.

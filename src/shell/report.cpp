@@ -149,6 +149,6 @@ void QuitCommand() {
         text += "Oh Great Korvster.\nQuit anyway ?";
         if (MessageBox(hWndMain, text.c_str(), "QUIT ?", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     }
-    FileDelete("GARBAGE.KRV");
+    CloseTrash();
     PostQuitMessage(0);
 }

@@ -556,12 +556,14 @@ LRESULT KORVWINDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PLACELIBOBJ:
         PlaceLibObj(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
-    case WM_DRAGRELEASED:
+    case WM_DRAGRELEASED: {
         // A drop on the trash can finishes with the release and the
         // Backspace it posts: one step with the drag.
-        if (DragReleased(reinterpret_cast<Struc*>(lParam), GET_X_LPARAM(LPARAM(wParam)), GET_Y_LPARAM(LPARAM(wParam))))
-            JoinNextInputs(2);
-        return 0;
+        int dropped = DragReleased(reinterpret_cast<Struc*>(lParam), GET_X_LPARAM(LPARAM(wParam)),
+                                   GET_Y_LPARAM(LPARAM(wParam)));
+        if (dropped == 2) JoinNextInputs(2);
+        return dropped;
+    }
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
