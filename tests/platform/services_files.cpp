@@ -14,7 +14,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace win;
 using harness::ReadFile;
@@ -90,6 +94,26 @@ TEST_F(ServicesFiles, DriveLetters) {
     EXPECT_EQ(HostPath("A:RING.NFT"), root + "/sub/ring.nft");
     EXPECT_EQ(HostPath("a:\\RING.NFT"), root + "/sub/ring.nft");
     EXPECT_EQ(HostPath("A:"), root + "/sub/");
+}
+
+// Confined to a directory (the soak's), drives and absolute names stay in it.
+TEST_F(ServicesFiles, ConfinedNamesStayInTheirDirectory) {
+    ASSERT_TRUE(WriteProfileString("drives", "A", "/"));
+    test::ConfineFiles(root);
+    struct Case {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"A:\\", root + "/"},
+        {"A:\\.NFT", root + "/.NFT"},
+        {"C:\\SUB\\RING.NFT", root + "/sub/ring.nft"},
+        {"\\SDF", root + "/SDF"},
+        {"/etc/x", root + "/etc/x"},
+        {"RING.K11", root + "/RING.K11"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HostPath(c.name), c.path) << c.name;
+    test::ConfineFiles("");
+    EXPECT_EQ(HostPath("\\SDF"), "/SDF");
 }
 
 TEST_F(ServicesFiles, ReadWriteSeekTruncate) {
@@ -197,6 +221,34 @@ TEST_F(ServicesFiles, SafeFilesReplaceOnlyWhenCommitted) {
     ASSERT_NE(f, HFILE_ERROR);
     EXPECT_TRUE(CommitSafeFile(f));
     EXPECT_TRUE(fs::exists(longName));
+}
+
+// A save being written has no name in the directory (nothing stays behind
+// when it is killed); the temporary files that killed saves left on a file
+// system without nameless files go at the next save there, unless a running
+// save still holds one.
+TEST_F(ServicesFiles, ASafeFileHasNoNameUntilCommittedAndLeftoversGo) {
+    std::string sub = root + "/sub";
+    auto names = [&] {
+        std::set<std::string> n;
+        for (const auto& e : fs::directory_iterator(sub)) n.insert(e.path().filename().string());
+        return n;
+    };
+    WriteFile(sub + "/.ring.nft.korv-a1b2c3", "left by a killed save");
+    WriteFile(sub + "/.other.korv-held00", "a save still running");
+    WriteFile(sub + "/.mine.XXXXXX", "not of this program's pattern");
+    int held = open((sub + "/.other.korv-held00").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    HFILE f = CreateSafeFile((sub + "/ring.nft").c_str(), FALSE);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(f, "NEW", 3), 3u);
+    std::set<std::string> during = {".mine.XXXXXX", ".other.korv-held00", "ring.nft"};
+    EXPECT_EQ(names(), during) << "the save has no name yet, the leftover went";
+    EXPECT_TRUE(CommitSafeFile(f));
+    EXPECT_EQ(names(), during);
+    EXPECT_EQ(ReadFile(sub + "/ring.nft"), "NEW");
+    close(held);
 }
 
 // Named pipes and devices are no files: reading one fails at once instead of

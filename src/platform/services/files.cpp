@@ -14,9 +14,14 @@
 // is closed. Only regular files are opened: a named pipe or a device would
 // block the program or be written over.
 //
-// A safe file (CreateSafeFile) is written beside its target under a hidden
-// temporary name and renamed over the target only when every byte reached
-// the disk, so a full disk or a failed write never costs the old file.
+// A safe file (CreateSafeFile) is written beside its target as a file with
+// no name (O_TMPFILE) and given the target's name only when every byte
+// reached the disk, so a full disk or a failed write never costs the old
+// file, and a save killed half-way leaves nothing behind. Where the file
+// system has no nameless files it is written under a hidden temporary name
+// of this program's own pattern, locked while it is written; such files
+// that no running program holds are what killed saves left, and the next
+// save in that directory removes them.
 
 #include "platform/services/services_internal.h"
 #include "platform/services/services_test.h"
@@ -51,8 +56,9 @@ namespace {
 struct OpenFile {
     pid_t spooler;            // the lp process a printer handle feeds; 0 for a file
     std::string target;       // safe file: the host path it replaces when committed
-    std::string temp;         // safe file: its own (temporary) host path
+    std::string temp;         // safe file: its own (temporary) host path; "" while it has none
     bool replaces = false;    // safe file: the target exists
+    bool nameless = false;    // safe file: made with O_TMPFILE, named only when committed
 };
 
 std::map<int, OpenFile> openFiles;
@@ -60,6 +66,7 @@ std::map<int, OpenFile> openFiles;
 int writesBeforeFailure = -1;   // FailNextWrite
 std::vector<std::string> changedFiles;   // TakeFileChanges
 long long diskSpace = -1;       // SetDiskSpace; -1: the real disk
+std::string confinedTo;         // ConfineFiles; "": names as they are
 
 SaveSync saveSync = SyncEach;
 std::set<std::string> unsynced;  // SyncBatch: directories of files committed since the last sync
@@ -215,15 +222,63 @@ bool CopyInto(int to, const std::string& from) {
     return ok && lseek(to, 0, SEEK_SET) == 0;
 }
 
-// The temporary file beside target: hidden, named after it when the name
-// still fits the directory's limit.
+// The temporary names of safe files: hidden, named after the target when
+// the name still fits the directory's limit, and marked as this program's.
+constexpr char TempMark[] = ".korv-";
+constexpr int TempRandom = 6;   // the XXXXXX of the pattern
+
+std::string DirOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 std::string TempPattern(const std::string& target) {
     size_t slash = target.find_last_of('/');
     std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string name = "." + base + ".XXXXXX";
-    if (name.size() > NAME_MAX) name = ".korv-save.XXXXXX";
+    std::string name = "." + base + TempMark + "XXXXXX";
+    if (name.size() > NAME_MAX) name = std::string(".save") + TempMark + "XXXXXX";
     return dir + name;
+}
+
+bool IsTempName(const char* name) {
+    size_t n = std::strlen(name);
+    size_t mark = std::strlen(TempMark);
+    return name[0] == '.' && n > mark + TempRandom &&
+           std::strncmp(name + n - TempRandom - mark, TempMark, mark) == 0;
+}
+
+// Temporary files of this program's pattern in dir that no running program
+// holds (a writer locks its own): left by a save that was killed.
+void RemoveLeftTemps(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    while (const dirent* e = readdir(d)) {
+        if (!IsTempName(e->d_name)) continue;
+        std::string path = Join(dir, e->d_name);
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+        if (fd < 0) continue;
+        struct stat st{};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
+        close(fd);
+    }
+    closedir(d);
+}
+
+// A free name of the pattern for the nameless file fd, linked into the
+// directory at once; "" when none could be had.
+std::string LinkTemp(int fd, const std::string& target) {
+    std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string pattern = TempPattern(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = pattern;
+        for (size_t i = name.size() - TempRandom; i < name.size(); ++i)
+            name[i] = letters[std::size_t(std::rand()) % (sizeof letters - 1)];
+        if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return name;
+        if (errno != EEXIST) return "";
+    }
+    return "";
 }
 
 // Makes the new file's contents permanent in its directory: the data, the
@@ -258,6 +313,12 @@ std::string HostPath(const char* name) {
     if (!name || !*name) return {};
     std::string s = name;
     std::string drive;
+    if (!confinedTo.empty()) {
+        if (s.size() >= 2 && std::isalpha((unsigned char)s[0]) && s[1] == ':') s.erase(0, 2);
+        std::replace(s.begin(), s.end(), '\\', '/');
+        while (!s.empty() && s[0] == '/') s.erase(0, 1);
+        return Resolve(Join(confinedTo, s));
+    }
     if (s.size() >= 2 && std::isalpha((unsigned char)s[0]) && s[1] == ':') {
         char letter[2] = {char(std::toupper((unsigned char)s[0])), '\0'};
         char mapped[512];
@@ -329,7 +390,7 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
 HFILE _lclose(HFILE file) {
     auto it = openFiles.find(file);
     if (it == openFiles.end()) return HFILE_ERROR;
-    if (!it->second.temp.empty()) {   // never committed: the target stays as it was
+    if (!it->second.target.empty()) {   // never committed: the target stays as it was
         DiscardSafeFile(file);
         return HFILE_ERROR;
     }
@@ -363,33 +424,46 @@ HFILE CreateSafeFile(const char* name, BOOL keepOld) {
     } else if (errno != ENOENT) {
         return HFILE_ERROR;
     }
-    std::string temp = TempPattern(target);
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return HFILE_ERROR;
+    RemoveLeftTemps(DirOf(target));
+    std::string temp;
+    int fd = open(DirOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    bool nameless = fd >= 0;
+    if (!nameless) {
+        temp = TempPattern(target);
+        fd = mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) return HFILE_ERROR;
+        flock(fd, LOCK_EX);   // held while it is written: no other save takes it for a leftover
+    }
     mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~mask));
     if (keepOld && exists && !CopyInto(fd, target)) {
         close(fd);
-        unlink(temp.c_str());
+        if (!nameless) unlink(temp.c_str());
         return HFILE_ERROR;
     }
-    openFiles[fd] = OpenFile{0, target, temp, exists};
+    openFiles[fd] = OpenFile{0, target, temp, exists, nameless};
     return fd;
 }
 
 BOOL CommitSafeFile(HFILE file) {
     auto it = openFiles.find(file);
     if (it == openFiles.end()) return FALSE;
-    if (it->second.temp.empty()) return _lclose(file) == 0 ? TRUE : FALSE;   // "PRN", or a plain file
+    if (it->second.target.empty()) return _lclose(file) == 0 ? TRUE : FALSE;   // "PRN", or a plain file
     OpenFile f = it->second;
     // The flush to disk counts as a write for the fault hook.
     bool flush = saveSync == SyncEach || f.replaces;
     bool ok = !InjectedFault() && (!flush || fsync(file) == 0);
+    // A nameless file gets a temporary name only now, for the instant
+    // before the rename puts it in place of the target.
+    if (ok && f.nameless) {
+        f.temp = LinkTemp(file, f.target);
+        ok = !f.temp.empty();
+    }
     openFiles.erase(it);
     ok = close(file) == 0 && ok;
     if (!ok || rename(f.temp.c_str(), f.target.c_str()) != 0) {
-        unlink(f.temp.c_str());
+        if (!f.temp.empty()) unlink(f.temp.c_str());
         return FALSE;
     }
     // The new file is in place; an unsynced entry costs nothing now.
@@ -416,13 +490,13 @@ void DiscardSafeFile(HFILE file) {
     auto it = openFiles.find(file);
     if (it == openFiles.end()) return;
     std::string temp = it->second.temp;
-    if (temp.empty()) {
+    if (it->second.target.empty()) {
         _lclose(file);
         return;
     }
     openFiles.erase(it);
     close(file);
-    unlink(temp.c_str());
+    if (!temp.empty()) unlink(temp.c_str());
 }
 
 BOOL LockOpenFile(HFILE file, UINT waitMs) {
@@ -533,6 +607,8 @@ void CloseAllFiles() {
 namespace test {
 
 void FailNextWrite(int after) { writesBeforeFailure = after; }
+
+void ConfineFiles(const std::string& dir) { confinedTo = dir; }
 void SetDiskSpace(long long bytes) { diskSpace = bytes; }
 
 std::vector<std::string> TakeFileChanges() {

@@ -21,6 +21,12 @@ void FailNextWrite(int after = 0);
 // changed behind its back.
 std::vector<std::string> TakeFileChanges();
 
+// Keeps every file call inside dir (a test's or the soak's working
+// directory): a drive ("A:\\", "C:") and an absolute name ("\\X", "/x") are
+// taken inside dir instead of the drive or the root; the profile's
+// [drives] are not used. "" ends it.
+void ConfineFiles(const std::string& dir);
+
 // Makes every file system look as if only `bytes` were free: writes past
 // that are cut short and DiskFree reports what is left. -1 ends it.
 void SetDiskSpace(long long bytes);
