@@ -782,21 +782,29 @@ void Runner::CheckExpectations(const Line& l) {
     opened_.clear();
 }
 
-// A profile of the run's own when the environment names none.
+// A profile of the run's own: a copy of the one the environment names, so
+// that the run starts from it without changing it (a replay can be run
+// again from the same start), or a fresh one when it names none.
 class OwnProfile {
 public:
     OwnProfile() {
-        if (std::getenv("KORV_PROFILE")) return;
+        const char* named = std::getenv("KORV_PROFILE");
+        if (named) named_ = named;
         std::string pattern = (fs::temp_directory_path() / "korv-replay-XXXXXX").string();
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back(0);
         if (!mkdtemp(buf.data())) return;
         dir_ = buf.data();
+        std::error_code ec;
+        if (named) fs::copy_file(named_, dir_ + "/korv.ini", ec);
         setenv("KORV_PROFILE", (dir_ + "/korv.ini").c_str(), 1);
     }
     ~OwnProfile() {
         if (dir_.empty()) return;
-        unsetenv("KORV_PROFILE");
+        if (named_.empty())
+            unsetenv("KORV_PROFILE");
+        else
+            setenv("KORV_PROFILE", named_.c_str(), 1);
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
@@ -805,6 +813,7 @@ public:
 
 private:
     std::string dir_;
+    std::string named_;   // the profile the environment named, "" for none
 };
 
 }  // namespace

@@ -91,6 +91,8 @@ Snapshot Take(const fs::path& dir) {
     return files;
 }
 
+const std::string StoreFailure = "the store is not sound: ";
+
 // The drawings the soak finds at start, as a user's folder has them.
 const char* const Seeds[][2] = {
     {"nft/ketone.nft", "KETONE.NFT"},
@@ -372,7 +374,7 @@ std::string UndoRedoFault() {
 
 // "" when all is well after an action.
 std::string Soak::Check(const Snapshot& before, bool collected) {
-    if (std::string fault = StoreFault(collected); !fault.empty()) return "the store is not sound: " + fault;
+    if (std::string fault = StoreFault(collected); !fault.empty()) return StoreFailure + fault;
     if (std::string fault = UndoRedoFault(); !fault.empty()) return fault;
     std::set<std::string> written;
     for (const std::string& p : test::TakeFileChanges()) {
@@ -440,6 +442,8 @@ int Soak::Run() {
     setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 0);
     setenv("KORV_PROFILE", (root / "korv.ini").c_str(), 1);
     fs::current_path(dir_);
+    // A typed "A:\\" or "\\NAME" stays in the working directory.
+    test::ConfineFiles(dir_.string());
 
     // The watchdog: an action that does not end in time is a hang.
     std::thread watchdog([this] {
@@ -521,6 +525,8 @@ int Soak::Run() {
         // (making a structure when the pools ran out) may leave garbage again.
         if (failure.empty()) failure = Check(before, collected_ && text == "command " + std::to_string(CmdSeeResources));
         if (!failure.empty()) {
+            // The replay stops where the soak did: at the check that failed.
+            if (failure.rfind(StoreFailure, 0) == 0) lines_.push_back("check-store");
             Report(failure, Script());
             status = 1;
             break;
@@ -549,6 +555,7 @@ int Soak::Run() {
     cv_.notify_all();
     watchdog.join();
     run_.reset();
+    test::ConfineFiles("");
     fs::current_path(home_);
     fs::remove_all(dir_.parent_path());
     return status;

@@ -373,6 +373,10 @@ static void PasteMoleculeCommand(HWND, int, int, LPARAM) {
 }
 
 void InstallChem() {
+    // Every run starts with the dialog's first answer (a replay of one run
+    // among several in one process must not inherit another's).
+    ExportFile[0] = 0;
+    ExportFormat = ExportMol;
     static const CommandRow rows[] = {
         {CmdImportMolecule, ImportCommand, true},
         {CmdPasteMolecule, PasteMoleculeCommand, true},

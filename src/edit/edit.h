@@ -303,6 +303,9 @@ extern std::int16_t GridMode;
 extern float GridCos, GridSin;     // x and y factors of the diagonal cursor keys
 void ChangeGrid();                 // dialog 150
 void SetBondLength();              // dialog 365, then the warning while it is due
+// The standard bond lengths dialog 365 offers (its button ids are the
+// lengths), and the one a run starts with.
+constexpr int ShortestBondLength = 8, LongestBondLength = 60, DefaultBondLength = 16;
 win::BOOL GRIDPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 win::BOOL SETBLPROC(win::HWND dlg, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 

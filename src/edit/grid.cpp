@@ -99,7 +99,7 @@ void ChangeGrid() {
 }
 
 // ---------------------------------------------------------------- standard bond length
-constexpr int ShortestBlen = 8, LongestBlen = 60;   // ids of dialog 365 are the lengths
+constexpr int ShortestBlen = ShortestBondLength, LongestBlen = LongestBondLength;   // ids of dialog 365
 
 BOOL SETBLPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     switch (msg) {

@@ -31,7 +31,7 @@ void ResetEditState() {
     for (Bond*& b : SelBd) b = nullptr;
     CursorMoves = 0;
     NeedRedraw = 0;
-    StdBlen = 16;
+    StdBlen = DefaultBondLength;
     UserTheta = 1.047198f;
     ClearLastBond();
 }

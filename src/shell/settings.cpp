@@ -157,7 +157,20 @@ void LoadParams() {
     char text[40];
     int n;
     GetProfileString(Section, "StdBlen", "16", text, sizeof text);
-    if (std::sscanf(text, "%d", &n) == 1) StdBlen = std::int16_t(n);
+    if (std::sscanf(text, "%d", &n) == 1) {
+        // A length the bond-length dialog does not offer would step the
+        // pen off the page (or not at all): the default instead, said once.
+        if (n >= ShortestBondLength && n <= LongestBondLength) {
+            StdBlen = std::int16_t(n);
+        } else {
+            char message[120];
+            std::snprintf(message, sizeof message,
+                          "StdBlen=%.20s is not a bond length from %d to %d.\nThe standard bond length is %d.", text,
+                          ShortestBondLength, LongestBondLength, DefaultBondLength);
+            ShowMessage(message, "Bond length");
+            StdBlen = DefaultBondLength;
+        }
+    }
     float f;
     GetProfileString(Section, "UserTheta", "1.047198", text, sizeof text);
     if (std::sscanf(text, "%f", &f) == 1) UserTheta = f;
@@ -168,24 +181,29 @@ void LoadParams() {
 }
 
 void SaveParams() {
-    WriteProfileString(Section, "WriteFormat", WriteNFT ? "1" : "0");
-    WriteProfileString(Section, "ReadFormat", ReadNFT ? "1" : "0");
-    WriteProfileString(Section, "PowerUser", PowerUser ? "1" : "0");
-    WriteProfileString(Section, "DefPath", DefPath);
-    WriteProfileString(Section, "LibPath", LibPath);
-    WriteProfileString(Section, "LibDirPath", LibDirPath);
-    WriteProfileString(Section, "shoScript", shoScript);
+    bool ok = true;
+    auto put = [&ok](const char* key, const char* value) { ok = WriteProfileString(Section, key, value) && ok; };
+    put("WriteFormat", WriteNFT ? "1" : "0");
+    put("ReadFormat", ReadNFT ? "1" : "0");
+    put("PowerUser", PowerUser ? "1" : "0");
+    put("DefPath", DefPath);
+    put("LibPath", LibPath);
+    put("LibDirPath", LibDirPath);
+    put("shoScript", shoScript);
     char text[64];
     std::snprintf(text, sizeof text, "%d", StdBlen);
-    WriteProfileString(Section, "StdBlen", text);
+    put("StdBlen", text);
     std::snprintf(text, sizeof text, "%f", double(UserTheta));
-    WriteProfileString(Section, "UserTheta", text);
+    put("UserTheta", text);
     for (int kind = 0; kind < NumTextKinds; ++kind) {
         char key[8];
         std::snprintf(key, sizeof key, "Font#%d", kind);
         std::snprintf(text, sizeof text, "%d,%d,%d,%d", Font0[kind].fontno, Font0[kind].bold,
                       Font0[kind].italic, DefaultFontSize[kind]);
-        WriteProfileString(Section, key, text);
+        put(key, text);
     }
+    // A full disk or a profile that cannot be written is said as every
+    // other failed write is.
+    if (!ok) ShowMessage(("Can't write the settings to\n" + ProfilePath() + ".").c_str(), "Save Params");
 }
 

@@ -247,15 +247,17 @@ TEST_F(Replay, AScreenshotIsTheMainWindowAsDrawn) {
     EXPECT_GT(dark(drawn), 100);          // the two structures of the drawing
 }
 
-TEST_F(Replay, TheRunStaysInTheCurrentDirectoryWithTheNamedProfile) {
+// The run starts from the named profile but changes a copy of it, so that
+// the same replay can be run again from the same start.
+TEST_F(Replay, TheRunStaysInTheCurrentDirectoryAndStartsFromTheNamedProfile) {
+    std::ofstream(root_ + "/korv.ini") << "[Korv 9000]\nPS-Fonts=no\nStdBlen=24\n";
     Outcome r = Play("start\ncommand 21\nend\n");
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;     // the fonts question, settled in the profile, is not asked
     EXPECT_TRUE(fs::exists("db"));        // the report, written where the run was started
     EXPECT_STREQ(std::getenv("KORV_PROFILE"), (root_ + "/korv.ini").c_str());
     std::ifstream in(root_ + "/korv.ini");
     std::string profile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(profile.find("PS-Fonts=no"), std::string::npos) << profile;
-    EXPECT_NE(profile.find(",PDF,"), std::string::npos) << profile;   // the PDF printer, seeded
+    EXPECT_EQ(profile, "[Korv 9000]\nPS-Fonts=no\nStdBlen=24\n");
 }
 
 TEST_F(Replay, WithoutAProfileTheRunHasAFreshOneOfItsOwn) {

@@ -2,7 +2,9 @@
 // PostScript font keys written from the string table.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "shell_fixture.h"
 
@@ -70,6 +72,23 @@ TEST(Settings, ShortFontKeysAndBadNumbersAreTakenAsFarAsTheyGo) {
     // Kinds without a key keep the fonts of start-up.
     EXPECT_EQ(DefaultFontSize[1], 8);
     EXPECT_EQ(Font0[1].bold, 1);
+}
+
+// A profile that cannot be written (a full disk, a directory that is not
+// there) is said, as every failed write is; nothing is said when it can.
+TEST(Settings, SaveParamsThatCannotBeWrittenSaysSo) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    std::string named = std::getenv("KORV_PROFILE");
+    std::string blocked = h.Path("file") + "/korv.ini";
+    std::ofstream(h.Path("file")) << "a file where the profile's directory would be";
+    setenv("KORV_PROFILE", blocked.c_str(), 1);
+    h.ExpectBox("Save Params", "Can't write the settings to\n" + blocked + ".");
+    SaveParams();
+    setenv("KORV_PROFILE", named.c_str(), 1);
+    size_t boxes = h.Boxes().size();
+    SaveParams();
+    EXPECT_EQ(h.Boxes().size(), boxes);
 }
 
 TEST(Settings, SuperUserIsNeitherLoadedLaterNorSaved) {
