@@ -86,7 +86,7 @@ constexpr unsigned WM_PAINTSTRUC = 0x403;   // paint the structure lParam (a Str
 constexpr unsigned WM_PLACELIBOBJ = 0x404;
 // A drag of the structure lParam (a Struc*) was released at wParam
 // (MAKELPARAM, client pixels of the main window): over the trash can the
-// structure goes to the trash (sent by Arrange mode); 1 when it was over the can.
+// structure goes to the trash (sent by Arrange mode); DragReleased's answer.
 constexpr unsigned WM_DRAGRELEASED = 0x405;
 // A pool ran out (wParam 0 atoms, 1 bonds): the status line says how many the
 // drawing holds and where to raise it (sent by the store).
