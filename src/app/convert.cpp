@@ -102,8 +102,18 @@ struct Options {
     std::vector<std::string> names;  // the other arguments
 };
 
+// The format of a host path, by what follows the last dot of its last part
+// ("my.drawing.NFT" is a drawing): korv-convert takes host paths as they
+// are; only the editor's dialogs apply the DOS name rules.
+static const OutputRow* FormatOf(const std::string& name) {
+    size_t slash = name.find_last_of('/');
+    size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
+    return OutputForName(name.c_str() + dot);
+}
+
 static bool IsLibrary(const std::string& name) {
-    const OutputRow* row = OutputForName(name.c_str());
+    const OutputRow* row = FormatOf(name);
     return row && row->kind == OutputKind::Library;
 }
 
@@ -215,7 +225,7 @@ static int ParseArgs(int argc, char** argv, Options* o) {
     }
     if (o->to) return o->names.size() < 2 ? BadUsage("--to needs IN... DIR") : 0;
     if (o->names.size() != 2) return BadUsage("give IN and OUT");
-    const OutputRow* out = OutputForName(o->names[1].c_str());
+    const OutputRow* out = FormatOf(o->names[1]);
     if (!out || out->kind == K::Library)
         return BadUsage("OUT must end in " +
                         OutputList({K::Drawing, K::Page, K::Picture, K::Chemistry}, false, false, ", ", " or "));
@@ -231,20 +241,22 @@ static bool NameFits(const std::string& name, size_t size) {
     return false;
 }
 
-// Reads one drawing into an empty store, choosing the reader by extension
-// as the Open command does: a name of no known format gets .NFT, a name of
-// a format without a reader is read as .NFT as it is. False after the
-// reader's message.
+// Reads one drawing into an empty store, choosing the reader by the
+// name's last extension: a file of no known format is read as .NFT as it
+// is; a name that is no file has its last extension (if any) made .NFT
+// (RING and RING.TXT read RING.NFT); a name of a format without a reader is
+// read as .NFT as it is. False after the reader's message.
 static bool ReadDrawing(const std::string& name) {
     ResetStore();
-    const OutputRow* row = OutputForName(name.c_str());
-    if (!NameFits(name, row ? sizeof FileName : sizeof FileName - 4)) return false;
-    std::snprintf(FileName, sizeof FileName, "%s", name.c_str());
-    if (!row) {
-        int dot = ExtensionDot(FileName);
-        if (dot >= 0) FileName[dot] = 0;
-        std::strcat(FileName, ".NFT");
+    const OutputRow* row = FormatOf(name);
+    std::string file = name;
+    if (!row && !FileExists(name.c_str())) {
+        size_t slash = file.find_last_of('/'), dot = file.find_last_of('.');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) file.resize(dot);
+        file += ".NFT";
     }
+    if (!NameFits(file, sizeof FileName)) return false;
+    std::snprintf(FileName, sizeof FileName, "%s", file.c_str());
     return (row && row->read ? row : OutputNamed("nft"))->read();
 }
 
@@ -627,7 +639,7 @@ static int Convert(const Options& o) {
         std::vector<Input> inputs;
         if (!Inputs(o.names[0], o, false, &inputs)) return 2;
         if (!ReadInput(inputs[0])) return 1;
-        return WriteOutput(o.names[1], *OutputForName(o.names[1].c_str()), o, inputs[0]) ? 0 : 1;
+        return WriteOutput(o.names[1], *FormatOf(o.names[1]), o, inputs[0]) ? 0 : 1;
     }
     std::string dir = o.names.back();
     if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';

@@ -78,6 +78,18 @@ TEST_F(ConvertTest, ConvertsBothWays) {
     EXPECT_TRUE(ReadBytes(dir + "/again.NFT") == ReadBytes(FixturePath("nft/ketone.nft")));
 }
 
+// Host paths are taken as they are: the format is the last extension, and
+// the file read is the file named, dots and all.
+TEST_F(ConvertTest, ReadsTheFileNamedWithItsDots) {
+    std::filesystem::copy_file(FixturePath("nft/ketone.nft"), dir + "/my.drawing.NFT");
+    std::filesystem::copy_file(FixturePath("gallery/GALLERY1.NFT"), dir + "/my.NFT");
+    Outcome r = Convert("--report my.drawing.NFT");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Struc#0: 7 Atoms, 4 Bonds"), std::string::npos) << r.out;
+    ASSERT_EQ(Convert("my.drawing.NFT copy.ftr").status, 0);
+    EXPECT_EQ(Text("copy.ftr").substr(0, 25), "14,6\r\n96.00,68.00,\"CH3\"\r\n");
+}
+
 TEST_F(ConvertTest, TheAspectFactorScalesX) {
     ASSERT_EQ(Convert("--x2y 2 " + Fx("nft/ketone.nft") + " k.ftr").status, 0);
     EXPECT_EQ(Text("k.ftr").substr(0, 25), "14,6\r\n48.00,68.00,\"CH3\"\r\n");
