@@ -109,7 +109,8 @@ struct LibFile {
 // for writing, refused (false).
 enum class LibUse { Reading, Writing };
 bool ReadLibFile(const char* name, LibFile* lib, LibUse use = LibUse::Reading);
-// "\"NAME\" is damaged after entry N." (caption "Open Library"), with
+// "\"NAME\" is damaged after entry N." (caption "Open Library"), or
+// "... is damaged from its first entry on." when no entry reads, with
 // "I won't write to it." when writing was asked for.
 void ShowLibDamaged(const char* name, std::size_t entries, bool writing);
 // Adds the structures of entry e (of the library data) to the drawing.

@@ -167,8 +167,13 @@ bool ReadWholeFile(const char* name, std::vector<BYTE>* out) {
 
 void ShowLibDamaged(const char* name, std::size_t entries, bool writing) {
     char text[FileNameSize + 96];
-    std::snprintf(text, sizeof text, "\"%s\" is damaged after entry %d.%s", name, int(entries) - 1,
-                  writing ? "\nI won't write to it." : "");
+    // With no entry to read before the damage there is no entry to name.
+    if (entries == 0)
+        std::snprintf(text, sizeof text, "\"%s\" is damaged from its first entry on.%s", name,
+                      writing ? "\nI won't write to it." : "");
+    else
+        std::snprintf(text, sizeof text, "\"%s\" is damaged after entry %d.%s", name, int(entries) - 1,
+                      writing ? "\nI won't write to it." : "");
     ShowMessage(text, "Open Library");
 }
 

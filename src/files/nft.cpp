@@ -24,21 +24,17 @@ constexpr int Version1Block = 256;   // header block of version 1 files, ignored
 
 // ---------------------------------------------------------------- reading
 
-// A label: up to MaxLabel text bytes and the terminating 0. A terminator
-// right after MaxLabel bytes still belongs to the label, so that the longest
-// label the program keeps reads back whole; a longer text is cut there and
-// reading goes on with its next byte. False at the end of the data.
+// A label: its text up to the terminating 0, of which the first MaxLabel
+// bytes are kept. A longer text (no program of ours writes one) is cut,
+// and reading goes on after its terminator: the rest of it is no point
+// entry. False at the end of the data.
 static bool ReadLabel(KFile& f, char* text) {
     int n = 0;
     for (;;) {
         int c = KGetc(f);
         if (c < 0) return false;
         if (c == 0) break;
-        text[n++] = char(c);
-        if (n == MaxLabel) {
-            if (KPeek(f) == 0) KGetc(f);
-            break;
-        }
+        if (n < MaxLabel) text[n++] = char(c);
     }
     text[n] = 0;
     return true;

@@ -88,6 +88,7 @@ TEST(Convert, WhatItRefuses) {
     WriteBytes(h.Path("LIB.K11"), Lib().Entry("a", Record(10, 10, "A"), 1).End());
     WriteBytes(h.Path("BAD.K11"), Lib().Entry("a", Record(10, 10, "A"), 1).Entry("b", "", 0, 900).End());
     WriteBytes(h.Path("NOT.K11"), "not a library");
+    WriteBytes(h.Path("NONE.K11"), Lib().Entry("b", "", 0, 900).End());   // no entry before the damage
     struct Case {
         const char* args;
         int status;
@@ -96,6 +97,7 @@ TEST(Convert, WhatItRefuses) {
     const std::vector<Case> cases = {
         {"--list BAD.K11", 1, "Open Library: \"BAD.K11\" is damaged after entry 0."},
         {"--list NOT.K11", 1, "Open Library: \"NOT.K11\" not a library!"},
+        {"--list NONE.K11", 1, "Open Library: \"NONE.K11\" is damaged from its first entry on."},
         {"LIB.K11#7 x.nft", 1, "ReadLibObj: At End of Lib"},
         {"LIB.K11 x.nft", 2, "LIB.K11 is a library: name an entry"},
         {"--entry -1 LIB.K11 x.nft", 2, "--entry takes an entry number from 0"},

@@ -195,6 +195,24 @@ TEST_F(FilesTest, AStructureTheReaderWouldRefuseIsNotWritten) {
     }
 }
 
+// A label longer than the program keeps (250 bytes, from elsewhere) is cut
+// to its first MaxLabel bytes and the points after it read as they are: the
+// rest of the text is no point entry ("43 PtType unrec" before).
+TEST_F(FilesTest, ALabelTooLongIsCutAndTheNextPointReads) {
+    Place("nft/label250.nft", "f.nft");
+    Struc* last = nullptr;
+    ASSERT_EQ(NewReadFile(0, &last), 1);
+    ASSERT_EQ(CountStrucs(), 1);
+    Struc* s = &StrucTab[0];
+    ASSERT_EQ(ListLength(s->alist), 2);
+    ASSERT_EQ(ListLength(s->blist), 1);
+    char text[PayloadBufSize];
+    GetPayload(s->alist, text);
+    EXPECT_EQ(std::string(text), std::string(MaxLabel, 'C'));
+    EXPECT_EQ(s->alist->alink->PtType, PtPoint);
+    EXPECT_TRUE(StoreSound());
+}
+
 struct BadFile {
     const char* fixture;
     BoxList boxes;
@@ -234,9 +252,6 @@ INSTANTIATE_TEST_SUITE_P(
                 1},
         BadFile{"eof-pttype.nft",
                 {{"FReadAtoms", "FF PtType unrec"}, {"FreadStruc", "Bad FReadAtoms()"}, {"NewReadStr()", CantRead1}},
-                0},
-        BadFile{"label250.nft",
-                {{"FReadAtoms", "43 PtType unrec"}, {"FreadStruc", "Bad FReadAtoms()"}, {"NewReadStr()", CantRead1}},
                 0},
         BadFile{"unterminated-label.nft", {{"FreadStruc", "Bad FReadAtoms()"}, {"NewReadStr()", CantRead1}}, 0},
         BadFile{"eof-circle.nft", {{"FreadStruc", "Bad FReadAtoms()"}, {"NewReadStr()", CantRead1}}, 0},
