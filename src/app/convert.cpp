@@ -530,6 +530,22 @@ static bool WriteChem(const std::string& out, ChemFormat format, bool force, con
     return ok;
 }
 
+// Text of a drawing for the terminal: its control bytes (a label may hold
+// any) written as \xNN, so that they cannot drive the terminal.
+static std::string Shown(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\x%02X", c);
+            out += esc;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
 // --chem-report: per molecule its formula, mass and SMILES, then what
 // could not be read.
 static void ChemReport(const std::string& title) {
@@ -540,16 +556,16 @@ static void ChemReport(const std::string& title) {
             std::printf(" empty\n");
         } else {
             MolFacts f = DescribeMol(m);
-            if (f.ok) std::printf(" %s %.3f %s\n", f.formula.c_str(), f.mass, f.smiles.c_str());
-            else std::printf(" refused: %s\n", f.error.c_str());
+            if (f.ok) std::printf(" %s %.3f %s\n", Shown(f.formula).c_str(), f.mass, Shown(f.smiles).c_str());
+            else std::printf(" refused: %s\n", Shown(f.error).c_str());
         }
-        for (const std::string& n : m.notes) std::printf("  %s\n", n.c_str());
+        for (const std::string& n : m.notes) std::printf("  %s\n", Shown(n).c_str());
     }
-    for (const std::string& n : d.notes) std::printf("  %s\n", n.c_str());
+    for (const std::string& n : d.notes) std::printf("  %s\n", Shown(n).c_str());
     if (d.reaction) {
         std::string rxn, error;
-        if (ReactionSmiles(d, &rxn, &error)) std::printf("reaction: %s\n", rxn.c_str());
-        else std::printf("reaction refused: %s\n", error.c_str());
+        if (ReactionSmiles(d, &rxn, &error)) std::printf("reaction: %s\n", Shown(rxn).c_str());
+        else std::printf("reaction refused: %s\n", Shown(error).c_str());
     }
 }
 

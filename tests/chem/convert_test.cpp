@@ -68,6 +68,7 @@ TEST(ChemConvert, AnArchiveConvertsAroundItsBadDrawings) {
         int x = l.Point(0, 0, "Xy");
         l.Line(x, l.Point(16, 0, "OH^"));
         l.Line(x, l.Point(0, 16, std::string(MaxLabel, 'C').c_str()));
+        l.Line(x, l.Point(0, -16, "\x1b]2;Zz\x07"));   // a label that would drive the terminal
     });
     a.Save("CAPTION", [] {
         Sketch k(100, 100);
@@ -105,6 +106,10 @@ TEST(ChemConvert, AnArchiveConvertsAroundItsBadDrawings) {
               std::string::npos) << report;
     EXPECT_NE(report.find("==> CAPTION.NFT <==\nstructure 1: empty\n  nothing chemical in this structure\n"),
               std::string::npos) << report;
+    // Control bytes of labels reach the terminal escaped.
+    EXPECT_NE(report.find("\\x1B]2;Zz\\x07"), std::string::npos) << report;
+    EXPECT_EQ(report.find('\x1b'), std::string::npos);
+    EXPECT_EQ(report.find('\x07'), std::string::npos);
 }
 
 TEST(ChemConvert, OneDrawingToEachFormat) {
