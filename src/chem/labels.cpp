@@ -234,6 +234,9 @@ static bool Demarkup(const char* s, std::vector<Piece>* out, std::string* why) {
     return true;
 }
 
+// The most signs a charge is written with: no atom carries more.
+constexpr int MaxChargeSigns = 8;
+
 // A charge as superscripts write it: "+", "-", "2+", "+2", "2-", "-2", "++".
 static bool ReadCharge(const std::string& t, int* charge) {
     if (t.empty()) return false;
@@ -246,7 +249,7 @@ static bool ReadCharge(const std::string& t, int* charge) {
             int s = c == '+' ? 1 : -1;
             if (sign && s != sign) return false;
             sign = s;
-            ++signs;
+            if (++signs > MaxChargeSigns) return false;
         } else {
             return false;
         }
@@ -572,6 +575,12 @@ static bool ReadSeq(Chain& c, SeqEnds* ends, bool nested) {
             return false;
         }
         if (u.kind == UnitKind::Charge) {
+            // An element cannot give up more electrons than it has.
+            if (cursor >= 0 && f.atoms[size_t(cursor)].element > 0 && u.value > f.atoms[size_t(cursor)].element) {
+                c.why = "a charge of +" + std::to_string(u.value) + " on an atom of " +
+                        std::to_string(f.atoms[size_t(cursor)].element) + " electrons";
+                return false;
+            }
             // The charge of the chain's last atom ("NMe3^+^" is on the N,
             // "COO^-^" on the last O), or of the atom still to come.
             if (cursor < 0) {

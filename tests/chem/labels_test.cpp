@@ -157,6 +157,10 @@ const Refusal Refused[] = {
     {"C0", "a count of 0"},
     {"Cl2", "a group with nothing to hang on"},
     {"^13^Me", "a mass number before a group"},
+    // More charge than an atom can carry.
+    {"N^++++++++++++++++++++++^", "superscript \"++++++++++++++++++++++\" is not a charge"},
+    {"Be^5+^", "a charge of +5 on an atom of 4 electrons"},
+    {"Li^4+^", "a charge of +4 on an atom of 3 electrons"},
 };
 
 // What a condensed formula cannot mean is refused, never made a radical.
