@@ -107,7 +107,16 @@ int WritePicture(const char* name, PictureKind kind, const PictureSettings& s)
     DeleteMetaFile(mf);
     if (bytes.empty()) return CantOpen(name);
 
-    return ReplaceFile(name, bytes) ? 1 : CantOpen(name);
+    // A name that cannot be opened is "Can't open"; one opened but not
+    // written through (a full disk) says so, and the old file stays.
+    HFILE probe = CreateSafeFile(name, FALSE);
+    if (probe == HFILE_ERROR) return CantOpen(name);
+    DiscardSafeFile(probe);
+    if (ReplaceFile(name, bytes)) return 1;
+    std::string text = std::string("Can't write \"") + name + "\".
+The disk may be full; no file was changed.";
+    ShowMessage(text.c_str(), "WritePicture()");
+    return 0;
 }
 
 // ---------------------------------------------------------------- the clipboard

@@ -2,6 +2,8 @@
 // back by the tools their users have (rsvg-convert, pdftoppm, Ghostscript,
 // ImageMagick), with bonds and labels where the screen paints them; the
 // nothing-to-save and cannot-write cases; korv-convert's picture options.
+#include <fstream>
+#include "platform/services/services_test.h"
 #include "eps_fixture.h"
 
 #include <QColor>
@@ -211,6 +213,13 @@ TEST_F(ExportedPictures, NothingDrawnOrNowhereToWriteLeavesNoFile)
     EXPECT_TRUE(std::filesystem::is_directory(h->Path("D.png")));
     for (const auto& e : std::filesystem::directory_iterator(h->Dir()))
         EXPECT_EQ(e.path().filename().string().find("D.png."), std::string::npos) << e.path();
+    // A full disk is no "Can't open": the old file stays.
+    std::ofstream(h->Path("F.svg")) << "the old picture";
+    win::test::SetDiskSpace(10);
+    h->ExpectBox("WritePicture()", "Can't write \"" + h->Path("F.svg") + "\".\nThe disk may be full; no file was changed.");
+    EXPECT_EQ(WritePicture(h->Path("F.svg").c_str(), PictureSvg), 0);
+    win::test::SetDiskSpace(-1);
+    EXPECT_EQ(ReadFile(h->Path("F.svg")), "the old picture");
 }
 
 class ConvertPictures : public ::testing::Test {
