@@ -2,13 +2,13 @@
 // back by the tools their users have (rsvg-convert, pdftoppm, Ghostscript,
 // ImageMagick), with bonds and labels where the screen paints them; the
 // nothing-to-save and cannot-write cases; korv-convert's picture options.
-#include <fstream>
-#include "platform/services/services_test.h"
 #include "eps_fixture.h"
+#include "platform/services/services_test.h"
 
 #include <QColor>
 
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 
