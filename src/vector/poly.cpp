@@ -17,7 +17,12 @@ using namespace win;
 
 namespace {
 
-void WriteText(HFILE f, const char* text) { _lwrite(f, text, UINT(std::strlen(text))); }
+bool ShortWrite = false;   // a write of the file t came up short
+
+void WriteText(HFILE f, const char* text) {
+    UINT n = UINT(std::strlen(text));
+    if (_lwrite(f, text, n) != n) ShortWrite = true;
+}
 
 // Finds A0 and A1 among the first structure's points, numbering the atoms
 // in their info words; 0 after the message when the layout is wrong.
@@ -85,13 +90,19 @@ int WriteOutline(HFILE f)
 
 int Rep1()
 {
-    HFILE f = _lcreat("t", 0);
+    // Saved as every file is: a failed write keeps the t there was.
+    HFILE f = CreateSafeFile("t", FALSE);
     if (f == HFILE_ERROR) {
         ShowMessage("Cannot create the file t.", "Rep1()");
         return 0;
     }
+    ShortWrite = false;
     int count = WriteOutline(f);
-    _lclose(f);
+    if (ShortWrite || !CommitSafeFile(f)) {
+        DiscardSafeFile(f);
+        ShowMessage("Cannot write the file t.", "Rep1()");
+        return 0;
+    }
     if (count > 0) TraceLine("i=", count);
     return count;
 }

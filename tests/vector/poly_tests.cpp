@@ -1,4 +1,5 @@
 // poly_tests.cpp — reading the polygon text and placing outlines on bonds.
+#include "platform/services/services_test.h"
 #include "base/base.h"
 #include "base/state.h"
 #include "harness/harness.h"
@@ -241,6 +242,14 @@ TEST_F(Poly, Rep1WritesTheOutlineInUnitsOfA0A1)
     got << in.rdbuf();
     EXPECT_EQ(got.str(), "File t BS_RFISH\n121,5\n0.0000,0.0000,\n1.0000,0.0000,\n0.5000,0.5000,\n"
                          "0.0000,0.0000,\n0.0000,0.0000,\n");
+    // A write that fails keeps the t there was, and says so.
+    win::test::FailNextWrite(1);
+    h->ExpectBox("Rep1()", "Cannot write the file t.");
+    EXPECT_EQ(Rep1(), 0);
+    std::ifstream again(h->Path("t"));
+    std::stringstream kept;
+    kept << again.rdbuf();
+    EXPECT_EQ(kept.str(), got.str());
 }
 
 TEST_F(Poly, Rep1RefusesBadLayouts)
