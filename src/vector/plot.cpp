@@ -11,6 +11,7 @@
 // [SECTIONS] settings · pen primitives · bond ends · bonds · points · run · dialog 310
 #include "vector/plot.h"
 
+#include "files/files.h"
 #include "base/base.h"
 #include "base/state.h"
 #include "files/files.h"
@@ -572,7 +573,6 @@ BOOL HPFONTPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
         CheckDlgButton(dlg, 80, PlotCenterH);
         CheckDlgButton(dlg, 81, PlotCenterV);
         CheckDlgButton(dlg, 92, PlotExpand);
-        SendDlgItemMessage(dlg, 70, EM_LIMITTEXT, PlotNameSize - 1, 0);
         SetDlgItemText(dlg, 70, PltName);
         return TRUE;
     }
@@ -587,13 +587,14 @@ BOOL HPFONTPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
     else if (id == 81) PlotCenterV = !PlotCenterV;
     else if (id == 92) PlotExpand = !PlotExpand;
     else if (id == IDOK || id == 60) {
+        // A name too long is said, as the other dialogs say it; the dialog stays.
+        if (!GetDlgName(dlg, 70, PltName, PlotNameSize)) return TRUE;
         for (int k = 0; k < NumTextClasses; k++) {
             ClassFont[k] = WorkFont[k];
             ClassSize[k] = WorkSize[k];
             ClassPen[k] = WorkPen[k];
         }
         PlotOrient = WorkOrient;
-        GetDlgItemText(dlg, 70, PltName, PlotNameSize);
         EndDialog(dlg, id);
         return TRUE;
     } else if (id == IDCANCEL) {

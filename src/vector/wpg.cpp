@@ -12,6 +12,7 @@
 // [SECTIONS] settings · records · coordinates and pen · bonds · shapes · points · file · dialog 368
 #include "vector/plot.h"
 
+#include "files/files.h"
 #include "base/base.h"
 #include "base/state.h"
 #include "files/files.h"
@@ -607,7 +608,6 @@ BOOL WPGFONTPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
         ShowClass(dlg);
         CheckRadioButton(dlg, 70, 73, 70 + WpgDrawPen);
         CheckDlgButton(dlg, 65, WpgPostScript);
-        SendDlgItemMessage(dlg, 80, EM_LIMITTEXT, WpgNameSize - 1, 0);
         SetDlgItemText(dlg, 80, WpgName);
         return TRUE;
     }
@@ -630,13 +630,14 @@ BOOL WPGFONTPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
         CheckRadioButton(dlg, 70, 73, id);
         return TRUE;
     } else if (id == IDOK) {
+        // A name too long is said, as the other dialogs say it; the dialog stays.
+        if (!GetDlgName(dlg, 80, WpgName, WpgNameSize)) return TRUE;
         static constexpr int Base[4] = {4, 8, 16, 32};
         for (int k = 0; k < NumTextClasses; k++) {
             ClassFont[k] = WorkFont[k];
             ClassSize[k] = WorkSize[k];
             WpgFontPen[k] = WorkPen[k];
         }
-        GetDlgItemText(dlg, 80, WpgName, WpgNameSize);
         for (int i = 0; i < 4; i++) WpgWidth[i] = (WpgDrawPen + 1) * Base[i];
         EndDialog(dlg, IDOK);
         return TRUE;
