@@ -8,6 +8,7 @@
 #include "base/ids.h"
 #include "base/state.h"
 #include "collections/collections.h"
+#include "platform/frontend.h"
 #include "store/check.h"
 
 #include <cstring>
@@ -75,9 +76,12 @@ void RunShow(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzBootEditor(argc, argv);
     win::headless::SetDialogDriver([](win::HWND dlg) {
+        // The show's dialog (396) has no OK or Cancel: "Play" starts it.
+        constexpr int Play = 19, Quit = 23;
         bool start = StartingShow;
         StartingShow = false;
-        return win::EndDialog(dlg, start ? win::IDOK : win::IDCANCEL) != 0;
+        win::PressButton(dlg, start ? Play : win::GetDlgItem(dlg, win::IDCANCEL) ? win::IDCANCEL : Quit);
+        return true;
     });
     MakeLibrary();
     return 0;
