@@ -220,8 +220,8 @@ win::LRESULT TRASHPROC(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::L
 bool TrashDrop(Struc* dragged, win::UINT msg, win::WPARAM keys, win::LPARAM lParam);
 // A drag of s released at (x, y), client pixels of the main window: over
 // the can, when it is shown, TrashDrop: 2 when the trash took it, 1 when
-// it could not (the structure stays where it stood), 0 elsewhere. Over the
-// can the drag does not move the structure.
+// it could not (the drag then leaves the structure where it stood), 0
+// elsewhere.
 int DragReleased(Struc* s, int x, int y);
 // Appends s to the trash file: 1, or 0 after a message.
 int WRITETRASH(Struc* s);

@@ -253,8 +253,9 @@ static void DragMouse(HDC dc, UINT msg, POINT p) {
         // erased by the Backspace the can posts.
         POINT c = p;
         LPtoDP(dc, &c, 1);
-        if (SendMessage(hWndMain, WM_DRAGRELEASED, WPARAM(MAKELPARAM(c.x, c.y)), reinterpret_cast<LPARAM>(t))) {
-            NeedRedraw = 1;   // the trash took it, or could not and it stays where it stood
+        // 1: over the can, but the trash could not take it: it stays where it stood.
+        if (SendMessage(hWndMain, WM_DRAGRELEASED, WPARAM(MAKELPARAM(c.x, c.y)), reinterpret_cast<LPARAM>(t)) == 1) {
+            NeedRedraw = 1;
             return;
         }
         if (!InUse(t)) return;
