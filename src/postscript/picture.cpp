@@ -113,8 +113,7 @@ int WritePicture(const char* name, PictureKind kind, const PictureSettings& s)
     if (probe == HFILE_ERROR) return CantOpen(name);
     DiscardSafeFile(probe);
     if (ReplaceFile(name, bytes)) return 1;
-    std::string text = std::string("Can't write \"") + name + "\".
-The disk may be full; no file was changed.";
+    std::string text = std::string("Can't write \"") + name + "\".\nThe disk may be full; no file was changed.";
     ShowMessage(text.c_str(), "WritePicture()");
     return 0;
 }
