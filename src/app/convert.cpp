@@ -7,6 +7,8 @@
 // It runs the program's own readers and writers on the console front end:
 // message boxes go to standard error as "caption: text" and questions take
 // their safe answer, so nothing is overwritten without --force.
+#include "platform/console/console.h"
+
 #include "base/base.h"
 #include "base/state.h"
 #include "chem/chem.h"
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <strings.h>
@@ -117,9 +120,15 @@ static bool IsLibrary(const std::string& name) {
     return row && row->kind == OutputKind::Library;
 }
 
+// A usage error is one line, with where the usage is; --help prints it.
 static int BadUsage(const std::string& why) {
-    std::fprintf(stderr, "korv-convert: %s\n%s", why.c_str(), Usage().c_str());
+    std::fprintf(stderr, "korv-convert: %s (korv-convert --help)\n", why.c_str());
     return 2;
+}
+
+// A message about a file: it starts with the file, as a batch tool's do.
+static void Say(const std::string& file, const std::string& what) {
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), what.c_str());
 }
 
 // Returns 0 when the arguments make sense, else the exit status.
@@ -153,10 +162,9 @@ static int ParseArgs(int argc, char** argv, Options* o) {
             char* end;
             long v = std::strtol(argv[i], &end, 10);
             if (!*argv[i] || *end || v < PoolRecords || v > MaxPoolRecords)
-                std::fprintf(stderr, "korv-convert: --capacity %s is not a capacity from %d to %d; using %d\n",
-                             argv[i], PoolRecords, MaxPoolRecords, MaxPoolRecords);
-            else
-                o->capacity = int(v);
+                return BadUsage("--capacity takes " + std::to_string(PoolRecords) + " to " +
+                                std::to_string(MaxPoolRecords));
+            o->capacity = int(v);
         } else if (a == "--transparent") {
             picture.transparent = 1;
         } else if (a == "--dpi" || a == "--margin") {
@@ -241,6 +249,37 @@ static bool NameFits(const std::string& name, size_t size) {
     return false;
 }
 
+// A file that cannot be a drawing of the reader's format is said to be none,
+// and why, before the reader runs (true when it may be one).
+static bool LooksLikeDrawing(const std::string& name, const OutputRow& reader) {
+    std::string host = FileExists(FileName) ? FileName : name;
+    // Only a plain file is looked into (a pipe would wait for a writer);
+    // the reader says what is wrong with anything else.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(host, error)) return true;
+    FILE* f = std::fopen(host.c_str(), "rb");
+    if (!f) return true;
+    char head[64] = {};
+    size_t got = std::fread(head, 1, sizeof head - 1, f);
+    std::fclose(f);
+    int first = got ? static_cast<unsigned char>(head[0]) : EOF;
+    if (first == EOF) {
+        Say(name, "not a drawing: the file is empty");
+        return false;
+    }
+    int atoms, bonds;
+    if (std::strcmp(reader.name, "ftr") == 0 && std::sscanf(head, "%d,%d", &atoms, &bonds) != 2) {
+        Say(name, "not a drawing: an .FTR drawing begins with its counts of atoms and bonds, \"N,M\"");
+        return false;
+    }
+    if (std::strcmp(reader.name, "nft") == 0 && first > 2) {
+        Say(name, "not a drawing: an .NFT drawing begins with its version, 0, 1 or 2, not byte " +
+                      std::to_string(first));
+        return false;
+    }
+    return true;
+}
+
 // Reads one drawing into an empty store, choosing the reader by the
 // name's last extension: a file of no known format is read as .NFT as it
 // is; a name that is no file has its last extension (if any) made .NFT
@@ -257,7 +296,16 @@ static bool ReadDrawing(const std::string& name) {
     }
     if (!NameFits(file, sizeof FileName)) return false;
     std::snprintf(FileName, sizeof FileName, "%s", file.c_str());
-    return (row && row->read ? row : OutputNamed("nft"))->read();
+    const OutputRow* reader = row && row->read ? row : OutputNamed("nft");
+    if (!LooksLikeDrawing(name, *reader)) return false;
+    console::SetSubject(name);
+    bool read = reader->read();
+    console::SetSubject("");
+    if (read && CountStrucs() == 0) {
+        Say(name, "not a drawing: it holds no structure");
+        return false;
+    }
+    return read;
 }
 
 // The drawing in the store into out through the row's writer, after the
@@ -276,8 +324,14 @@ static bool WriteDrawing(const std::string& out, const OutputRow& row, const Opt
     } else if (row.nameSize && !NameFits(out, size_t(row.nameSize))) {
         return false;
     }
-    if (!o.force && !ConfirmOverwrite(file.c_str())) return false;
-    return row.write(row, out.c_str(), o.out) == 1;
+    if (!o.force && FileExists(file.c_str())) {
+        std::fprintf(stderr, "%s exists (--force writes over it)\n", file.c_str());
+        return false;
+    }
+    console::SetSubject(file);
+    bool written = row.write(row, out.c_str(), o.out) == 1;
+    console::SetSubject("");
+    return written;
 }
 
 // ---------------------------------------------------------------- library entries
@@ -308,12 +362,12 @@ static bool ReadText(const std::string& name, std::string* text) {
 static bool MoleculeInputs(const std::string& name, bool whole, std::vector<Input>* out) {
     std::string text;
     if (!ReadText(name, &text)) {
-        std::fprintf(stderr, "korv-convert: %s: cannot be read\n", name.c_str());
+        Say(name, "cannot be read");
         return false;
     }
     auto in = std::make_shared<MolInput>(ReadMolecules(text, MolFormatOf(name)));
     if (!in->error.empty()) {
-        std::fprintf(stderr, "korv-convert: %s: not a molecule: %s\n", name.c_str(), in->error.c_str());
+        Say(name, "not a molecule: " + in->error);
         return false;
     }
     if (!whole || in->reaction) {
@@ -346,14 +400,14 @@ static bool DrawMolecules(Input& in) {
     for (size_t at = 0; at < refused.size();) {
         size_t end = refused.find('\n', at + 1);
         if (end == std::string::npos) end = refused.size();
-        std::fprintf(stderr, "korv-convert: %s: %s\n", in.file.c_str(), refused.substr(at + 1, end - at - 1).c_str());
+        Say(in.file, refused.substr(at + 1, end - at - 1));
         RecordsRefused = true;
         at = end;
     }
     if (!any) return false;
     if (atoms > MaxAtoms || bonds > MaxBonds) {
-        std::fprintf(stderr, "korv-convert: %s: the molecules need %d atoms and %d bonds, more than a drawing holds\n",
-                     in.file.c_str(), atoms, bonds);
+        Say(in.file, "the molecules need " + std::to_string(atoms) + " atoms and " + std::to_string(bonds) +
+                         " bonds, more than a drawing holds");
         return false;
     }
     Struc* s = BuildMolecules(sub, std::max(400, int(PrXpts * X2Y) - 80), false);
@@ -395,12 +449,14 @@ static bool Inputs(const std::string& name, const Options& o, bool whole, std::v
         return true;
     }
     if (!whole) {
-        std::fprintf(stderr, "korv-convert: %s is a library: name an entry (%s#N or --entry N)\n", name.c_str(),
-                     name.c_str());
+        Say(name, "is a library: name an entry (" + name + "#N or --entry N)");
         return false;
     }
     LibFile lib;
-    if (!NameFits(name, FileNameSize) || !ReadLibFile(name.c_str(), &lib)) return false;
+    console::SetSubject(name);
+    bool read = NameFits(name, FileNameSize) && ReadLibFile(name.c_str(), &lib);
+    console::SetSubject("");
+    if (!read) return false;
     for (size_t i = 0; i < lib.entries.size(); ++i) out->push_back({name, int(i), lib.entries[i].name});
     return lib.scan == LibIntact;
 }
@@ -411,15 +467,24 @@ static bool ReadInput(Input& in) {
     if (in.entry < 0) return ReadDrawing(in.file);
     ResetStore();
     LibFile lib;
-    if (!NameFits(in.file, FileNameSize) || !ReadLibFile(in.file.c_str(), &lib)) return false;
+    if (!NameFits(in.file, FileNameSize)) return false;
+    console::SetSubject(in.file);
+    bool read = ReadLibFile(in.file.c_str(), &lib);
+    console::SetSubject("");
+    if (!read) return false;
     if (size_t(in.entry) >= lib.entries.size()) {
-        ShowMessage("At End of Lib", "ReadLibObj");
+        size_t n = lib.entries.size();
+        Say(in.file, "has no entry " + std::to_string(in.entry) + ": it holds " + std::to_string(n) +
+                         (n == 1 ? " entry (0)" : n ? " entries (0 to " + std::to_string(n - 1) + ")" : " entries"));
         return false;
     }
     const LibEntry& e = lib.entries[size_t(in.entry)];
     in.entryName = e.name;
-    if (ReadLibEntry(lib.bytes.data(), lib.bytes.size(), e) == -2) {
-        ShowMessage("BAD READ", "");
+    console::SetSubject(in.file + "#" + std::to_string(in.entry));
+    int entry = ReadLibEntry(lib.bytes.data(), lib.bytes.size(), e);
+    console::SetSubject("");
+    if (entry == -2) {
+        Say(in.file + "#" + std::to_string(in.entry), "the entry cannot be read");
         return false;
     }
     return true;
@@ -457,9 +522,7 @@ static std::string Title(const Input& in) {
     return dot < 0 ? name : name.substr(0, size_t(dot));
 }
 
-static void Complain(const std::string& title, const std::string& what) {
-    std::fprintf(stderr, "korv-convert: %s: %s\n", title.c_str(), what.c_str());
-}
+static void Complain(const std::string& title, const std::string& what) { Say(title, what); }
 
 // The drawing in the store as a chemistry file. Molecules RDKit refuses are
 // named on standard error and left out of SMILES and InChI (MOL and SDF
@@ -522,9 +585,12 @@ static bool WriteChem(const std::string& out, ChemFormat format, bool force, con
         }
         if (mols.empty()) Complain(title, "nothing chemical in the drawing");
     }
-    if (!force && FileExists(out.c_str()) && !ConfirmOverwrite(out.c_str())) return false;
+    if (!force && FileExists(out.c_str())) {
+        std::fprintf(stderr, "%s exists (--force writes over it)\n", out.c_str());
+        return false;
+    }
     if (!ReplaceFile(out.c_str(), std::vector<BYTE>(text.begin(), text.end()))) {
-        std::fprintf(stderr, "korv-convert: %s: cannot be written\n", out.c_str());
+        Say(out, "cannot be written");
         return false;
     }
     return ok;
@@ -593,7 +659,9 @@ static int List(const Options& o) {
     for (const std::string& name : o.names) {
         if (o.names.size() > 1) std::printf("==> %s <==\n", name.c_str());
         LibFile lib;
+        console::SetSubject(name);
         if (!NameFits(name, FileNameSize) || !ReadLibFile(name.c_str(), &lib) || lib.scan != LibIntact) status = 1;
+        console::SetSubject("");
         char line[LibNameSize + 16];
         for (size_t i = 0; i < lib.entries.size(); ++i) {
             LibLine(line, sizeof line, int(i), lib.entries[i].name);
@@ -637,7 +705,7 @@ static int BuildLibrary(const Options& o) {
     }
     AppendLibEntries(lib.bytes, added);
     if (!ReplaceFile(out.c_str(), lib.bytes)) {
-        std::fprintf(stderr, "korv-convert: %s: cannot be written\n", out.c_str());
+        Say(out, "cannot be written");
         return 1;
     }
     return status;

@@ -80,9 +80,9 @@ TEST(ChemConvert, AnArchiveConvertsAroundItsBadDrawings) {
     std::filesystem::create_directory(h.Dir() + "/out");
     std::string err = a.Convert("--to sdf ETHANOL.NFT TWO.NFT BAD.NFT CAPTION.NFT out", &status);
     EXPECT_EQ(status, 1) << err;
-    EXPECT_NE(err.find("korv-convert: BAD: structure 1: Explicit valence for atom # 0 C, 5, is greater than permitted"),
+    EXPECT_NE(err.find("BAD: structure 1: Explicit valence for atom # 0 C, 5, is greater than permitted"),
               std::string::npos) << err;
-    EXPECT_NE(err.find("korv-convert: CAPTION: nothing chemical in the drawing"), std::string::npos) << err;
+    EXPECT_NE(err.find("CAPTION: nothing chemical in the drawing"), std::string::npos) << err;
     EXPECT_EQ(BabelReads(h.Dir() + "/out/ETHANOL.sdf", "sdf"), std::vector<std::string>{"CCO"});
     EXPECT_EQ(BabelReads(h.Dir() + "/out/TWO.sdf", "sdf"), (std::vector<std::string>{"CCO", "CC(=O)O"}));
     std::string two = Slurp(h.Dir() + "/out/TWO.sdf");
@@ -163,7 +163,7 @@ TEST(ChemConvert, OneDrawingToEachFormat) {
     // A drawing without an arrow is no reaction.
     err = a.Convert("TWO.NFT two.rxn", &status);
     EXPECT_EQ(status, 1);
-    EXPECT_NE(err.find("korv-convert: TWO: no reaction arrow between molecules"), std::string::npos) << err;
+    EXPECT_NE(err.find("TWO: no reaction arrow between molecules"), std::string::npos) << err;
 }
 
 // A library's entries convert one file each, named and titled by the entry.

@@ -95,14 +95,14 @@ TEST(Convert, WhatItRefuses) {
         const char* says;
     };
     const std::vector<Case> cases = {
-        {"--list BAD.K11", 1, "Open Library: \"BAD.K11\" is damaged after entry 0."},
-        {"--list NOT.K11", 1, "Open Library: \"NOT.K11\" not a library!"},
-        {"--list NONE.K11", 1, "Open Library: \"NONE.K11\" is damaged from its first entry on."},
-        {"LIB.K11#7 x.nft", 1, "ReadLibObj: At End of Lib"},
-        {"LIB.K11 x.nft", 2, "LIB.K11 is a library: name an entry"},
+        {"--list BAD.K11", 1, "BAD.K11: Open Library: \"BAD.K11\" is damaged after entry 0."},
+        {"--list NOT.K11", 1, "NOT.K11: Open Library: \"NOT.K11\" not a library!"},
+        {"--list NONE.K11", 1, "NONE.K11: Open Library: \"NONE.K11\" is damaged from its first entry on."},
+        {"LIB.K11#7 x.nft", 1, "LIB.K11: has no entry 7: it holds "},
+        {"LIB.K11 x.nft", 2, "LIB.K11: is a library: name an entry"},
         {"--entry -1 LIB.K11 x.nft", 2, "--entry takes an entry number from 0"},
         {"--to k11 LIB.K11#0 x.nft", 2, "--to k11 writes a .K11 library"},
-        {"--to k11 LIB.K11#0 BAD.K11", 1, "\"BAD.K11\" is damaged after entry 0.\nI won't write to it."},
+        {"--to k11 LIB.K11#0 BAD.K11", 1, "\"BAD.K11\" is damaged after entry 0. I won't write to it."},
     };
     std::string bad = ReadFile(h.Path("BAD.K11"));
     for (const Case& c : cases) {

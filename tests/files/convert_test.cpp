@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,7 +29,7 @@ protected:
     // Runs korv-convert in the temporary directory.
     Outcome Convert(const std::string& args) {
         // A run that hangs fails (status 124) rather than blocking the tests.
-        std::string cmd = "cd '" + dir + "' && QT_QPA_PLATFORM=offscreen timeout 20 '" KORV_CONVERT "' " + args +
+        std::string cmd = "cd '" + dir + "' && env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen timeout 20 '" KORV_CONVERT "' " + args +
                           " > out.txt 2> err.txt";
         int rc = std::system(cmd.c_str());
         Outcome r{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Text("out.txt"), Text("err.txt")};
@@ -99,7 +100,7 @@ TEST_F(ConvertTest, NeverOverwritesUnasked) {
     WriteBytes(dir + "/out.NFT", {1, 2, 3});
     Outcome r = Convert(Fx("nft/ketone.nft") + " out.nft");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("FILE EXISTS: File \"out.NFT\" exists.\nShall I write over it?\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "out.NFT exists (--force writes over it)\n");
     EXPECT_EQ(ReadBytes(dir + "/out.NFT").size(), 3u);
     EXPECT_EQ(Convert("--force " + Fx("nft/ketone.nft") + " out.nft").status, 0);
     EXPECT_TRUE(ReadBytes(dir + "/out.NFT") == ReadBytes(FixturePath("nft/ketone.nft")));
@@ -169,7 +170,7 @@ TEST_F(ConvertTest, APipeIsRefusedAtOnce) {
     ASSERT_EQ(mkfifo((dir + "/FIFO.NFT").c_str(), 0600), 0);
     Outcome r = Convert("--report FIFO.NFT");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("NewReadStr(): Can't open FIFO.NFT"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("FIFO.NFT: NewReadStr(): Can't open FIFO.NFT"), std::string::npos) << r.err;
     r = Convert("--force " + Fx("nft/ketone.nft") + " FIFO.NFT");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Bad open (NewWriteAllStr()): FIFO.NFT"), std::string::npos) << r.err;
@@ -182,7 +183,10 @@ TEST_F(ConvertTest, BadUsage) {
                              "--x2y nan a.nft b.nft", "--x2y 0.09 a.nft b.nft"}) {
         Outcome r = Convert(args);
         EXPECT_EQ(r.status, 2) << args;
-        EXPECT_NE(r.err.find("usage: korv-convert"), std::string::npos) << args;
+        // One line, saying where the usage is.
+        EXPECT_EQ(r.err.rfind("korv-convert: ", 0), 0u) << args << ": " << r.err;
+        EXPECT_NE(r.err.find(" (korv-convert --help)\n"), std::string::npos) << args << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
     }
     Outcome help = Convert("--help");
     EXPECT_EQ(help.status, 0);
@@ -240,18 +244,44 @@ TEST_F(ConvertTest, TheCapacityHoldsAnyDrawingUnlessItIsSet) {
 
     r = Convert("--capacity 1000 --report BIG.NFT");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Garbage Collection: 1000 Atoms, 1000 Bonds Available.\nGetAtomList(): Out of atoms!\n"),
+    EXPECT_NE(r.err.find("BIG.NFT: Garbage Collection: 1000 Atoms, 1000 Bonds Available.\nBIG.NFT: GetAtomList(): "
+                         "Out of atoms!\n"),
               std::string::npos)
         << r.err;
     EXPECT_NE(r.out.find("1000 Free Atoms\n"), std::string::npos) << r.out;
 
+    // A bad capacity is a usage error like any bad option.
     for (const char* bad : {"40000", "49", "many"}) {
         r = Convert(std::string("--capacity ") + bad + " --report BIG.NFT");
-        EXPECT_EQ(r.status, 0) << bad;
-        EXPECT_NE(r.err.find(std::string("korv-convert: --capacity ") + bad +
-                             " is not a capacity from 50 to 32767; using 32767\n"),
-                  std::string::npos)
-            << r.err;
-        EXPECT_NE(r.out.find("12767 Free Atoms\n"), std::string::npos) << bad;
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_EQ(r.err, "korv-convert: --capacity takes 50 to 32767 (korv-convert --help)\n") << bad;
+        EXPECT_EQ(r.out, "") << bad;
+    }
+}
+
+// korv-convert speaks as a batch tool: each message starts with the file it
+// is about and says what is wrong in one line; Qt's own warnings (a missing
+// runtime directory) are not on its standard error.
+TEST_F(ConvertTest, EveryMessageStartsWithItsFile) {
+    WriteBytes(dir + "/TEXT.NFT", {'h', 'e', 'l', 'l', 'o', '\n'});
+    WriteBytes(dir + "/EMPTY.NFT", {});
+    WriteBytes(dir + "/NONE.NFT", {2, 0, 0});
+    WriteBytes(dir + "/TEXT.FTR", {'h', 'i', '\r', '\n'});
+    struct Case {
+        const char* args;
+        int status;
+        const char* err;
+    } cases[] = {
+        {"TEXT.NFT a.eps", 1, "TEXT.NFT: not a drawing: an .NFT drawing begins with its version, 0, 1 or 2, not byte 104\n"},
+        {"EMPTY.NFT a.eps", 1, "EMPTY.NFT: not a drawing: the file is empty\n"},
+        {"NONE.NFT a.eps", 1, "NONE.NFT: not a drawing: it holds no structure\n"},
+        {"TEXT.FTR a.eps", 1,
+         "TEXT.FTR: not a drawing: an .FTR drawing begins with its counts of atoms and bonds, \"N,M\"\n"},
+        {"MISSING.NFT a.eps", 1, "MISSING.NFT: NewReadStr(): Can't open MISSING.NFT\n"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Convert(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
     }
 }

@@ -264,7 +264,8 @@ TEST_F(ConvertPictures, BadValuesAndEmptyDrawings)
     for (const char* args : {"--dpi 0", "--dpi 3000", "--dpi x", "--margin -1"})
         EXPECT_EQ(Run(std::string(args) + " " + Fx("ketone.nft") + " k.png"), 2) << args;
     EXPECT_EQ(Run(Fx("count0.nft") + " e.svg"), 1);
-    EXPECT_NE(ReadFile(dir + "/err.txt").find("No Structure Exists !"), std::string::npos);
+    EXPECT_NE(ReadFile(dir + "/err.txt").find("count0.nft: not a drawing: it holds no structure"), std::string::npos)
+        << ReadFile(dir + "/err.txt");
     EXPECT_FALSE(std::filesystem::exists(dir + "/e.svg"));
 }
 

@@ -14,6 +14,9 @@ namespace win::console {
 // Boxes shown since the last Startup (each one is a reported failure or a
 // question the converter declined).
 int BoxCount();
+// The file the next boxes are about: each is printed as "subject: caption:
+// text" on one line ("" prints "caption: text").
+void SetSubject(const std::string& subject);
 // Called for every box after it was printed (0: none).
 using BoxHook = void (*)(const std::string& caption, const std::string& text, UINT flags);
 void SetBoxHook(BoxHook hook);
