@@ -424,7 +424,10 @@ HFILE CreateSafeFile(const char* name, BOOL keepOld) {
     } else if (errno != ENOENT) {
         return HFILE_ERROR;
     }
-    RemoveLeftTemps(DirOf(target));
+    // Once a run for each directory: a batch saving a thousand files into
+    // one directory would list it a thousand times.
+    static std::set<std::string> cleaned;
+    if (cleaned.insert(DirOf(target)).second) RemoveLeftTemps(DirOf(target));
     std::string temp;
     int fd = open(DirOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     bool nameless = fd >= 0;
