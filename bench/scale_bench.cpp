@@ -143,15 +143,22 @@ bool Ready(benchmark::State& state) {
     return false;
 }
 
-void BM_Read(benchmark::State& state) {
-    if (!Ready(state)) return;
+// The drawing of the state's size written as an .NFT file; its name, or ""
+// (the run marked failed) when it was not written.
+std::string DrawingFile(benchmark::State& state, const char* base) {
     BuildDrawing(Atoms(state));
-    std::string name = Dir + "/SCALE" + std::to_string(Atoms(state));
+    std::string name = Dir + "/" + base + std::to_string(Atoms(state));
     if (NewWriteAllStr(name.c_str()) != 1) {
         state.SkipWithError("the drawing was not written");
-        return;
+        return "";
     }
-    name += ".NFT";
+    return name + ".NFT";
+}
+
+void BM_Read(benchmark::State& state) {
+    if (!Ready(state)) return;
+    std::string name = DrawingFile(state, "SCALE");
+    if (name.empty()) return;
     for (auto _ : state) {
         state.PauseTiming();
         ResetStore();
@@ -175,13 +182,8 @@ void BM_Paint(benchmark::State& state) {
 // comes, then whatever repaint the reading asked for.
 void BM_OpenToPainted(benchmark::State& state) {
     if (!Ready(state)) return;
-    BuildDrawing(Atoms(state));
-    std::string name = Dir + "/OPEN" + std::to_string(Atoms(state));
-    if (NewWriteAllStr(name.c_str()) != 1) {
-        state.SkipWithError("the drawing was not written");
-        return;
-    }
-    name += ".NFT";
+    std::string name = DrawingFile(state, "OPEN");
+    if (name.empty()) return;
     for (auto _ : state) {
         state.PauseTiming();
         ResetStore();
