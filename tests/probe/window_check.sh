@@ -93,7 +93,6 @@ differing() {
 }
 
 # Darkest grey level (0..1) in a rectangle: text makes it low.
-darkest() { convert "$out/$1" -crop "$2" -colorspace gray -format "%[fx:minima]" info:; }
 
 expect_sequence() {
   local got

@@ -21,7 +21,6 @@ start_editor RING.NFT
 
 fail() { editor_fail firstuse_check "$@"; }
 
-darkest() { convert "$out/$1" -crop "$2" -colorspace gray -format "%[fx:minima]" info:; }
 dark_in() { awk -v d="$(darkest "$1" "$2")" 'BEGIN { exit !(d < 0.3) }'; }
 changed() { compare -metric AE -crop "$3" "$out/$1" "$out/$2" null: 2>&1 | cut -d' ' -f1 || true; }
 

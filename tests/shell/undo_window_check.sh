@@ -19,7 +19,6 @@ start_editor
 
 fail() { editor_fail undo_window_check "$@"; }
 
-darkest() { convert "$out/$1" -crop "$2" -colorspace gray -format "%[fx:minima]" info:; }
 drawn() { awk -v d="$(darkest "$1" 80x60+274+200)" 'BEGIN { exit !(d < 0.3) }'; }
 empty() { awk -v d="$(darkest "$1" 80x60+274+200)" 'BEGIN { exit !(d > 0.9) }'; }
 

@@ -21,7 +21,6 @@ start_editor
 
 fail() { editor_fail window_check "$@"; }
 
-darkest() { convert "$out/$1" -crop "$2" -colorspace gray -format "%[fx:minima]" info:; }
 
 
 main=$(wait_window "Korv 9000")

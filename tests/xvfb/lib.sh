@@ -46,6 +46,9 @@ editor_workspace() {
 # A screenshot of the whole screen into $out, once the program has drawn.
 shot() { sleep "${SHOT_DELAY:-0.6}"; import -window root "$out/$1"; }
 
+# The darkest grey (0 black .. 1 white) in a rectangle (WxH+X+Y) of a screenshot.
+darkest() { convert "$out/$1" -crop "$2" -colorspace gray -format "%[fx:minima]" info:; }
+
 # Pixels of exactly one colour ("r,g,b") in a rectangle (WxH+X+Y) of a screenshot.
 count() { convert "$out/$1" -crop "$2" +repage -fill black +opaque "rgb($3)" -fill white -opaque "rgb($3)" -format "%[fx:int(mean*w*h+0.5)]" info:; }
 
