@@ -292,7 +292,14 @@ Struc* FtrRead(KFile& f) {
         std::snprintf(text, sizeof text, "%d naked atom(s) removed.", trimmed);
         ShowMessage(text, "ReadStr()");
     }
+    // Placed at (10, 10), a drawing wider than the page less that margin
+    // would leave it.
     Normalize(s, 10, 10);
+    if (!OnPage(s)) {
+        ShowMessage("A point lies outside the drawing space.", "ReadStr()");
+        ReleaseStruc(s);
+        return nullptr;
+    }
     CalcExtent();
     MoveFirstAtomToEnd(s);
     return s;

@@ -151,7 +151,15 @@ int FReadStruc(KFile& f, int version) {
         ReleaseStruc(s);
         return -1;
     }
+    // Normalizing rounds the origin and widens a small box to 40 by 20: a
+    // structure at the page's edge can leave it only now, and one that has
+    // left it would be written as a file that does not read back.
     Normalize(s, -1, -1);
+    if (!OnPage(s)) {
+        ShowMessage("Bad FReadAtoms()", "FreadStruc");
+        ReleaseStruc(s);
+        return -1;
+    }
     CalcExtent();
     return SlotOf(s);
 }

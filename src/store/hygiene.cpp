@@ -9,6 +9,7 @@
 #include "base/base.h"
 #include "base/ids.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -121,8 +122,9 @@ void Normalize(Struc* s, int x, int y) {
     }
     s->x1 = Moved(s->x0, double(maxX) - double(minX));
     s->y1 = Moved(s->y0, double(maxY) - double(minY));
-    if (s->x1 - s->x0 < 40) s->x1 = std::int16_t(s->x0 + 40);
-    if (s->y1 - s->y0 < 20) s->y1 = std::int16_t(s->y0 + 20);
+    // The smallest box stops at the page's edge rather than wrapping round.
+    if (s->x1 - s->x0 < 40) s->x1 = std::int16_t(std::min(s->x0 + 40, 32767));
+    if (s->y1 - s->y0 < 20) s->y1 = std::int16_t(std::min(s->y0 + 20, 32767));
     for (Bond* b = s->blist; b; b = b->blink) {
         bool own0 = !b->ep0 || b->ep0->nlink == EpMarker;
         bool own1 = !b->ep1 || b->ep1->nlink == EpMarker;

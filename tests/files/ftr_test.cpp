@@ -205,6 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFtr{"bond-not-numbers.ftr", {{"ReadStr()", "Line 4: not numbers"}}},
                       BadFtr{"bond-range.ftr", {{"ReadStr()", "Line 4: atom number out of range"}}},
                       BadFtr{"far-point.ftr", {{"ReadStr()", "A point lies outside the drawing space."}}},
+                      BadFtr{"wide.ftr", {{"ReadStr()", "A point lies outside the drawing space."}}},
                       BadFtr{"missing-atoms.ftr", {{"ReadStr()", "Line 4: unexpected end of file"}}},
                       BadFtr{"missing-bonds.ftr", {{"ReadStr()", "Line 5: unexpected end of file"}}},
                       BadFtr{"null.ftr", {{"CleanupSt()", "1 self-bond(s) deleted"}, {"Foiled!", "Null structure read."}}},

@@ -59,6 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "Struc#0: 1 Atoms, 0 Bonds [5,5]-[45,25], Z=1.00\n"
                  "ATOM[0]: info=0, PtType=80X, [X,Y]= 0.0,  0.0 Pt=\"Title\"\n"
                  "49 Free Atoms\n50 Free Bonds\n"},
+        // At the page's edge the smallest box stops there instead of wrapping.
+        GoodFile{"edge-box.nft",
+                 "Struc#0: 2 Atoms, 1 Bonds [32760,32750]-[32767,32767], Z=1.00\n"
+                 "ATOM[0]: info=0, PtType=86X, [X,Y]= 0.0,  0.0\n"
+                 "ATOM[1]: info=1, PtType=86X, [X,Y]= 5.0,  0.0\n"
+                 " BOND[0]: A0-A1, Thick=101, hide=0, type=107, ep[-99]-[-99]\n"
+                 "48 Free Atoms\n49 Free Bonds\n"},
         GoodFile{"count0.nft", "No Strucs\n50 Free Atoms\n50 Free Bonds\n"}));
 
 TEST_F(FilesTest, EveryKindOfPointReadsBack) {
@@ -260,6 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"eof-bonds.nft", {{"FReadStruc", "Bad FReadBonds"}, {"NewReadStr()", CantRead1}}, 0},
         // Numbers the painters and exports cannot place.
         BadFile{"far-point.nft", {{"FreadStruc", "Bad FReadAtoms()"}, {"NewReadStr()", "Can't read Str# 2 (F.NFT)"}},
+                1},
+        BadFile{"edge-round.nft", {{"FreadStruc", "Bad FReadAtoms()"}, {"NewReadStr()", "Can't read Str# 2 (F.NFT)"}},
                 1},
         BadFile{"huge-circle.nft", {{"FreadStruc", "Bad FReadAtoms()"}, {"NewReadStr()", CantRead1}}, 0},
         BadFile{"infinite-zoom.nft", {{"FreadStruc", "Bad FReadAtoms()"}, {"NewReadStr()", CantRead1}}, 0},
