@@ -273,7 +273,9 @@ int Soak::AnswerBox(const headless::BoxEvent& box) {
 // The dialog's script, made as it goes: a few random changes to its
 // controls, then a random button, then Cancel (or, where there is none,
 // other buttons) while it is still open. Only the steps that ran go into
-// the script.
+// the script. A dialog without Cancel may have more buttons that stay
+// than ones that close it (the script editor has four of nine): enough
+// tries that one of them closes it.
 void Soak::ImproviseDialog(harness::Harness& h, HWND dlg, int id) {
     dialogs_.push_back({"dialog " + std::to_string(id)});
     size_t at = dialogs_.size() - 1;
@@ -286,7 +288,8 @@ void Soak::ImproviseDialog(harness::Harness& h, HWND dlg, int id) {
         bool final = i == changes;
         d.Do([this, at, final](HWND dlg) { DialogStep(dlg, final, &dialogs_[at]); });
     }
-    for (int i = 0; i < 6; ++i)
+    constexpr int ClosingTries = 40;
+    for (int i = 0; i < ClosingTries; ++i)
         d.Do([this, at](HWND dlg) {
             int id = GetDlgItem(dlg, IDCANCEL) ? IDCANCEL : 0;
             if (!id) {
