@@ -15,6 +15,7 @@
 #include "app/replay_script.h"
 #include "base/base.h"
 #include "base/ids.h"
+#include "base/modes.h"
 #include "base/state.h"
 #include "edit/edit.h"
 #include "history/history.h"
@@ -277,6 +278,10 @@ void Runner::Begin(harness::Options o) {
     o.inPlace = true;
     o.screen = ScreenInfo{1280, 1024, 330, 264, 1.0};   // square pixels: X2Y is exactly 1
     o.close = CloseIfUp;
+    // A slide show goes on by itself, step after step, paced by its pauses:
+    // its steps run while the script waits, as a real loop runs them while
+    // the user looks on, and any other line meets the show where it stands.
+    o.paced = [](const MSG& m) { return m.message == WM_NEXTSLIDE && m.hwnd == hWndMain && OpMode == ModeSlideShow; };
     if (!o.watchdogSeconds || o.watchdogSeconds == harness::Options{}.watchdogSeconds) o.watchdogSeconds = 300;
     o.fail = [this](const std::string& what) {
         // Every box is checked against the script's order afterwards.

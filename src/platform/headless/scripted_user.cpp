@@ -512,6 +512,11 @@ void Harness::SystemCommand(HWND owner, UINT id) {
 // ---------------------------------------------------------------- time and loop
 void Harness::Pump() {
     constexpr int kLimit = 200000;        // far beyond any real burst of messages
+    // Turns held back go behind the input that came since.
+    if (depth_ == 0) {
+        for (const MSG& m : held_) PostMessage(m.hwnd, m.message, m.wParam, m.lParam);
+        held_.clear();
+    }
     for (int n = 0; n < kLimit; ++n) {
         MSG m;
         if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) return;
@@ -520,21 +525,30 @@ void Harness::Pump() {
             exitCode_ = int(m.wParam);
             return;
         }
+        bool paced = depth_ == 0 && options_.paced && options_.paced(m);
+        if (paced && LONG(GetTickCount() - paceEnd_) >= 0) {
+            held_.push_back(m);
+            continue;
+        }
+        DWORD before = GetTickCount();
         TranslateMessage(&m);
         ++depth_;
         DispatchMessage(&m);
         --depth_;
+        if (paced && GetTickCount() == before) AdvanceClock(1);
     }
     Fail("the program never became idle");
 }
 
 void Harness::Advance(DWORD ms) {
     DWORD end = GetTickCount() + ms;
-    DWORD due;
-    while (NextTimerDue(&due) && LONG(due - end) <= 0) {
-        if (LONG(due - GetTickCount()) > 0) AdvanceClock(due - GetTickCount());
+    paceEnd_ = end;
+    for (;;) {
         Pump();
         if (quit_) return;
+        DWORD due;
+        if (!NextTimerDue(&due) || LONG(due - end) > 0) break;
+        if (LONG(due - GetTickCount()) > 0) AdvanceClock(due - GetTickCount());
     }
     if (LONG(end - GetTickCount()) > 0) AdvanceClock(end - GetTickCount());
     Pump();

@@ -64,6 +64,13 @@ struct Options {
     // empty (outside dialogs): fills in the mouse input the user gives then
     // (window, message, client point, keys) and returns true, or false for none.
     std::function<bool(HWND* hwnd, UINT* msg, int* x, int* y, WPARAM* keys)> improviseBusy;
+    // Messages that bring the next turn of a loop the program keeps going
+    // by itself, paced by its clock (a slide show's steps). Pump takes them
+    // only while the clock stands before the end of the time the user lets
+    // pass (Advance); otherwise they wait, behind the input that comes
+    // meanwhile. A turn that takes none of the clock's time counts as 1 ms,
+    // so a loop without pauses still ends its share of a wait.
+    std::function<bool(const win::MSG&)> paced;
     // Run where the process already is (replays of a user's session): the
     // current directory and the profile $KORV_PROFILE names stay as they
     // are, and `profile` is not written.
@@ -169,7 +176,7 @@ public:
     void SystemCommand(HWND owner, UINT id);   // an item of the window's system menu
 
     void Pump();                          // until the queue is empty and nothing needs painting
-    void Advance(DWORD ms);               // moves the clock, delivering timers as they fall due
+    void Advance(DWORD ms);               // moves the clock, delivering timers (and paced turns) as they fall due
     bool Quit() const { return quit_; }   // the program posted WM_QUIT
     int ExitCode() const { return exitCode_; }
 
@@ -208,6 +215,8 @@ private:
     std::vector<BusyInput> busy_;
     int busyPollsAfter_ = 0;              // empty polls since the last busy input
     size_t busyNext_ = 0;
+    std::vector<win::MSG> held_;          // paced messages waiting for time to pass
+    DWORD paceEnd_ = 0;                   // paced messages are taken while the clock is before this
     struct Watchdog;
     std::unique_ptr<Watchdog> watchdog_;
 };
