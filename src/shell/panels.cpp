@@ -5,9 +5,11 @@
 // type, in-front flag, eraser and template are highlighted.
 #include "shell/shell.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "base/base.h"
 #include "base/ids.h"
@@ -78,21 +80,73 @@ void ResetPanels() {
     JokerIcon = Joker1Icon = nullptr;
 }
 
-template <size_t N> static void Layout(NamedIcon (&table)[N], std::int16_t* width, std::int16_t* height) {
-    int rows = 0, cols = 0;
-    for (NamedIcon& n : table) {
-        if (n.row > rows) rows = n.row;
-        if (n.col > cols) cols = n.col;
+// The icons of a table, its cells as the table places them.
+template <size_t N> static void Layout(NamedIcon (&table)[N]) {
+    for (NamedIcon& n : table)
         n.e = IconEntry{n.kind, std::int16_t(n.row * IconY), std::int16_t(n.col * IconX), LoadIcon(hInst, n.name), n.id};
+}
+
+// A panel of the right: its table and how many columns it has now.
+template <size_t N> struct RightPanel {
+    NamedIcon (&table)[N];
+    int cols = 0;
+};
+static RightPanel<std::size(BSIcons)> BondPanel{BSIcons};
+static RightPanel<std::size(MacIcons)> TemplatePanel{MacIcons};
+
+// Lays the cells out in cols columns in the table's reading order (its
+// rows left to right); the entries of one cell stay together. Returns
+// the number of rows.
+template <size_t N> static int Place(NamedIcon (&table)[N], int cols) {
+    int cell = -1;
+    const NamedIcon* prev = nullptr;
+    for (NamedIcon& n : table) {
+        if (!prev || n.row != prev->row || n.col != prev->col) ++cell;
+        prev = &n;
+        n.e.row = std::int16_t(cell / cols * IconY);
+        n.e.col = std::int16_t(cell % cols * IconX);
     }
-    if (width) *width = std::int16_t((cols + 1) * IconX);
-    if (height) *height = std::int16_t((rows + 1) * IconY + CaptionHeight);
+    return cell / cols + 1;
+}
+
+template <size_t N> static void TipCells(HWND panel, NamedIcon (&table)[N]);
+template <size_t N> static void UntipCells(HWND panel, NamedIcon (&table)[N]);
+
+// A right-hand panel keeps the table's columns while its rows fit the
+// client height; where they do not (a large display scale), it takes as
+// many more columns as the height asks, so that every cell stays within
+// the window. The tips move with the cells.
+template <size_t N>
+static void Fit(RightPanel<N>& p, HWND panel, int height, std::int16_t* width, std::int16_t* panelHeight) {
+    int cols = 0, cells = 0;
+    const NamedIcon* prev = nullptr;
+    for (const NamedIcon& n : p.table) {
+        cols = std::max(cols, n.col + 1);
+        if (!prev || n.row != prev->row || n.col != prev->col) ++cells;
+        prev = &n;
+    }
+    int rows = IconY > 0 ? std::max(1, (height - CaptionHeight) / IconY) : cells;
+    cols = std::max(cols, (cells + rows - 1) / rows);
+    bool moved = cols != p.cols;
+    if (moved && panel) UntipCells(panel, p.table);
+    p.cols = cols;
+    rows = Place(p.table, cols);
+    if (moved && panel) TipCells(panel, p.table);
+    *width = std::int16_t(cols * IconX);
+    *panelHeight = std::int16_t(rows * IconY + CaptionHeight);
+}
+
+void FitPanels() {
+    Fit(BondPanel, hWndBS, ClientY, &BSWindWidth, &BSWindHeight);
+    Fit(TemplatePanel, hWndMac, ClientY, &MWindWidth, &MWindHeight);
 }
 
 void LayoutIcons() {
-    Layout(BSIcons, &BSWindWidth, &BSWindHeight);
-    Layout(MacIcons, &MWindWidth, &MWindHeight);
-    Layout(ModeIcons, nullptr, nullptr);
+    Layout(BSIcons);
+    Layout(MacIcons);
+    Layout(ModeIcons);
+    BondPanel.cols = TemplatePanel.cols = 0;
+    FitPanels();
     BSWindTop = MWindTop = 0;
     IconWindHeight = std::int16_t(4 * IconY + CaptionHeight);
 }
@@ -324,6 +378,10 @@ template <size_t N> static void TipCells(HWND panel, NamedIcon (&table)[N]) {
             MenuTip(n.e.id, tip, int(sizeof tip));
         SetToolTip(panel, RECT{n.e.col, n.e.row, n.e.col + IconX, n.e.row + IconY}, tip);
     }
+}
+
+template <size_t N> static void UntipCells(HWND panel, NamedIcon (&table)[N]) {
+    for (NamedIcon& n : table) SetToolTip(panel, RECT{n.e.col, n.e.row, n.e.col + IconX, n.e.row + IconY}, nullptr);
 }
 
 void SetPanelTips() {

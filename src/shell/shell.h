@@ -101,6 +101,9 @@ extern IconEntry* CurTemplate;     // highlighted template, or null
 // Lays the three tables out in pixels and loads their icons (start-up; the
 // super-user icons of an earlier run are gone again).
 void LayoutIcons();
+// The bond-style and template panels fitted to the client height: three
+// columns while their rows fit, more where they do not (size changes).
+void FitPanels();
 void ResetPanels();                // no template chosen, no panel click pending
 void PaintBSIcon(IconEntry* e, win::HBRUSH brush);
 void ShowBSIcons();

@@ -142,6 +142,7 @@ void Relayout(HWND hwnd) {
     // the full page is sized again so that it still fits the window.
     if (PageScale && UserDisplayScale() != PageScale) SizeFullPage();
     TrashY = std::int16_t(ClientY - IconY);
+    FitPanels();
     if (hWndBS) MoveWindow(hWndBS, ClientX - BSWindWidth, 0, BSWindWidth, BSWindHeight, TRUE);
     if (hWndMac) MoveWindow(hWndMac, ClientX - MWindWidth, 0, MWindWidth, MWindHeight, TRUE);
     if (hWndTrash) MoveWindow(hWndTrash, 0, TrashY, IconX, IconY, TRUE);

@@ -118,6 +118,52 @@ TEST(Startup, ASizeChangeMovesTheRightHandPanelsAndTheTrashCan) {
     EXPECT_EQ(bs.left - origin.x, ClientX - BSWindWidth);
 }
 
+// A client too low for the right-hand panels' rows (a large display scale)
+// gives them more columns: every cell stays within the window and a click
+// on the last one picks it, its tip with it. The full height gives back the
+// tables' three columns.
+TEST(Startup, PanelsTooHighForTheWindowTakeMoreColumns) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    h.Command(hWndMain, ModeDraw);
+    RECT before;
+    GetWindowRect(hWndMain, &before);
+    MoveWindow(hWndMain, 0, 0, 900, 260, TRUE);
+    h.Pump();
+    ASSERT_LT(ClientY, 9 * IconY + CaptionHeight);
+    EXPECT_LE(BSWindHeight, ClientY);
+    EXPECT_LE(MWindHeight, ClientY);
+    EXPECT_GT(BSWindWidth, 3 * IconX);
+    EXPECT_GT(MWindWidth, 3 * IconX);
+    RECT bs;
+    GetClientRect(hWndBS, &bs);
+    IconEntry* eraser = FindBSIcon(CmdEraser);
+    EXPECT_LE(eraser->row + IconY, bs.bottom);
+    EXPECT_LE(eraser->col + IconX, bs.right);
+    EXPECT_EQ(std::string(ToolTipAt(hWndBS, eraser->col + IconX / 2, eraser->row + IconY / 2)), "Eraser");
+    h.ExpectBox("A KORV NAG !", "In this mode the eraser does a job on Points. Clicking on a point erases it *AND* any textual info.");
+    h.Click(hWndBS, eraser->col + IconX / 2, eraser->row + IconY / 2);
+    EXPECT_EQ(OpMode1, SubEraser);
+
+    h.Command(hWndMain, ModeTemplates);
+    IconEntry* last = GetMacIcon(TplC5H5FlatCp);
+    RECT mac;
+    GetClientRect(hWndMac, &mac);
+    EXPECT_LE(last->row + IconY, mac.bottom);
+    h.Click(hWndMac, last->col + IconX / 2, last->row + IconY / 2);
+    EXPECT_EQ(CurTemplate, last);
+
+    MoveWindow(hWndMain, before.left, before.top, before.right - before.left, before.bottom - before.top, TRUE);
+    h.Pump();
+    EXPECT_EQ(BSWindWidth, 3 * IconX);
+    EXPECT_EQ(BSWindHeight, 9 * IconY + CaptionHeight);
+    EXPECT_EQ(eraser->row, 8 * IconY);
+    EXPECT_EQ(eraser->col, 2 * IconX);
+    EXPECT_EQ(last->row, 7 * IconY);
+    EXPECT_EQ(last->col, IconX);
+    EXPECT_EQ(std::string(ToolTipAt(hWndBS, eraser->col + IconX / 2, eraser->row + IconY / 2)), "Eraser");
+}
+
 TEST(Startup, ThePrinterEntryIsSplitAtTheFirstCommaThenAtCommasOrBlanks) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
