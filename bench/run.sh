@@ -17,6 +17,7 @@ run() {
 }
 run startup.sh "$(dirname "$0")/startup.sh" "$build"
 run convert_obabel.sh "$(dirname "$0")/convert_obabel.sh" "$build"
+run window.sh "$(dirname "$0")/window.sh" "$build"
 for b in "$build"/bench/*_bench; do
   [ -x "$b" ] && run "$(basename "$b")" "$b"
 done

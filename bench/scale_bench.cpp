@@ -25,6 +25,7 @@
 #include "store/store.h"
 #include "shapes/shapes.h"
 
+#include "scale_drawing.h"
 #include "targets.h"
 
 #include <benchmark/benchmark.h>
@@ -46,7 +47,7 @@ using namespace win;
 namespace {
 
 constexpr int Sizes[] = {50, 1000, 10000};
-constexpr int Strucs = 10;          // structures of a drawing
+constexpr int Strucs = ScaleStrucs;
 constexpr double MaxRatio = 250;    // the 10,000-atom figures stay within this of the 50-atom ones
 
 // ... and under these, in milliseconds: what the user waits for after an
@@ -96,44 +97,7 @@ bool BootEditor() {
     return up;
 }
 
-// n atoms and n bonds in Strucs structures: pentagons on a grid, labels of
-// every text kind on a third of the points, thick and in-front bonds, each
-// ring closed by a fill bond (the outlines in turn).
-void BuildDrawing(int n) {
-    static const char* labels[] = {"CH3", "OH", "SO4^2-^", "N", "H3C"};
-    static const BYTE kinds[] = {PtPoint, PtLeftAlkyl, PtCaption, PtCenteredAlkyl, PtText};
-    SetPoolCapacity(std::max(n, PoolRecords), std::max(n, PoolRecords));
-    int rings = n / 5 / Strucs;
-    int cols = std::max(1, int(std::sqrt(double(rings))));
-    for (int si = 0; si < Strucs; ++si) {
-        Struc* s = GetStruc(rings * 5, rings * 5);
-        Atom* a = s->alist;
-        Bond* b = s->blist;
-        for (int r = 0; r < rings; ++r) {
-            float cx = float(40 + 80 * (r % cols)), cy = float(40 + 80 * (r / cols));
-            Atom* atoms[5];
-            for (int i = 0; i < 5; ++i, a = a->alink) {
-                atoms[i] = a;
-                a->X = cx + float(30 * std::cos(i * 1.2566));
-                a->Y = cy + float(30 * std::sin(i * 1.2566));
-                if (i % 3 == 0) {
-                    a->PtType = kinds[(r + i + si) % 5];
-                    SetPayload(a, labels[(r + i + si) % 5]);
-                }
-            }
-            for (int i = 0; i < 5; ++i, b = b->blink) {
-                b->a0 = atoms[i];
-                b->a1 = atoms[(i + 1) % 5];
-                SetStyle(b, StyleType, i == 4 ? BYTE(BondOrbital + (r + si) % NumPolys) : BYTE(BondSingle));
-                SetStyle(b, StyleThick, BYTE(Thick1 + i % 3));
-                SetStyle(b, StyleHide, BYTE(i == 2));
-            }
-        }
-        int span = 80 * cols + 40;
-        Normalize(s, 20 + span * (si % 5), 20 + span * (si / 5));
-    }
-    CalcExtent();
-}
+void BuildDrawing(int n) { BuildScaleDrawing(n); }
 
 int Atoms(const benchmark::State& state) { return int(state.range(0)); }
 

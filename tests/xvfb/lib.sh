@@ -1,7 +1,8 @@
 # lib.sh — what the real-window checks share; sourced by them.
 #
-# Each check runs itself again under a private Xvfb (1280 x 1024, no window
-# manager, so a maximised window sits at 0,0 without a frame), then starts
+# Each check runs itself again under a private Xvfb (1280 x 1024 unless
+# KORV_XVFB_SCREEN says another WxHxD; no window manager, so a maximised
+# window sits at 0,0 without a frame), then starts
 # its program in the background (pid in $pid) and looks at screenshots in
 # $out. The caller defines fail() before using the helpers that call it.
 
@@ -17,7 +18,7 @@ run_under_xvfb() {
   # is ready: checks of several test runs started at once never race for
   # one display (a number picked by the script could be taken meanwhile).
   local number=$XDG_RUNTIME_DIR/display rc=0 server tries=0
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$number" 2>"$XDG_RUNTIME_DIR/xvfb.log" &
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 "${KORV_XVFB_SCREEN:-1280x1024x24}" 3>"$number" 2>"$XDG_RUNTIME_DIR/xvfb.log" &
   server=$!
   until [ -s "$number" ]; do
     tries=$((tries + 1))

@@ -86,6 +86,11 @@ void NoteGeometry(QtWindow& w);           // Qt resized or moved it: report late
 void NoteFirstFrame(QtWindow& w);         // a top-level view finished painting
 void NoteShown(QtWindow& w);              // a top-level frame was shown: stamp its mapping
 
+// ------------------------------------------------------------ qt_stamps.cpp
+// KORV_FRAME_STAMPS=FILE: input arrivals and frame flushes stamped in FILE.
+void StartFrameStamps();                  // once the application exists
+void StampFlushes(QtWindow& w);           // a top-level frame was shown
+
 // ------------------------------------------------------------ qt_input.cpp
 // The event filter every widget of a window and every dialog carries.
 QObject* InputFilter();

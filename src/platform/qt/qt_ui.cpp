@@ -449,6 +449,7 @@ public:
             qw->frame->show();
         }
         NoteShown(*qw);
+        StampFlushes(*qw);
         Relayout(*qw);
         if (QtWindow* again = Find(hwnd)) {
             again->frame->activateWindow();
@@ -852,6 +853,7 @@ Ui* CreateQtUi(int& argc, char** argv) {
     const char* exitAfter = std::getenv("KORV_EXIT_AFTER_FIRST_FRAME");
     qtfe::firstFrameExit = exitAfter && *exitAfter && *exitAfter != '0';
     qtfe::firstFrameDone = false;
+    qtfe::StartFrameStamps();
     return new qtfe::QtUi(std::move(app));
 }
 
