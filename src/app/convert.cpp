@@ -770,8 +770,10 @@ int main(int argc, char** argv) {
     // screen, and the PostScript names of the faces, as the editor has them.
     HDC screen = GetDC(nullptr);
     SetupFonts(screen);
-    // A batch syncs its new files once, at its end, not one by one.
+    // A batch syncs its new files once, at its end, not one by one; its
+    // names are host paths.
     SetSaveSync(SyncBatch);
+    SetNameRules(HostNames);
     int status = o.list ? List(o) : o.report || o.chemReport ? Report(o) : Convert(o);
     if (RecordsRefused && status == 0) status = 1;
     if (!SyncCommittedFiles()) {

@@ -712,6 +712,12 @@ std::string ProfilePath();
 // exactly is matched without regard to case against its directory, so
 // "RING.NFT" opens an existing ring.nft. "PRN" opens a pipe to the system
 // spooler (writing only).
+// HostNames (a converter's command line) takes a name as the host path it
+// is; only _lopen still matches one that is no file as it stands. A batch
+// writing a thousand new files into a directory would otherwise list it for
+// each, and a new "a.eps" is never taken for an existing "A.EPS".
+enum NameRules { DosNames, HostNames };
+void SetNameRules(NameRules rules);
 constexpr int OF_READ = 0x0000;
 constexpr int OF_WRITE = 0x0001;
 constexpr int OF_READWRITE = 0x0002;

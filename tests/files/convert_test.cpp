@@ -106,6 +106,21 @@ TEST_F(ConvertTest, NeverOverwritesUnasked) {
     EXPECT_TRUE(ReadBytes(dir + "/out.NFT") == ReadBytes(FixturePath("nft/ketone.nft")));
 }
 
+// Names are host paths: a new OUT.eps is written beside an out.eps, which
+// stays; only a drawing to read that is no file as named is looked for
+// without regard to case.
+TEST_F(ConvertTest, NamesDifferingInCaseAreTwoFiles) {
+    WriteBytes(dir + "/out.eps", {1, 2, 3});
+    std::filesystem::copy_file(FixturePath("nft/ketone.nft"), dir + "/KETONE.NFT");
+    Outcome r = Convert("ketone.nft OUT.eps");
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = Convert("--to sdf ketone.nft .");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadBytes(dir + "/out.eps").size(), 3u);
+    EXPECT_EQ(Text("OUT.eps").substr(0, 11), "%!PS-Adobe-");
+    EXPECT_EQ(Text("ketone.sdf").substr(0, 7), "ketone\n");
+}
+
 TEST_F(ConvertTest, ConvertsIntoAFolder) {
     std::filesystem::create_directory(dir + "/ftr");
     Outcome r = Convert("--to ftr " + Fx("nft/ketone.nft") + " " + Fx("nft/v1-block.nft") + " ftr");

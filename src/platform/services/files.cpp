@@ -67,6 +67,7 @@ int writesBeforeFailure = -1;   // FailNextWrite
 std::vector<std::string> changedFiles;   // TakeFileChanges
 long long diskSpace = -1;       // SetDiskSpace; -1: the real disk
 std::string confinedTo;         // ConfineFiles; "": names as they are
+NameRules nameRules = DosNames;  // SetNameRules
 
 SaveSync saveSync = SyncEach;
 std::set<std::string> unsynced;  // SyncBatch: directories of files committed since the last sync
@@ -307,10 +308,8 @@ bool MatchPattern(const char* pat, const char* name) {
     return *name == '\0';
 }
 
-}  // namespace
-
-std::string HostPath(const char* name) {
-    if (!name || !*name) return {};
+// The host path of a DOS name.
+std::string DosPath(const char* name) {
     std::string s = name;
     std::string drive;
     if (!confinedTo.empty()) {
@@ -331,12 +330,31 @@ std::string HostPath(const char* name) {
     return Resolve(s);
 }
 
+// The host path of an existing file to open: under HostNames a name that
+// is no file as it stands is still matched as a DOS name, so that "ring.nft"
+// opens the RING.NFT a writer made.
+std::string OpenPath(const char* name) {
+    std::string path = HostPath(name);
+    struct stat st{};
+    if (nameRules == HostNames && confinedTo.empty() && !path.empty() && lstat(path.c_str(), &st) != 0)
+        return DosPath(name);
+    return path;
+}
+
+}  // namespace
+
+std::string HostPath(const char* name) {
+    if (!name || !*name) return {};
+    if (nameRules == HostNames && confinedTo.empty()) return name;
+    return DosPath(name);
+}
+
 HFILE _lopen(const char* name, int mode) {
     if (!name) return HFILE_ERROR;
     int access = mode & 3;
     if (IsPrinterName(name)) return access == OF_READ ? HFILE_ERROR : OpenSpooler();
     int flags = access == OF_WRITE ? O_WRONLY : access == OF_READWRITE ? O_RDWR : O_RDONLY;
-    return OpenHost(HostPath(name), flags, 0);
+    return OpenHost(OpenPath(name), flags, 0);
 }
 
 HFILE _lcreat(const char* name, int attributes) {
@@ -429,7 +447,9 @@ HFILE CreateSafeFile(const char* name, BOOL keepOld) {
     static std::set<std::string> cleaned;
     if (cleaned.insert(DirOf(target)).second) RemoveLeftTemps(DirOf(target));
     std::string temp;
-    int fd = open(DirOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    // A nameless new file takes its mode from the umask as it is made; a
+    // named one, or a replacement, gets it afterwards.
+    int fd = open(DirOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, exists ? 0600 : 0666);
     bool nameless = fd >= 0;
     if (!nameless) {
         temp = TempPattern(target);
@@ -437,9 +457,13 @@ HFILE CreateSafeFile(const char* name, BOOL keepOld) {
         if (fd < 0) return HFILE_ERROR;
         flock(fd, LOCK_EX);   // held while it is written: no other save takes it for a leftover
     }
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~mask));
+    if (exists) {
+        fchmod(fd, st.st_mode & 07777);
+    } else if (!nameless) {
+        mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
     if (keepOld && exists && !CopyInto(fd, target)) {
         close(fd);
         if (!nameless) unlink(temp.c_str());
@@ -477,6 +501,8 @@ BOOL CommitSafeFile(HFILE file) {
 }
 
 void SetSaveSync(SaveSync mode) { saveSync = mode; }
+
+void SetNameRules(NameRules rules) { nameRules = rules; }
 
 BOOL SyncCommittedFiles() {
     bool ok = true;
