@@ -1,8 +1,9 @@
 // history.cpp — the undo history: the last image of the store, the steps
 // between images, and the commands that swap them in and out.
 //
-// The image is a copy of the pools as far as they have been in use, of the
-// payload bytes, of the structure slots and of the store's head. Taking the
+// The image is a copy of the pools as far as they have been in use (the
+// records from UntouchedAtoms on are all zero), of the payload bytes, of the
+// structure slots and of the store's head. Taking the
 // next image compares the pools with it in blocks (a block that compares
 // equal costs one memcmp), so a step costs the records it changed.
 // Differences in a record's padding or in the handle of a payload with the
@@ -58,8 +59,7 @@ struct Step {
 };
 
 // The store as the last image saw it. The pools are copied as far as they
-// have been in use (a capacity that grows takes the new records as they are
-// then: they were out of reach of every list before).
+// have been touched; every record past that was all zero.
 struct Image {
     std::vector<Atom> atoms;
     std::vector<std::string> payloads;
@@ -123,28 +123,24 @@ std::size_t SizeOf(const Step& s) {
     return n;
 }
 
-// The image covers the pools up to n records.
+// The image covers the pools up to n records: those it did not cover were
+// untouched, all zero, when it was taken.
 void Cover(std::vector<Atom>& atoms, int n) {
-    // Grown to its size at once: doubling on the way held half as much again.
-    atoms.reserve(std::size_t(n));
-    Last.payloads.reserve(std::size_t(n));
-    for (int i = int(atoms.size()); i < n; ++i) {
-        atoms.push_back(AtomPool[i]);
-        Last.payloads.push_back(PayloadBlock(&AtomPool[i]));
-    }
+    if (int(atoms.size()) >= n) return;
+    atoms.resize(std::size_t(n));
+    Last.payloads.resize(std::size_t(n));
 }
 
 void Cover(std::vector<Bond>& bonds, int n) {
-    bonds.reserve(std::size_t(n));
-    for (int i = int(bonds.size()); i < n; ++i) bonds.push_back(BondPool[i]);
+    if (int(bonds.size()) < n) bonds.resize(std::size_t(n));
 }
 
 void TakeWhole() {
-    Last.atoms.clear();
+    int atoms = UntouchedAtoms(), bonds = UntouchedBonds();
+    Last.atoms.assign(AtomPool, AtomPool + atoms);
     Last.payloads.clear();
-    Last.bonds.clear();
-    Cover(Last.atoms, MaxAtoms);
-    Cover(Last.bonds, MaxBonds);
+    for (int i = 0; i < atoms; ++i) Last.payloads.push_back(PayloadBlock(&AtomPool[i]));
+    Last.bonds.assign(BondPool, BondPool + bonds);
     for (int i = 0; i < MaxStrucs; ++i) Last.strucs[i] = StrucTab[i];
     Last.head = GetStoreHead();
     Last.refs = SaveEditRefs();
@@ -154,7 +150,7 @@ void TakeWhole() {
 // ---------------------------------------------------------------- comparing
 
 void CompareAtoms(Changes& c) {
-    int n = std::max(MaxAtoms, Last.head.maxAtoms);
+    int n = std::max(UntouchedAtoms(), Last.head.untouchedAtoms);
     Cover(Last.atoms, n);
     for (int start = 0; start < n; start += Block) {
         int end = std::min(n, start + Block);
@@ -186,7 +182,7 @@ void CompareAtoms(Changes& c) {
 }
 
 void CompareBonds(Changes& c) {
-    int n = std::max(MaxBonds, Last.head.maxBonds);
+    int n = std::max(UntouchedBonds(), Last.head.untouchedBonds);
     Cover(Last.bonds, n);
     for (int start = 0; start < n; start += Block) {
         int end = std::min(n, start + Block);
@@ -231,7 +227,8 @@ void Compare(Changes& c) {
     StoreHead h = GetStoreHead();
     const StoreHead& was = Last.head;
     bool sameLists = h.freeAtoms == was.freeAtoms && h.freeBonds == was.freeBonds && h.maxAtoms == was.maxAtoms &&
-                     h.maxBonds == was.maxBonds;
+                     h.maxBonds == was.maxBonds && h.untouchedAtoms == was.untouchedAtoms &&
+                     h.untouchedBonds == was.untouchedBonds;
     c.head = !sameLists || !SameExtent(h.extent, was.extent);
     // The extent follows the structures' boxes: alone it is no change.
     if (!sameLists) c.seen = true;

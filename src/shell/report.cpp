@@ -127,7 +127,7 @@ static std::string CountText() {
     Add(text,
         "%d Structures defined.\n%d Points in use.\n%d Bonds in use.\n%d Free points on AVAIL "
         "list.\n%d Free bonds on AVAIL list.",
-        CountStrucs(), atoms, bonds, ListLength(AVAILAtoms), ListLength(AVAILBonds));
+        CountStrucs(), atoms, bonds, FreeAtomCount(), FreeBondCount());
     return text;
 }
 

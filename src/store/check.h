@@ -1,13 +1,14 @@
 // check.h — whether the store's lists are sound: every record on at
 // most one list, every list ends, the bonds of a structure use its own
 // atoms (ends and base atoms), its points are of valid kinds on the page,
-// free records point nowhere. Shared by the
+// free records point nowhere, the untouched ones are all zero. Shared by the
 // store tests and korv-replay's check-store line.
 #pragma once
 
 #include "store/store.h"
 
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -47,7 +48,21 @@ inline std::string StoreFault(bool collected = false) {
         if (twice(b)) return "record twice, again in the free bonds";
         if (b->a0 || b->a1 || b->ep0 || b->ep1) return "free bond still points at atoms";
     }
-    if (collected && seen.size() != size_t(MaxAtoms + MaxBonds))
-        return std::to_string(seen.size()) + " records accounted for";
+    // The untouched records are free as well: all zero and in no list.
+    std::size_t untouched = 0;
+    const Atom zeroAtom{};
+    const Bond zeroBond{};
+    for (int i = UntouchedAtoms(); i < MaxPoolRecords; ++i) {
+        if (seen.count(&AtomPool[i]) || std::memcmp(&AtomPool[i], &zeroAtom, sizeof zeroAtom) != 0)
+            return "untouched atom " + std::to_string(i) + " in use";
+        if (i < MaxAtoms) ++untouched;
+    }
+    for (int i = UntouchedBonds(); i < MaxPoolRecords; ++i) {
+        if (seen.count(&BondPool[i]) || std::memcmp(&BondPool[i], &zeroBond, sizeof zeroBond) != 0)
+            return "untouched bond " + std::to_string(i) + " in use";
+        if (i < MaxBonds) ++untouched;
+    }
+    if (collected && seen.size() + untouched != size_t(MaxAtoms + MaxBonds))
+        return std::to_string(seen.size() + untouched) + " records accounted for";
     return "";
 }

@@ -49,7 +49,7 @@ std::string StrucReport() {
         ++used;
     }
     if (!used) out += "No Strucs\n";
-    Append(out, "%d Free Atoms\n", ListLength(AVAILAtoms));
-    Append(out, "%d Free Bonds\n", ListLength(AVAILBonds));
+    Append(out, "%d Free Atoms\n", FreeAtomCount());
+    Append(out, "%d Free Bonds\n", FreeBondCount());
     return out;
 }

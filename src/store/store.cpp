@@ -35,12 +35,20 @@ Bond* const BondListFail = reinterpret_cast<Bond*>(~std::uintptr_t(0));
 
 static HGLOBAL AtomBlock, BondBlock, TabBlock;
 
-// The records from these on are as ResetStore leaves them and lie, in pool
-// order, at the end of their free list (records given back go to its
-// front): the next ResetStore renews only those before. A converter resets
-// the store for every file of a batch at the largest capacity, so that a
-// small drawing costs what it used, not the pools. MaxPoolRecords: none is
-// known to be fresh.
+// The records from these on were never written since the pools were
+// allocated: all their bytes are zero, they are on no list, and those within
+// the capacity end the free list, in pool order, after the last record of
+// its chain (whose link is null). They are laid out as ResetStore leaves
+// them only when they are taken, so a large capacity costs neither time nor
+// memory until the drawing uses it.
+static int UntouchedAtomsFrom = 0, UntouchedBondsFrom = 0;
+
+// The records from these on (up to the untouched ones) are as ResetStore
+// leaves them and lie, in pool order, at the end of the free list's chain
+// (records given back go to its front): the next ResetStore renews only
+// those before. A converter resets the store for every file of a batch at
+// the largest capacity, so that a small drawing costs what it used, not the
+// pools. MaxPoolRecords: none is known to be fresh.
 static int FreshAtomsFrom = MaxPoolRecords, FreshBondsFrom = MaxPoolRecords;
 
 static void ForgetFresh() { FreshAtomsFrom = FreshBondsFrom = MaxPoolRecords; }
@@ -51,6 +59,49 @@ template <typename T>
 static void TakenUpTo(const T* pool, const T* head, int* freshFrom) {
     if (!head) *freshFrom = MaxPoolRecords;
     else if (int(head - pool) > *freshFrom) *freshFrom = int(head - pool);
+}
+
+// A record as ResetStore leaves it (its link is the caller's).
+static void ResetAtom(Atom* a) {
+    a->info = 0;
+    a->nlink = 0;
+    FreePayload(a);
+    a->PtType = 0;
+    a->X = a->Y = 0.0f;
+}
+
+static void ResetBond(Bond* b) {
+    b->info = 0;
+    b->a0 = b->a1 = b->ep0 = b->ep1 = nullptr;
+    b->Thick = Thick1;
+    b->hide = 0;
+    b->type = BondSingle;
+}
+
+// The next untouched record within the capacity, laid out as ResetStore
+// leaves it with a null link; null when there is none.
+static Atom* TouchAtom() {
+    if (UntouchedAtomsFrom >= MaxAtoms) return nullptr;
+    Atom* a = &AtomPool[UntouchedAtomsFrom++];
+    ResetAtom(a);
+    a->alink = nullptr;
+    return a;
+}
+
+static Bond* TouchBond() {
+    if (UntouchedBondsFrom >= MaxBonds) return nullptr;
+    Bond* b = &BondPool[UntouchedBondsFrom++];
+    ResetBond(b);
+    b->blink = nullptr;
+    return b;
+}
+
+// The untouched records within the capacity laid out as ResetStore leaves
+// them (their links are the caller's), for the collector, which walks the
+// whole pools.
+static void TouchAll() {
+    for (; UntouchedAtomsFrom < MaxAtoms; ++UntouchedAtomsFrom) ResetAtom(&AtomPool[UntouchedAtomsFrom]);
+    for (; UntouchedBondsFrom < MaxBonds; ++UntouchedBondsFrom) ResetBond(&BondPool[UntouchedBondsFrom]);
 }
 
 constexpr std::int16_t MarkBit = std::int16_t(0x8000);
@@ -88,6 +139,7 @@ std::int16_t InitStore() {
     if (!BondPool) return status;
     StrucTab = LockPool<Struc>(&TabBlock, MaxStrucs, -3, -7, &status);
     if (!StrucTab) return status;
+    UntouchedAtomsFrom = UntouchedBondsFrom = 0;
     ForgetFresh();
     ResetStore();
     return 1;
@@ -97,18 +149,20 @@ bool SetPoolCapacity(int atoms, int bonds) {
     if (!ValidCapacity(atoms) || !ValidCapacity(bonds)) return false;
     ForgetFresh();
     // The records past a smaller capacity must not keep their labels.
-    for (int i = 0; i < MaxAtoms; ++i) FreePayload(&AtomPool[i]);
+    for (int i = 0, n = std::min(MaxAtoms, UntouchedAtomsFrom); i < n; ++i) FreePayload(&AtomPool[i]);
     MaxAtoms = atoms;
     MaxBonds = bonds;
     ResetStore();
     return true;
 }
 
-// Marks in used which records of a pool of count are off its free list.
+// Marks in used which records of a pool of count are off its free list
+// (its chain and the untouched records from untouched on).
 template <typename T, typename Next>
-static std::vector<bool> OffFreeList(T* pool, int count, T* head, Next next) {
+static std::vector<bool> OffFreeList(T* pool, int count, T* head, Next next, int untouched) {
     std::vector<bool> used(std::size_t(count), true);
     for (T* r = head; r; r = next(r)) used[std::size_t(r - pool)] = false;
+    for (int i = untouched; i < count; ++i) used[std::size_t(i)] = false;
     return used;
 }
 
@@ -120,12 +174,13 @@ static int Reach(const std::vector<bool>& used) {
 }
 
 void PoolsInUse(int* atoms, int* bonds) {
-    *atoms = Reach(OffFreeList(AtomPool, MaxAtoms, AVAILAtoms, [](Atom* a) { return a->alink; }));
-    *bonds = Reach(OffFreeList(BondPool, MaxBonds, AVAILBonds, [](Bond* b) { return b->blink; }));
+    *atoms = Reach(OffFreeList(AtomPool, MaxAtoms, AVAILAtoms, [](Atom* a) { return a->alink; }, UntouchedAtomsFrom));
+    *bonds = Reach(OffFreeList(BondPool, MaxBonds, AVAILBonds, [](Bond* b) { return b->blink; }, UntouchedBondsFrom));
 }
 
-// The free list of a pool of count records again, in pool order: the
-// records up to count that used does not mark (fresh ones past it included).
+// The chain of a free list of a pool of count records again, in pool order:
+// the records up to count that used does not mark (fresh ones past it
+// included); the caller gives the untouched ones as count.
 template <typename T, typename Next, typename Fresh>
 static T* RebuildFreeList(T* pool, int count, const std::vector<bool>& used, Next next, Fresh fresh) {
     T* head = nullptr;
@@ -145,18 +200,20 @@ bool ResizePools(int atoms, int bonds) {
     if (atoms < atomsUsed || bonds < bondsUsed) return false;
     auto alink = [](Atom* a) -> Atom*& { return a->alink; };
     auto blink = [](Bond* b) -> Bond*& { return b->blink; };
-    std::vector<bool> usedAtoms = OffFreeList(AtomPool, MaxAtoms, AVAILAtoms, [](Atom* a) { return a->alink; });
-    std::vector<bool> usedBonds = OffFreeList(BondPool, MaxBonds, AVAILBonds, [](Bond* b) { return b->blink; });
+    std::vector<bool> usedAtoms =
+        OffFreeList(AtomPool, MaxAtoms, AVAILAtoms, [](Atom* a) { return a->alink; }, UntouchedAtomsFrom);
+    std::vector<bool> usedBonds =
+        OffFreeList(BondPool, MaxBonds, AVAILBonds, [](Bond* b) { return b->blink; }, UntouchedBondsFrom);
     // Free records past a lowered capacity must not keep their labels.
-    for (int i = atoms; i < MaxAtoms; ++i) FreePayload(&AtomPool[i]);
-    AVAILAtoms = RebuildFreeList(AtomPool, atoms, usedAtoms, alink, [](Atom* a) {
+    for (int i = atoms, n = std::min(MaxAtoms, UntouchedAtomsFrom); i < n; ++i) FreePayload(&AtomPool[i]);
+    AVAILAtoms = RebuildFreeList(AtomPool, std::min(atoms, UntouchedAtomsFrom), usedAtoms, alink, [](Atom* a) {
         a->info = 0;
         a->nlink = 0;
         FreePayload(a);
         a->PtType = 0;
         a->X = a->Y = 0.0f;
     });
-    AVAILBonds = RebuildFreeList(BondPool, bonds, usedBonds, blink, [](Bond* b) {
+    AVAILBonds = RebuildFreeList(BondPool, std::min(bonds, UntouchedBondsFrom), usedBonds, blink, [](Bond* b) {
         b->info = 0;
         b->a0 = b->a1 = b->ep0 = b->ep1 = nullptr;
     });
@@ -168,7 +225,7 @@ bool ResizePools(int atoms, int bonds) {
 
 void CloseStore() {
     if (AtomPool)
-        for (int i = 0; i < MaxAtoms; ++i) FreePayload(&AtomPool[i]);
+        for (int i = 0, n = std::min(MaxAtoms, UntouchedAtomsFrom); i < n; ++i) FreePayload(&AtomPool[i]);
     for (HGLOBAL* b : {&AtomBlock, &BondBlock, &TabBlock}) {
         if (*b) {
             GlobalUnlock(*b);
@@ -181,33 +238,25 @@ void CloseStore() {
     StrucTab = nullptr;
     AVAILAtoms = nullptr;
     AVAILBonds = nullptr;
+    UntouchedAtomsFrom = UntouchedBondsFrom = 0;
     ForgetFresh();
 }
 
 // Every record is reset, the last one too, so that no payload block of the
 // last atom outlives the drawing it belonged to (those still fresh from the
-// last reset are as it left them).
+// last reset are as it left them, the untouched ones as they came).
 void ResetStore() {
-    for (int i = 0, n = std::min(FreshAtomsFrom, MaxAtoms); i < n; ++i) {
-        Atom& a = AtomPool[i];
-        a.alink = i + 1 < MaxAtoms ? &AtomPool[i + 1] : nullptr;
-        a.info = 0;
-        a.nlink = 0;
-        FreePayload(&a);
-        a.PtType = 0;
-        a.X = a.Y = 0.0f;
+    int atoms = std::min(UntouchedAtomsFrom, MaxAtoms), bonds = std::min(UntouchedBondsFrom, MaxBonds);
+    for (int i = 0, n = std::min(FreshAtomsFrom, atoms); i < n; ++i) {
+        ResetAtom(&AtomPool[i]);
+        AtomPool[i].alink = i + 1 < atoms ? &AtomPool[i + 1] : nullptr;
     }
-    AVAILAtoms = MaxAtoms ? &AtomPool[0] : nullptr;
-    for (int i = 0, n = std::min(FreshBondsFrom, MaxBonds); i < n; ++i) {
-        Bond& b = BondPool[i];
-        b.blink = i + 1 < MaxBonds ? &BondPool[i + 1] : nullptr;
-        b.info = 0;
-        b.a0 = b.a1 = b.ep0 = b.ep1 = nullptr;
-        b.Thick = Thick1;
-        b.hide = 0;
-        b.type = BondSingle;
+    AVAILAtoms = atoms ? &AtomPool[0] : nullptr;
+    for (int i = 0, n = std::min(FreshBondsFrom, bonds); i < n; ++i) {
+        ResetBond(&BondPool[i]);
+        BondPool[i].blink = i + 1 < bonds ? &BondPool[i + 1] : nullptr;
     }
-    AVAILBonds = MaxBonds ? &BondPool[0] : nullptr;
+    AVAILBonds = bonds ? &BondPool[0] : nullptr;
     FreshAtomsFrom = FreshBondsFrom = 0;
     for (int i = 0; i < MaxStrucs; ++i) {
         Struc& s = StrucTab[i];
@@ -232,15 +281,20 @@ static void FreshAtom(Atom* a) {
 
 static void FreshBond(Bond* b) { b->a0 = b->a1 = b->ep0 = b->ep1 = nullptr; }
 
-// Cuts the first n records off a free list, resetting each; null when the
-// list is shorter (the list is then left whole).
-template <typename T, typename Next, typename Fresh>
-static T* TakeChain(T*& head, int n, Next next, Fresh fresh) {
+// Cuts the first n records off a free list, resetting each: its chain
+// first, then untouched records (touch lays out the next). Null when the
+// list is shorter (the records it holds are then left on it in order).
+template <typename T, typename Next, typename Fresh, typename Touch>
+static T* TakeChain(T*& head, int n, Next next, Fresh fresh, Touch touch) {
+    if (!head) head = touch();
     T* last = head;
     for (int i = 0; i < n; ++i) {
         if (!last) return nullptr;
         fresh(last);
-        if (i + 1 < n) last = next(last);
+        if (i + 1 < n) {
+            if (!next(last)) next(last) = touch();
+            last = next(last);
+        }
     }
     T* first = head;
     head = next(last);
@@ -255,10 +309,10 @@ Atom* GetAtomList(int n) {
     }
     if (n == 0) return nullptr;
     auto next = [](Atom* a) -> Atom*& { return a->alink; };
-    Atom* chain = TakeChain(AVAILAtoms, n, next, FreshAtom);
+    Atom* chain = TakeChain(AVAILAtoms, n, next, FreshAtom, TouchAtom);
     if (!chain) {
         CollectGarbage();
-        chain = TakeChain(AVAILAtoms, n, next, FreshAtom);
+        chain = TakeChain(AVAILAtoms, n, next, FreshAtom, TouchAtom);
     }
     if (chain) TakenUpTo(AtomPool, AVAILAtoms, &FreshAtomsFrom);
     if (!chain) {
@@ -276,10 +330,10 @@ Bond* GetBondList(int n) {
     }
     if (n == 0) return nullptr;
     auto next = [](Bond* b) -> Bond*& { return b->blink; };
-    Bond* chain = TakeChain(AVAILBonds, n, next, FreshBond);
+    Bond* chain = TakeChain(AVAILBonds, n, next, FreshBond, TouchBond);
     if (!chain) {
         CollectGarbage();
-        chain = TakeChain(AVAILBonds, n, next, FreshBond);
+        chain = TakeChain(AVAILBonds, n, next, FreshBond, TouchBond);
     }
     if (chain) TakenUpTo(BondPool, AVAILBonds, &FreshBondsFrom);
     if (!chain) {
@@ -346,6 +400,7 @@ void ReleaseStruc(Struc* s) {
 }
 
 void CollectGarbage() {
+    TouchAll();
     AVAILAtoms = nullptr;
     AVAILBonds = nullptr;
     ForgetFresh();   // the free lists come back in another order
@@ -386,6 +441,11 @@ void CollectGarbage() {
     std::snprintf(text, sizeof text, "%d Atoms, %d Bonds Available.", freeAtoms, freeBonds);
     ShowMessage(text, "Garbage Collection");
 }
+
+int UntouchedAtoms() { return UntouchedAtomsFrom; }
+int UntouchedBonds() { return UntouchedBondsFrom; }
+int FreeAtomCount() { return ListLength(AVAILAtoms) + std::max(0, MaxAtoms - UntouchedAtomsFrom); }
+int FreeBondCount() { return ListLength(AVAILBonds) + std::max(0, MaxBonds - UntouchedBondsFrom); }
 
 int CountStrucs() {
     int n = 0;
@@ -618,10 +678,14 @@ void SetStyle(Bond* b, int slot, BYTE value) {
 
 // ---------------------------------------------------------------- images
 
-StoreHead GetStoreHead() { return {AVAILAtoms, AVAILBonds, DrawExtent, MaxAtoms, MaxBonds}; }
+StoreHead GetStoreHead() {
+    return {AVAILAtoms, AVAILBonds, DrawExtent, MaxAtoms, MaxBonds, UntouchedAtomsFrom, UntouchedBondsFrom};
+}
 
 void PutStoreHead(const StoreHead& h) {
     ForgetFresh();
+    UntouchedAtomsFrom = h.untouchedAtoms;
+    UntouchedBondsFrom = h.untouchedBonds;
     AVAILAtoms = h.freeAtoms;
     AVAILBonds = h.freeBonds;
     DrawExtent = h.extent;

@@ -4,8 +4,11 @@
 // Each structure owns a singly linked list of atoms and one of bonds; the
 // records come from two fixed pools through two free lists (`AVAILAtoms`,
 // `AVAILBonds`) and never move, so every module may keep references to them
-// and walk the lists directly. Records that editing unlinks without giving
-// them back are reclaimed by `CollectGarbage` (mark and sweep).
+// and walk the structures' lists directly. A free list is the chain from its
+// head followed by the pool's untouched records (see UntouchedAtoms): count
+// it with FreeAtomCount / FreeBondCount. Records that editing unlinks
+// without giving them back are reclaimed by `CollectGarbage` (mark and
+// sweep).
 //
 // The hygiene half of this header brings one structure back into its normal
 // form after an edit or a read: callers run `CleanupSt`, `TrimAtoms` and
@@ -150,6 +153,18 @@ extern Bond* BondPool;                  // MaxBonds records
 extern Atom* AVAILAtoms;                // free atoms, handed out from the head
 extern Bond* AVAILBonds;                // free bonds
 
+// The pool records from this index on were never used since the pools were
+// allocated: every byte of them is zero and they are on no list. Those
+// within the capacity are free: they follow the last record of the free
+// list's chain (whose link is null), in pool order, and are laid out as
+// ResetStore lays out a record when they are taken. A large capacity thus
+// costs no memory until the drawing uses it.
+int UntouchedAtoms();
+int UntouchedBonds();
+// The records a free list holds: its chain and its untouched records.
+int FreeAtomCount();
+int FreeBondCount();
+
 // GetAtomList / GetBondList failure value (all bits set), distinct from null.
 extern Atom* const AtomListFail;
 extern Bond* const BondListFail;
@@ -173,8 +188,8 @@ void PoolsInUse(int* atoms, int* bonds);
 constexpr bool ValidCapacity(int n) { return n >= PoolRecords && n <= MaxPoolRecords; }
 // Frees every payload and the three pool blocks (program end).
 void CloseStore();
-// Empties the drawing: every record back on its free list in pool order, all
-// slots free, DrawExtent empty; then the main window (if any) is told
+// Empties the drawing: every record back on its free list in pool order
+// (the untouched ones stay as they are), all slots free, DrawExtent empty; then the main window (if any) is told
 // (WM_RESETEDITOR) so that the editor starts afresh too.
 void ResetStore();
 
@@ -358,6 +373,7 @@ struct StoreHead {
     Bond* freeBonds;        // AVAILBonds
     Extent extent;          // DrawExtent
     int maxAtoms, maxBonds; // the pool capacities
+    int untouchedAtoms, untouchedBonds;   // UntouchedAtoms, UntouchedBonds
 };
 StoreHead GetStoreHead();
 void PutStoreHead(const StoreHead& h);

@@ -60,7 +60,7 @@ inline std::vector<Bond*> Bonds(const Struc* s) {
 // free bond but `bondsLeft` into one structure of their own (its bonds join
 // its first two atoms), so that a run meets the end of the pools.
 inline Struc* UseUpStore(int atomsLeft, int bondsLeft) {
-    int atoms = std::max(2, ListLength(AVAILAtoms) - atomsLeft), bonds = ListLength(AVAILBonds) - bondsLeft;
+    int atoms = std::max(2, FreeAtomCount() - atomsLeft), bonds = FreeBondCount() - bondsLeft;
     Struc* s = GetStruc(atoms, bonds);
     s->x0 = s->y0 = 600;
     for (Bond* b = s->blist; b; b = b->blink) {

@@ -236,7 +236,7 @@ TEST(Turtle, RunningOutOfAtomsStopsTheRunAndLeavesTheListsSound) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
     Base b = TwoAtoms(300, 300, 16, 0);
-    UseUpStore(2, ListLength(AVAILBonds));
+    UseUpStore(2, FreeBondCount());
     h.ExpectBox("Garbage Collection", "0 Atoms, 47 Bonds Available.");
     h.ExpectBox("GetAtomList()", "Out of atoms!");
     h.ExpectBox("No Free Atoms", "Bail Out NOW!!!");
@@ -262,7 +262,7 @@ TEST(Turtle, RunningOutOfBondsStopsTheRunWithTheInterpretersMessage) {
         harness::Harness h(Booting());
         ASSERT_TRUE(h.Booted());
         Base b = TwoAtoms(300, 300, 16, 0);
-        UseUpStore(ListLength(AVAILAtoms), 2);
+        UseUpStore(FreeAtomCount(), 2);
         h.ExpectBox("Garbage Collection", "");
         h.ExpectBox("GetBondList()", "Out of bonds");
         h.ExpectBox("MakeBond", "Out of bonds");

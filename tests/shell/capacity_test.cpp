@@ -102,8 +102,8 @@ TEST(Capacity, TheDialogTakesTheCapacityAtOnceAndTheDrawingStays) {
     // The drawing is kept and the new records are free for more of it.
     ASSERT_EQ(CountStrucs(), 1);
     EXPECT_EQ(StoreFault(), "");
-    EXPECT_EQ(ListLength(AVAILAtoms), 1000 - 40);
-    EXPECT_EQ(ListLength(AVAILBonds), 2000 - 39);
+    EXPECT_EQ(FreeAtomCount(), 1000 - 40);
+    EXPECT_EQ(FreeBondCount(), 2000 - 39);
     ASSERT_NE(MakeChain(900), nullptr);
     EXPECT_EQ(StoreFault(), "");
 
@@ -122,7 +122,7 @@ TEST(Capacity, TheDialogTakesTheCapacityAtOnceAndTheDrawingStays) {
     h.ExpectDialog(400).SetText(10, "940").SetText(11, "938").Press(IDOK);
     h.Command(hWndMain, CmdCapacity);
     EXPECT_EQ(MaxAtoms, 940);
-    EXPECT_EQ(ListLength(AVAILAtoms), 0);
+    EXPECT_EQ(FreeAtomCount(), 0);
     EXPECT_EQ(StoreFault(), "");
     // The next atom meets the limit: the box as ever, and the status line
     // says how many the drawing holds and where to change it.

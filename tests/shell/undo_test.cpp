@@ -131,3 +131,35 @@ TEST(History, ScratchMakesNoStepAndANewChangeDropsTheRedo) {
     EXPECT_EQ(CountStrucs(), 0);
     EXPECT_TRUE(Greyed(CmdUndo));
 }
+
+// At the largest capacity the pools stay untouched until the drawing uses
+// them; undoing the first drawing makes its records untouched again, all
+// zero, and redoing it brings back the same bytes.
+TEST(History, UndoingTheFirstDrawingLeavesItsRecordsUntouched) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    ASSERT_TRUE(SetPoolCapacity(MaxPoolRecords, MaxPoolRecords));
+    StartHistory();
+    ASSERT_EQ(UntouchedAtoms(), 0);
+    ASSERT_EQ(UntouchedBonds(), 0);
+    AsInput([] { MakeBondStruc(100, 100, 20, 0); });
+    int atoms = UntouchedAtoms(), bonds = UntouchedBonds();
+    ASSERT_GT(atoms, 0);
+    ASSERT_GT(bonds, 0);
+    auto bytes = [&] {
+        std::string b(reinterpret_cast<const char*>(AtomPool), sizeof(Atom) * std::size_t(atoms));
+        return b + std::string(reinterpret_cast<const char*>(BondPool), sizeof(Bond) * std::size_t(bonds));
+    };
+    const std::string drawn = bytes();
+    Undo();
+    EXPECT_EQ(UntouchedAtoms(), 0);
+    EXPECT_EQ(UntouchedBonds(), 0);
+    EXPECT_EQ(bytes(), std::string(drawn.size(), '\0'));
+    EXPECT_EQ(FreeAtomCount(), MaxPoolRecords);
+    EXPECT_EQ(StoreFault(true), "");
+    Redo();
+    EXPECT_EQ(UntouchedAtoms(), atoms);
+    EXPECT_EQ(bytes(), drawn);
+    EXPECT_EQ(CountStrucs(), 1);
+    EXPECT_EQ(StoreFault(), "");
+}

@@ -48,7 +48,7 @@ TEST_F(StoreTest, BuildingKeepsListOrderAndFreshStyles) {
     EXPECT_EQ(ab->type, BondWedge);
     SetBase(cd, a, b);
     EXPECT_TRUE(StoreSound());
-    EXPECT_EQ(ListLength(AVAILAtoms), PoolRecords - 4);
+    EXPECT_EQ(FreeAtomCount(), PoolRecords - 4);
 }
 
 TEST_F(StoreTest, BuildingStopsWhenThePoolsRunOut) {

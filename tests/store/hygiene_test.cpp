@@ -35,7 +35,7 @@ TEST_F(StoreTest, CleanupCountsEverySelfBondAndUnlinksTheHead) {
     CleanupSt(s);
     ASSERT_EQ(ListLength(s->blist), 1);
     EXPECT_EQ(s->blist->a1, ndx2LPA(2, s->alist));
-    EXPECT_EQ(ListLength(AVAILBonds), PoolRecords - 4) << "deleted bonds wait for a collection";
+    EXPECT_EQ(FreeBondCount(), PoolRecords - 4) << "deleted bonds wait for a collection";
 }
 
 TEST_F(StoreTest, ALoneSelfBondLeavesNothing) {

@@ -6,19 +6,32 @@
 #include <functional>
 #include <random>
 
+// The first reset touches no record; a later one lays out what was used.
+// Either way the free lists hand out every record in pool order.
 TEST_F(StoreTest, ResetLeavesEveryRecordFreeInPoolOrder) {
-    EXPECT_EQ(ListLength(AVAILAtoms), PoolRecords);
-    EXPECT_EQ(ListLength(AVAILBonds), PoolRecords);
-    EXPECT_EQ(AVAILAtoms, &AtomPool[0]);
-    EXPECT_EQ(AtomPool[0].alink, &AtomPool[1]);
-    EXPECT_EQ(BondPool[48].blink, &BondPool[49]);
-    EXPECT_EQ(BondPool[49].blink, nullptr);
-    EXPECT_EQ(BondPool[10].type, BondSingle);
-    EXPECT_EQ(BondPool[10].Thick, Thick1);
-    EXPECT_EQ(CountStrucs(), 0);
-    EXPECT_EQ(DrawExtent.xmin, 9999);
-    EXPECT_EQ(DrawExtent.ymax, -9999);
-    EXPECT_TRUE(StoreSound(true));
+    EXPECT_EQ(UntouchedAtoms(), 0);
+    EXPECT_EQ(UntouchedBonds(), 0);
+    for (const char* when : {"first reset", "reset after use"}) {
+        EXPECT_EQ(FreeAtomCount(), PoolRecords) << when;
+        EXPECT_EQ(FreeBondCount(), PoolRecords) << when;
+        EXPECT_EQ(CountStrucs(), 0) << when;
+        EXPECT_EQ(DrawExtent.xmin, 9999) << when;
+        EXPECT_EQ(DrawExtent.ymax, -9999) << when;
+        EXPECT_TRUE(StoreSound(true)) << when;
+        Struc* s = GetStruc(PoolRecords, PoolRecords);
+        ASSERT_NE(s, nullptr) << when;
+        for (int i = 0; i < PoolRecords; ++i) {
+            EXPECT_EQ(ndx2LPA(i, s->alist), &AtomPool[i]) << when;
+            EXPECT_EQ(BondPool[i].blink, i + 1 < PoolRecords ? &BondPool[i + 1] : nullptr) << when;
+        }
+        EXPECT_EQ(s->blist, &BondPool[0]) << when;
+        EXPECT_EQ(BondPool[10].type, BondSingle) << when;
+        EXPECT_EQ(BondPool[10].Thick, Thick1) << when;
+        EXPECT_EQ(UntouchedAtoms(), PoolRecords) << when;
+        ResetStore();
+        EXPECT_EQ(AVAILAtoms, &AtomPool[0]) << when;
+        EXPECT_EQ(BondPool[49].blink, nullptr) << when;
+    }
 }
 
 // The last pool atom is reset too: a label it carried must not survive.
@@ -40,12 +53,15 @@ TEST_F(StoreTest, ZeroAndNegativeCountsTouchNothing) {
     h->ExpectBox("GetBondList()", "Neg bonds Forbidden");
     EXPECT_EQ(GetAtomList(-1), AtomListFail);
     EXPECT_EQ(GetBondList(-3), BondListFail);
-    EXPECT_EQ(AVAILAtoms, &AtomPool[0]);
-    EXPECT_EQ(ListLength(AVAILAtoms), PoolRecords);
-    EXPECT_EQ(ListLength(AVAILBonds), PoolRecords);
+    EXPECT_EQ(UntouchedAtoms(), 0);
+    EXPECT_EQ(UntouchedBonds(), 0);
+    EXPECT_EQ(FreeAtomCount(), PoolRecords);
+    EXPECT_EQ(FreeBondCount(), PoolRecords);
 }
 
 TEST_F(StoreTest, TakenRecordsComeFreshInFreeListOrder) {
+    GetStruc(PoolRecords, PoolRecords);   // every record laid out
+    ResetStore();
     AtomPool[0].X = 5;
     AtomPool[0].info = 7;
     Atom* a = GetAtomList(3);
@@ -61,7 +77,7 @@ TEST_F(StoreTest, TakenRecordsComeFreshInFreeListOrder) {
     ASSERT_EQ(b, &BondPool[0]);
     EXPECT_EQ(b->type, BondWedge) << "style slots keep what they held";
     EXPECT_EQ(BondPool[1].blink, nullptr);
-    EXPECT_EQ(ListLength(AVAILBonds), PoolRecords - 2);
+    EXPECT_EQ(FreeBondCount(), PoolRecords - 2);
 }
 
 TEST_F(StoreTest, ExhaustionCollectsOnceThenFails) {
@@ -72,7 +88,7 @@ TEST_F(StoreTest, ExhaustionCollectsOnceThenFails) {
     EXPECT_EQ(GetAtomList(6), AtomListFail);
     ASSERT_EQ(h->Boxes().size(), 2u);
     EXPECT_EQ(h->Boxes()[0].caption, "Garbage Collection");
-    EXPECT_EQ(ListLength(AVAILAtoms), 5);
+    EXPECT_EQ(FreeAtomCount(), 5);
     EXPECT_TRUE(StoreSound(true));
 }
 
@@ -103,11 +119,11 @@ TEST_F(StoreTest, ReleaseGoesInFrontOfTheFreeLists) {
     ASSERT_NE(s, nullptr);
     Atom* first = s->alist;
     Bond* firstBond = s->blist;
-    int before = ListLength(AVAILAtoms);
+    int before = FreeAtomCount();
     Atom* oldHead = AVAILAtoms;
     ReleaseStruc(s);
     EXPECT_EQ(s->busy, 0);
-    EXPECT_EQ(ListLength(AVAILAtoms), before + 4);
+    EXPECT_EQ(FreeAtomCount(), before + 4);
     EXPECT_EQ(AVAILAtoms, first);
     EXPECT_EQ(ndx2LPA(4, AVAILAtoms), oldHead);
     EXPECT_EQ(AVAILBonds, firstBond);
@@ -117,7 +133,7 @@ TEST_F(StoreTest, ReleaseGoesInFrontOfTheFreeLists) {
     EXPECT_TRUE(StoreSound(true));
     // Giving back a free structure again must not link its records twice.
     ReleaseStruc(s);
-    EXPECT_EQ(ListLength(AVAILAtoms), PoolRecords);
+    EXPECT_EQ(FreeAtomCount(), PoolRecords);
     EXPECT_TRUE(StoreSound(true));
 }
 
@@ -126,8 +142,8 @@ TEST_F(StoreTest, TheHundredAndFirstStructureFails) {
     h->ExpectBox("GetStruc()", "Too many structures");
     EXPECT_EQ(GetStruc(1, 1), nullptr);
     EXPECT_EQ(CountStrucs(), MaxStrucs);
-    EXPECT_EQ(ListLength(AVAILAtoms), PoolRecords);
-    EXPECT_EQ(ListLength(AVAILBonds), PoolRecords);
+    EXPECT_EQ(FreeAtomCount(), PoolRecords);
+    EXPECT_EQ(FreeBondCount(), PoolRecords);
 }
 
 TEST_F(StoreTest, AStructureWithoutBondsGivesItsSlotBack) {
@@ -139,7 +155,7 @@ TEST_F(StoreTest, AStructureWithoutBondsGivesItsSlotBack) {
     EXPECT_EQ(GetStruc(3, 10), nullptr);
     EXPECT_EQ(StrucTab[1].busy, 0);
     EXPECT_EQ(CountStrucs(), 1);
-    EXPECT_EQ(ListLength(AVAILAtoms), 45);
+    EXPECT_EQ(FreeAtomCount(), 45);
     // The next collection reclaims them.
     h->ExpectBox("Garbage Collection", "48 Atoms, 5 Bonds Available.");
     CollectGarbage();
@@ -336,19 +352,26 @@ TEST_F(StoreTest, RandomEditingKeepsEveryRecordInOnePlace) {
     }
 }
 
-// A reset after any use leaves every record of the pools exactly as the
-// first reset did (it renews only what was used since): checked byte for
-// byte after taking, giving back, collecting and changing the capacity.
+// A reset after any use leaves the pools as the first reset did: the same
+// records free in the same order, laid out alike once taken (checked byte
+// for byte with every record taken), after taking, giving back, collecting
+// and changing the capacity; and it touches no record the use left alone.
 TEST_F(StoreTest, EveryResetLeavesThePoolsAsTheFirstDid) {
     win::headless::SetBoxAnswerer([](const win::headless::BoxEvent&) { return win::IDOK; });
     ASSERT_TRUE(SetPoolCapacity(300, 300));
-    auto image = [] {
+    auto takenImage = [] {
+        GetStruc(MaxAtoms, MaxBonds);
         std::vector<unsigned char> bytes(sizeof(Atom) * MaxAtoms + sizeof(Bond) * MaxBonds);
         std::memcpy(bytes.data(), AtomPool, sizeof(Atom) * MaxAtoms);
         std::memcpy(bytes.data() + sizeof(Atom) * MaxAtoms, BondPool, sizeof(Bond) * MaxBonds);
+        ResetStore();
         return bytes;
     };
-    const std::vector<unsigned char> fresh = image();
+    ReleaseStruc(GetStruc(7, 5));
+    ResetStore();
+    EXPECT_EQ(UntouchedAtoms(), 7);
+    EXPECT_EQ(UntouchedBonds(), 5);
+    const std::vector<unsigned char> fresh = takenImage();
     struct Use {
         const char* what;
         std::function<void()> run;
@@ -379,7 +402,8 @@ TEST_F(StoreTest, EveryResetLeavesThePoolsAsTheFirstDid) {
     for (const Use& u : uses) {
         u.run();
         ResetStore();
-        EXPECT_TRUE(image() == fresh) << u.what;
         EXPECT_TRUE(StoreSound(true)) << u.what;
+        EXPECT_EQ(FreeAtomCount(), 300) << u.what;
+        EXPECT_TRUE(takenImage() == fresh) << u.what;
     }
 }
