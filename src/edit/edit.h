@@ -154,6 +154,11 @@ Bond* BuildMacroText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, Mad
 Bond* BuildTemplateText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, Made* made);
 Bond* DoMacroText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, win::HDC dc);
 void DoTemplateText(Struc* s, Atom* a1, Atom* a2, int id, const char* text, win::HDC dc);
+// Whether a run stopped half-way because the store ran out of atoms or
+// bonds since the last call (which forgets it). The undo history asks when
+// an input ends, and gives back the whole input: no stray half of a wedge
+// or a ring is left.
+bool TakeStoppedRun();
 
 // First call: starts the blinking preview of id on a1 -> a2 (timer 96,
 // DMPROC; a fill bond's outline is drawn once). Second call: stops it and

@@ -85,6 +85,8 @@ bool WellFormed(const char* text, const char* emptyCaption) {
 
 enum class Interp { Macro, Template };
 
+bool StoppedRun;   // a run stopped for want of atoms or bonds
+
 struct Run {
     Interp kind;
     Struc* s;
@@ -162,9 +164,15 @@ void Turtle(Run& r, const char* text) {
         float tx = float(r.s->x0) + cur->X + std::cos(h) * l * len * X2Y;
         float ty = float(r.s->y0) + cur->Y + std::sin(h) * l * len;
         cur = FindOrAddAtom(r.s, tx, ty, (c & 0x20) ? MK_CONTROL : 0, r.made);
-        if (!cur) break;
+        if (!cur) {
+            // Out of atoms, or a point off the drawing space (with the
+            // atoms to spare): only the first is the store running out.
+            if (!AVAILAtoms) StoppedRun = true;
+            break;
+        }
         if (c == 'D' || c == 'd') going = Segment(r, prev, cur);
     }
+    if (!going) StoppedRun = true;
     BackToSingle();
     PickLimit = savedPick;
 }
@@ -210,6 +218,8 @@ Bond* DoMacro(Struc* s, Atom* a1, Atom* a2, int id, HDC dc) {
     PaintMade(dc, s, made);
     return b;
 }
+
+bool TakeStoppedRun() { return std::exchange(StoppedRun, false); }
 
 void TurtleRecords(int id, int* atoms, int* bonds) {
     *atoms = *bonds = 0;

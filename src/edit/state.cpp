@@ -34,6 +34,7 @@ void ResetEditState() {
     StdBlen = DefaultBondLength;
     UserTheta = 1.047198f;
     ClearLastBond();
+    TakeStoppedRun();
 }
 
 [[maybe_unused]] static const bool Loaded = (ResetEditState(), true);

@@ -418,6 +418,31 @@ void ShowState() {
     SetItem(CmdRedo, show && CanRedo(), RedoShown);
 }
 
+// Puts the last image back into the store with its references: what the
+// input under way changed is undone without a step (a run that stopped
+// half-way). Everything is painted again, as after an undo.
+void GiveBack() {
+    Compare(Found);
+    bool lost = false;
+    for (int i : Found.atoms) {
+        std::size_t k = std::size_t(i);
+        if (!PutAtomImage(i, Last.atoms[k], Last.payloads[k])) lost = true;
+        Last.atoms[k] = AtomPool[i];
+        if (!AtomPool[i].payload) Last.payloads[k].clear();
+    }
+    for (int i : Found.bonds) PutBondImage(i, Last.bonds[std::size_t(i)]);
+    for (int i : Found.strucs) PutStrucImage(i, Last.strucs[i]);
+    PutStoreHead(Last.head);
+    RestoreEditRefs(Last.refs);
+    RestorePendingRead(Last.pending);
+    Last.refs = SaveEditRefs();
+    Last.pending = FetchStruc;
+    Pending = KeptRefs = false;
+    if (lost) ShowMessage("Out of memory: a label could not be put back.", "Undo");
+    if (hWndMain) InvalidateRect(hWndMain, nullptr, TRUE);
+    ShowState();
+}
+
 void Move(bool back) {
     if (!Started) return;
     TakeImage(Input::Step);
@@ -496,6 +521,7 @@ bool Gesture(Input kind) { return kind == Input::Press || kind == Input::Drag ||
 
 HistoryEntry::HistoryEntry(Input kind) : kind_(kind) {
     if (Depth++ > 0) return;
+    TakeStoppedRun();   // a run outside any input is not this one's
     // A slide show lends the drawing to its slides: nothing of it is a
     // step, the input that ends it neither.
     if (OpMode == ModeSlideShow) kind_ = Input::Aside;
@@ -533,7 +559,14 @@ HistoryEntry::HistoryEntry(Input kind) : kind_(kind) {
 }
 
 HistoryEntry::~HistoryEntry() {
-    if (--Depth > 0 || waits_) return;
+    if (--Depth > 0) return;
+    // A run that stopped half-way when the store ran out gives back the
+    // whole input: the drawing as the click or key found it.
+    if (TakeStoppedRun() && Started && OpMode != ModeSlideShow) {
+        GiveBack();
+        return;
+    }
+    if (waits_) return;
     Pending = Gesture(kind_);
     if (Pending) return;
     bool keep = KeptRefs;

@@ -12,6 +12,11 @@
 // the store (edit's EditRefs, a pending Read to Point) travel with the
 // steps the same way.
 //
+// An input in which a bond type's or a template's run stopped half-way
+// because the store ran out (edit's TakeStoppedRun) is given back whole
+// when it ends: the store and the references as the input found them, no
+// step, the window painted again.
+//
 // Input that changes no record a user sees (saves and exports, views,
 // selections, mode changes, or only the scratch fields) makes no step: its
 // changes join the image of where the history stands, so that an undo puts

@@ -126,7 +126,9 @@ TEST(EditAtom, ACopyWithNoAtomLeftLiftsThePen) {
     EXPECT_TRUE(StoreSound());
 }
 
-TEST(BondEdit, ATransformThatRunsOutOfAtomsLeavesTheStoreSound) {
+// The wedge runs out of atoms half-way: the click is given back whole,
+// the bond and its selection as they were.
+TEST(BondEdit, ATransformThatRunsOutOfAtomsIsGivenBack) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
     Base b = TwoAtoms(300, 300, 40, 0);
@@ -147,7 +149,9 @@ TEST(BondEdit, ATransformThatRunsOutOfAtomsLeavesTheStoreSound) {
     h.ExpectBox("No Free Atoms", "Bail Out NOW!!!");
     h.Click(hWndMain, p.x, p.y, MK_SHIFT);
     EXPECT_EQ(ListLength(b.s->alist), 2);
-    EXPECT_EQ(nSelBd, 0);
+    ASSERT_EQ(ListLength(b.s->blist), 1);
+    EXPECT_EQ(b.s->blist->type, BondSingle);
+    EXPECT_EQ(nSelBd, 1);
     EXPECT_TRUE(StoreSound());
 }
 
