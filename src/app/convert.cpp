@@ -107,12 +107,17 @@ struct Options {
 
 // The format of a host path, by what follows the last dot of its last part
 // ("my.drawing.NFT" is a drawing): korv-convert takes host paths as they
-// are; only the editor's dialogs apply the DOS name rules.
-static const OutputRow* FormatOf(const std::string& name) {
+// are, reading and writing the files named; only the editor's dialogs
+// apply the DOS name rules. ExtensionAt: where that last dot is, or npos.
+static size_t ExtensionAt(const std::string& name) {
     size_t slash = name.find_last_of('/');
     size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
-    return OutputForName(name.c_str() + dot);
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string::npos : dot;
+}
+
+static const OutputRow* FormatOf(const std::string& name) {
+    size_t dot = ExtensionAt(name);
+    return dot == std::string::npos ? nullptr : OutputForName(name.c_str() + dot);
 }
 
 static bool IsLibrary(const std::string& name) {
@@ -290,8 +295,8 @@ static bool ReadDrawing(const std::string& name) {
     const OutputRow* row = FormatOf(name);
     std::string file = name;
     if (!row && !FileExists(name.c_str())) {
-        size_t slash = file.find_last_of('/'), dot = file.find_last_of('.');
-        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) file.resize(dot);
+        size_t dot = ExtensionAt(file);
+        if (dot != std::string::npos) file.resize(dot);
         file += ".NFT";
     }
     if (!NameFits(file, sizeof FileName)) return false;
@@ -308,27 +313,15 @@ static bool ReadDrawing(const std::string& name) {
     return read;
 }
 
-// The drawing in the store into out through the row's writer, after the
-// name checks and the overwrite question.
+// The drawing in the store into the file out, as named, through the row's
+// writer, after the name check and the overwrite question.
 static bool WriteDrawing(const std::string& out, const OutputRow& row, const Options& o) {
-    std::string file = out;
-    if (row.writerExtension) {
-        // The writer puts its extension in place of the name's: that file is checked.
-        int dot = ExtensionDot(out.c_str());
-        if (!NameFits(out.substr(0, dot < 0 ? std::string::npos : size_t(dot)) + row.writerExtension,
-                      size_t(row.nameSize)))
-            return false;
-        std::vector<char> name(size_t(row.nameSize));
-        WriterFileName(name.data(), row.nameSize, out.c_str(), row.writerExtension);
-        file = name.data();
-    } else if (row.nameSize && !NameFits(out, size_t(row.nameSize))) {
+    if (row.nameSize && !NameFits(out, size_t(row.nameSize))) return false;
+    if (!o.force && FileExists(out.c_str())) {
+        std::fprintf(stderr, "%s exists (--force writes over it)\n", out.c_str());
         return false;
     }
-    if (!o.force && FileExists(file.c_str())) {
-        std::fprintf(stderr, "%s exists (--force writes over it)\n", file.c_str());
-        return false;
-    }
-    console::SetSubject(file);
+    console::SetSubject(out);
     bool written = row.write(row, out.c_str(), o.out) == 1;
     console::SetSubject("");
     return written;
@@ -514,12 +507,17 @@ static std::string EntryFileName(const Input& in, std::vector<std::string>* used
 
 // ---------------------------------------------------------------- chemistry
 
+// The name of a file without its folder and its last extension ("a.b" of
+// "dir/a.b.NFT").
+static std::string Stem(const std::string& path) {
+    std::string name = BaseName(path);
+    return name.substr(0, ExtensionAt(name));
+}
+
 // The drawing's name: the entry's, or the file's without its extension.
 static std::string Title(const Input& in) {
     if (in.entry >= 0 && !in.entryName.empty()) return in.entryName;
-    std::string name = BaseName(in.file);
-    int dot = ExtensionDot(name.c_str());
-    return dot < 0 ? name : name.substr(0, size_t(dot));
+    return Stem(in.file);
 }
 
 static void Complain(const std::string& title, const std::string& what) { Say(title, what); }
@@ -687,11 +685,7 @@ static int BuildLibrary(const Options& o) {
             status = 1;
             continue;
         }
-        std::string name = in.entry >= 0 && !in.entryName.empty() ? in.entryName : BaseName(in.file);
-        if (in.entry < 0) {
-            int dot = ExtensionDot(name.c_str());
-            if (dot >= 0) name.resize(size_t(dot));
-        }
+        std::string name = in.entry >= 0 && !in.entryName.empty() ? in.entryName : Stem(in.file);
         name.resize(std::min<size_t>(name.size(), LibNameBytes - 1));
         if (!AppendLibEntry(added, name.c_str(), nullptr)) status = 1;
     }
@@ -737,14 +731,14 @@ static int Convert(const Options& o) {
             status = 1;
             continue;
         }
-        std::string out = in.entry < 0 ? BaseName(in.file) : EntryFileName(in, &used);
-        // A writer that gives the name its own extension takes it as it is;
-        // the others get the row's, in lower case, for the file's.
-        if (!o.to->writerExtension) {
-            int dot = ExtensionDot(out.c_str());
-            if (in.entry < 0 && dot >= 0) out.resize(size_t(dot));
+        // The input's name with the format's extension in place of its last
+        // one: a.b.NFT gives a.b.eps (the program's own formats keep the
+        // spelling of their files: a.b.NFT, a.b.ftr).
+        std::string out = in.entry < 0 ? Stem(in.file) : EntryFileName(in, &used);
+        if (o.to->writerExtension)
+            out += o.to->writerExtension;
+        else
             for (const char* e = o.to->extension; *e; ++e) out += char(std::tolower(static_cast<unsigned char>(*e)));
-        }
         if (!WriteOutput(dir + out, *o.to, o, in)) status = 1;
     }
     return status;

@@ -453,16 +453,10 @@ void FtrWrite(KFile& f, int slot) {
     Print(f, "\r\n");
 }
 
-// Nothing is written when the file cannot be made; the cursor comes back
-// in every case.
-static int WriteFtrFile(const char* name, int slot) {
+// Into the file named exactly. Nothing is written when the file cannot be
+// made; the cursor comes back in every case.
+static int WriteFtrTo(const char* file, int slot) {
     std::uintptr_t cursor = SetNamedCursor("CatCursor");
-    char file[FileNameSize];
-    if (!WriterFileName(file, sizeof file, name, ".ftr")) {
-        RestoreCursor(cursor);
-        ShowNameTooLong("WriteStr()", FileNameSize - 1);
-        return 0;
-    }
     HFILE h = CreateSafeFile(file, FALSE);
     if (h == HFILE_ERROR) {
         RestoreCursor(cursor);
@@ -480,12 +474,30 @@ static int WriteFtrFile(const char* name, int slot) {
     return 1;
 }
 
+// The name cut at its "." + ".ftr", as the editor names its files.
+static int WriteFtrFile(const char* name, int slot) {
+    char file[FileNameSize];
+    if (!WriterFileName(file, sizeof file, name, ".ftr")) {
+        ShowNameTooLong("WriteStr()", FileNameSize - 1);
+        return 0;
+    }
+    return WriteFtrTo(file, slot);
+}
+
 int WriteStr(const char* name) {
     if (CountStrucs() == 0) {
         ShowNoStruc();
         return 0;
     }
     return WriteFtrFile(name, -1);
+}
+
+int FtrFileNamed(const char* file) {
+    if (CountStrucs() == 0) {
+        ShowNoStruc();
+        return 0;
+    }
+    return WriteFtrTo(file, -1);
 }
 
 int WriteOneStr(int slot, const char* name) {

@@ -21,6 +21,9 @@ Struc* FtrRead(KFile& f);
 // ".ftr". 1 on success, 0 after a message.
 int WriteStr(const char* name);
 int WriteOneStr(int slot, const char* name);
+// As WriteStr, into the file named exactly: a host path, dots and
+// extension as they are (korv-convert).
+int FtrFileNamed(const char* file);
 // The file text of every structure in use (slot < 0) or of one slot.
 void FtrWrite(KFile& f, int slot);
 // 1 when the structures (every one in use for slot < 0) may go to the .FTR

@@ -302,15 +302,10 @@ void NftWrite(KFile& f, Struc* s) {
         if (StrucTab[i].busy) WriteRecord(f, &StrucTab[i]);
 }
 
-// Writes the file; shown names: the file's for NewWriteAllStr, the caller's
-// for NewWriteSelStr.
-static int WriteNftFile(const char* name, Struc* s, const char* shown, const char* who) {
-    char file[FileNameSize];
+// Writes the file named exactly; shown names: the file's for
+// NewWriteAllStr, the caller's for NewWriteSelStr.
+static int WriteNftTo(const char* file, Struc* s, const char* shown, const char* who) {
     char caption[48];
-    if (!WriterFileName(file, sizeof file, name, ".NFT")) {
-        ShowNameTooLong(who, FileNameSize - 1);
-        return 0;
-    }
     HFILE h = CreateSafeFile(file, FALSE);
     if (h == HFILE_ERROR) {
         std::snprintf(caption, sizeof caption, "Bad open (%s)", who);
@@ -328,12 +323,30 @@ static int WriteNftFile(const char* name, Struc* s, const char* shown, const cha
     return 1;
 }
 
+// The name cut at its "." + ".NFT", as the editor names its files.
+static int WriteNftFile(const char* name, Struc* s, const char* shown, const char* who) {
+    char file[FileNameSize];
+    if (!WriterFileName(file, sizeof file, name, ".NFT")) {
+        ShowNameTooLong(who, FileNameSize - 1);
+        return 0;
+    }
+    return WriteNftTo(file, s, shown, who);
+}
+
 int NewWriteAllStr(const char* name) {
     if (CountStrucs() == 0) {
         ShowNoStruc();
         return 0;
     }
     return WriteNftFile(name, nullptr, nullptr, "NewWriteAllStr()");
+}
+
+int NftFileNamed(const char* file) {
+    if (CountStrucs() == 0) {
+        ShowNoStruc();
+        return 0;
+    }
+    return WriteNftTo(file, nullptr, nullptr, "NewWriteAllStr()");
 }
 
 int NewWriteSelStr(const char* name, Struc* s) {

@@ -32,6 +32,9 @@ int FReadStruc(KFile& f, int version);
 // 1 on success, 0 after a message (0 at once for an s not in use).
 int NewWriteAllStr(const char* name);
 int NewWriteSelStr(const char* name, Struc* s);
+// As NewWriteAllStr, into the file named exactly: a host path, dots and
+// extension as they are (korv-convert).
+int NftFileNamed(const char* file);
 // The drawing (every structure, s null) or one structure, as a whole file.
 void NftWrite(KFile& f, Struc* s);
 void FWriteStruc(KFile& f, Struc* s);

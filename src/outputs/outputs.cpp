@@ -20,8 +20,8 @@ using namespace win;
 
 namespace {
 
-int WriteNft(const OutputRow&, const char* name, const OutputOptions&) { return NewWriteAllStr(name); }
-int WriteFtr(const OutputRow&, const char* name, const OutputOptions&) { return WriteStr(name); }
+int WriteNft(const OutputRow&, const char* name, const OutputOptions&) { return NftFileNamed(name); }
+int WriteFtr(const OutputRow&, const char* name, const OutputOptions&) { return FtrFileNamed(name); }
 int WritePlt(const OutputRow&, const char* name, const OutputOptions&) { return PlotFileNamed(name); }
 int WriteWpg(const OutputRow&, const char* name, const OutputOptions& o) {
     return WPGFileNamed(name, o.wpgPostScript, &o.eps);

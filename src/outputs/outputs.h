@@ -43,8 +43,8 @@ struct OutputOptions {
 };
 
 struct OutputRow;
-// Writes the drawing into the file name: 1 when written, 0 after the
-// writer's message.
+// Writes the drawing into the file named, exactly as named: 1 when
+// written, 0 after the writer's message.
 using OutputWriter = int (*)(const OutputRow& row, const char* name, const OutputOptions& options);
 // Reads the drawing file FileName (files/dialogs.h) into the store: false
 // after the reader's message.
@@ -55,8 +55,9 @@ struct OutputRow {
     const char* extension;     // upper case with its dot (".NFT"); the name's extension picks the row
     OutputKind kind;
     bool toDirectory;          // a --to choice
-    // The writer puts this extension in place of the name's own (".NFT",
-    // ".ftr"); null: it writes the name as given.
+    // The extension the program's own files of this format carry (".NFT",
+    // ".ftr"), which the editor's writer puts in place of a name's and a
+    // --to batch gives its files; null: the row's, in lower case.
     const char* writerExtension;
     int nameSize;              // the longest name the writer keeps, with its terminator; 0: any
     int code;                  // the writer's own code: a PictureKind, a ChemFormat; 0

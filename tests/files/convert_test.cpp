@@ -69,14 +69,14 @@ TEST_F(ConvertTest, ReportsSeveralAndTellsAFailure) {
 TEST_F(ConvertTest, ConvertsBothWays) {
     Outcome r = Convert(Fx("nft/ketone.nft") + " copy.nft");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(ReadBytes(dir + "/copy.NFT") == ReadBytes(FixturePath("nft/ketone.nft")));
+    EXPECT_TRUE(ReadBytes(dir + "/copy.nft") == ReadBytes(FixturePath("nft/ketone.nft")));
     ASSERT_EQ(Convert("copy.nft old.FTR").status, 0);
-    EXPECT_EQ(Text("old.ftr").substr(0, 25), "14,6\r\n96.00,68.00,\"CH3\"\r\n");
+    EXPECT_EQ(Text("old.FTR").substr(0, 25), "14,6\r\n96.00,68.00,\"CH3\"\r\n");
     r = Convert("old.ftr back.nft");
     EXPECT_EQ(r.status, 0) << r.err;
     // A name without a known extension is read as .NFT.
     EXPECT_EQ(Convert("--force copy.txt again.nft").status, 0);
-    EXPECT_TRUE(ReadBytes(dir + "/again.NFT") == ReadBytes(FixturePath("nft/ketone.nft")));
+    EXPECT_TRUE(ReadBytes(dir + "/again.nft") == ReadBytes(FixturePath("nft/ketone.nft")));
 }
 
 // Host paths are taken as they are: the format is the last extension, and
@@ -91,6 +91,41 @@ TEST_F(ConvertTest, ReadsTheFileNamedWithItsDots) {
     EXPECT_EQ(Text("copy.ftr").substr(0, 25), "14,6\r\n96.00,68.00,\"CH3\"\r\n");
 }
 
+// The file written is the one named, dots and all, whatever the format; in
+// a batch the input's last extension gives way to the format's.
+TEST_F(ConvertTest, WritesTheFileNamedWithItsDots) {
+    std::filesystem::copy_file(FixturePath("nft/ketone.nft"), dir + "/a.b.NFT");
+    std::filesystem::create_directory(dir + "/to");
+    auto files = [](const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const struct {
+        const char *to, *batch;   // the --to choice, the extension a batch gives
+    } formats[] = {{"eps", ".eps"}, {"plt", ".plt"}, {"wpg", ".wpg"}, {"nft", ".NFT"}, {"ftr", ".ftr"},
+                   {"svg", ".svg"}, {"mol", ".mol"}};
+    for (const auto& f : formats) {
+        std::string out = std::string("out.v2.") + f.to;
+        Outcome r = Convert("a.b.NFT " + out);
+        ASSERT_EQ(r.status, 0) << out << ": " << r.err;
+        std::vector<std::string> want = {"a.b.NFT", "err.txt", out, "out.txt", "to"};
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(files(dir), want) << out;
+        Bytes alone = ReadBytes(dir + "/" + out);
+        std::filesystem::remove(dir + "/" + out);
+        r = Convert(std::string("--to ") + f.to + " a.b.NFT to");
+        ASSERT_EQ(r.status, 0) << f.to << ": " << r.err;
+        std::string batch = std::string("a.b") + f.batch;
+        EXPECT_EQ(files(dir + "/to"), std::vector<std::string>{batch}) << f.to;
+        EXPECT_FALSE(alone.empty()) << out;
+        EXPECT_TRUE(ReadBytes(dir + "/to/" + batch) == alone) << batch;
+        std::filesystem::remove(dir + "/to/" + batch);
+    }
+    EXPECT_TRUE(ReadBytes(dir + "/a.b.NFT") == ReadBytes(FixturePath("nft/ketone.nft")));
+}
+
 TEST_F(ConvertTest, TheAspectFactorScalesX) {
     ASSERT_EQ(Convert("--x2y 2 " + Fx("nft/ketone.nft") + " k.ftr").status, 0);
     EXPECT_EQ(Text("k.ftr").substr(0, 25), "14,6\r\n48.00,68.00,\"CH3\"\r\n");
@@ -98,11 +133,11 @@ TEST_F(ConvertTest, TheAspectFactorScalesX) {
 
 TEST_F(ConvertTest, NeverOverwritesUnasked) {
     WriteBytes(dir + "/out.NFT", {1, 2, 3});
-    Outcome r = Convert(Fx("nft/ketone.nft") + " out.nft");
+    Outcome r = Convert(Fx("nft/ketone.nft") + " out.NFT");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "out.NFT exists (--force writes over it)\n");
     EXPECT_EQ(ReadBytes(dir + "/out.NFT").size(), 3u);
-    EXPECT_EQ(Convert("--force " + Fx("nft/ketone.nft") + " out.nft").status, 0);
+    EXPECT_EQ(Convert("--force " + Fx("nft/ketone.nft") + " out.NFT").status, 0);
     EXPECT_TRUE(ReadBytes(dir + "/out.NFT") == ReadBytes(FixturePath("nft/ketone.nft")));
 }
 
@@ -253,7 +288,7 @@ TEST_F(ConvertTest, TheCapacityHoldsAnyDrawingUnlessItIsSet) {
     WriteBytes(dir + "/BIG.NFT", ChainNft(20000));
     Outcome r = Convert("BIG.NFT BIG.FTR");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Text("BIG.ftr").substr(0, 13), "19999,19998\r\n");
+    EXPECT_EQ(Text("BIG.FTR").substr(0, 13), "19999,19998\r\n");
     r = Convert("--report BIG.FTR");
     EXPECT_NE(r.out.find("Struc#0: 20000 Atoms, 19999 Bonds"), std::string::npos) << r.err;
 
