@@ -253,6 +253,106 @@ TEST(GdiMetaFile, SvgParsesWithItsPhysicalSize) {
     DeleteMetaFile(mf);
 }
 
+// Every figure the SVG writer has, beside the scene's: dashed, dotted and
+// wide lines, a flat ellipse (an SVG ellipse without height is not drawn),
+// a full circle by Arc, fills, text on an opaque cell in bold
+// italic, a symbol face (outlines), and XML's own characters in a label.
+HMETAFILE RecordFigures() {
+    HDC dc = CreateMetaFile(nullptr);
+    SetWindowExt(dc, 120, 90);
+    Scene(dc);
+    HPEN dash = CreatePen(PS_DASH, 1, RGB(0, 0, 255)), dot = CreatePen(PS_DOT, 1, RGB(0, 0, 0)),
+         wide = CreatePen(PS_SOLID, 4, RGB(0, 128, 0));
+    HGDIOBJ old = SelectObject(dc, dash);
+    MoveTo(dc, 5, 70);
+    LineTo(dc, 115, 70);
+    SelectObject(dc, dot);
+    MoveTo(dc, 5, 75);
+    LineTo(dc, 115, 85);
+    SelectObject(dc, wide);
+    POINT zig[] = {{85, 5}, {95, 20}, {105, 5}, {115, 20}};
+    Polyline(dc, zig, 4);
+    Ellipse(dc, 85, 30, 115, 30);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, 82, 40, 118, 60);
+    Arc(dc, 90, 42, 106, 58, 98, 42, 98, 42);
+    HBRUSH red = CreateSolidBrush(RGB(200, 0, 0));
+    RECT box{60, 80, 75, 88};
+    FillRect(dc, &box, red);
+    LOGFONT lf{};
+    lf.lfHeight = 16;
+    lf.lfWeight = 700;
+    lf.lfItalic = 1;
+    std::strcpy(lf.lfFaceName, "Helv");
+    HFONT bold = CreateFontIndirect(&lf);
+    std::strcpy(lf.lfFaceName, "Symbol");
+    lf.lfWeight = 400;
+    lf.lfItalic = 0;
+    HFONT symbol = CreateFontIndirect(&lf);
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, RGB(255, 255, 0));
+    HGDIOBJ oldFont = SelectObject(dc, bold);
+    TextOut(dc, 5, 50, "R&<S>", 5);
+    SetBkMode(dc, TRANSPARENT);
+    SelectObject(dc, symbol);
+    TextOut(dc, 45, 52, "abg", 3);
+    SelectObject(dc, oldFont);
+    SelectObject(dc, old);
+    HMETAFILE mf = CloseMetaFile(dc);
+    for (HGDIOBJ o : {HGDIOBJ(dash), HGDIOBJ(dot), HGDIOBJ(wide), HGDIOBJ(red), HGDIOBJ(bold), HGDIOBJ(symbol)})
+        DeleteObject(o);
+    return mf;
+}
+
+// Pixels with ink in `a` that have none in `b` within `reach` pixels.
+int InkMissing(const QImage& a, const QImage& b, int reach) {
+    auto ink = [](const QImage& img, int x, int y) { QRgb p = img.pixel(x, y); return std::min({qRed(p), qGreen(p), qBlue(p)}) < 160; };
+    int missing = 0;
+    for (int y = 0; y < a.height(); y++)
+        for (int x = 0; x < a.width(); x++) {
+            if (!ink(a, x, y)) continue;
+            bool near = false;
+            for (int dy = -reach; dy <= reach && !near; dy++)
+                for (int dx = -reach; dx <= reach && !near; dx++) {
+                    int u = x + dx, v = y + dy;
+                    near = u >= 0 && v >= 0 && u < b.width() && v < b.height() && ink(b, u, v);
+                }
+            missing += !near;
+        }
+    return missing;
+}
+
+// The SVG as librsvg shows it is the picture the export image paints, ink
+// both ways, and it is well-formed XML with its text as text.
+TEST(GdiMetaFile, SvgShowsWhatTheExportImagePaints) {
+    EnsureApp();
+    HMETAFILE mf = RecordFigures();
+    std::vector<BYTE> pngBytes = MetaFileToPicture(mf, 120, 90, PicturePng, 288, FALSE);
+    QImage painted = QImage::fromData(pngBytes.data(), int(pngBytes.size()), "PNG").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(painted.size(), QSize(480, 360));
+    std::vector<BYTE> svg = MetaFileToPicture(mf, 120, 90, PictureSvg, 0, FALSE);
+    std::string text(svg.begin(), svg.end());
+    EXPECT_NE(text.find(">R&amp;&lt;S&gt;</text>"), std::string::npos) << text;
+    EXPECT_NE(text.find("font-weight=\"700\" font-style=\"italic\""), std::string::npos);
+    QTemporaryDir tmp;
+    QFile f(tmp.filePath("figures.svg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(svg.data()), qint64(svg.size()));
+    f.close();
+    QByteArray out;
+    ASSERT_EQ(RunReader("rsvg-convert", {"-z", "4", "--dpi-x", "72", "--dpi-y", "72", "-b", "white", "-o", tmp.filePath("figures.png"), f.fileName()}, &out), 0)
+        << out.constData();
+    QImage shown = QImage(tmp.filePath("figures.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), painted.size());
+    int inkPainted = gditest::InkCount(painted), inkShown = gditest::InkCount(shown);
+    EXPECT_GT(inkShown, 10000);
+    EXPECT_NEAR(inkShown, inkPainted, inkPainted / 20);
+    EXPECT_EQ(InkMissing(painted, shown, 2), 0);
+    EXPECT_EQ(InkMissing(shown, painted, 2), 0);
+    DeleteMetaFile(mf);
+}
+
 TEST(GdiMetaFile, PngHasTheScaledSizeAndTheDrawing) {
     EnsureApp();
     HMETAFILE mf = RecordScene();

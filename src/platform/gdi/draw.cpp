@@ -78,6 +78,8 @@ BOOL LineTo(HDC hdc, int x, int y) {
     MetaInts(hdc, MetaOp::LineTo, {x, y});
     if (Raster(hdc)) {
         RasterLine(hdc, MapToDevice(hdc, from.x, from.y), MapToDevice(hdc, x, y));
+    } else if (hdc->svg) {
+        SvgLine(hdc, MapToDeviceF(hdc, from.x, from.y), MapToDeviceF(hdc, x, y));
     } else if (QPainter* p = Painter(hdc, false)) {
         p->drawLine(MapToDeviceF(hdc, from.x, from.y), MapToDeviceF(hdc, x, y));
     }
@@ -96,6 +98,10 @@ static BOOL PolyShape(HDC hdc, const POINT* pts, int count, bool closed) {
         std::vector<POINT> dev(static_cast<size_t>(count));
         for (int i = 0; i < count; i++) dev[size_t(i)] = MapToDevice(hdc, pts[i].x, pts[i].y);
         RasterPolygon(hdc, dev, closed);
+    } else if (hdc->svg) {
+        std::vector<QPointF> dev(static_cast<size_t>(count));
+        for (int i = 0; i < count; i++) dev[size_t(i)] = MapToDeviceF(hdc, pts[i].x, pts[i].y);
+        SvgPoly(hdc, dev, closed);
     } else if (QPainter* p = Painter(hdc, closed)) {
         QPolygonF poly;
         for (int i = 0; i < count; i++) poly << MapToDeviceF(hdc, pts[i].x, pts[i].y);
@@ -139,6 +145,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     Record(hdc, [&] { return Line("Rectangle", {left, top, right, bottom}); });
     MetaInts(hdc, MetaOp::Rectangle, {left, top, right, bottom});
     if (Raster(hdc)) RasterBox(hdc, DeviceBox(hdc, left, top, right, bottom), BoxShape::Rectangle, 0, 0);
+    else if (hdc->svg) SvgBox(hdc, DeviceRectF(hdc, left, top, right, bottom), BoxShape::Rectangle, 0, 0);
     else if (QPainter* p = Painter(hdc, true)) DrawBox(hdc, p, DeviceRectF(hdc, left, top, right, bottom), BoxShape::Rectangle, 0, 0);
     return TRUE;
 }
@@ -148,6 +155,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     Record(hdc, [&] { return Line("Ellipse", {left, top, right, bottom}); });
     MetaInts(hdc, MetaOp::Ellipse, {left, top, right, bottom});
     if (Raster(hdc)) RasterBox(hdc, DeviceBox(hdc, left, top, right, bottom), BoxShape::Ellipse, 0, 0);
+    else if (hdc->svg) SvgBox(hdc, DeviceRectF(hdc, left, top, right, bottom), BoxShape::Ellipse, 0, 0);
     else if (QPainter* p = Painter(hdc, true)) DrawBox(hdc, p, DeviceRectF(hdc, left, top, right, bottom), BoxShape::Ellipse, 0, 0);
     return TRUE;
 }
@@ -158,6 +166,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ellipseW, 
     MetaInts(hdc, MetaOp::RoundRect, {left, top, right, bottom, ellipseW, ellipseH});
     double rx = std::fabs(ellipseW * ScaleX(hdc)) / 2, ry = std::fabs(ellipseH * ScaleY(hdc)) / 2;
     if (Raster(hdc)) RasterBox(hdc, DeviceBox(hdc, left, top, right, bottom), BoxShape::RoundRect, rx, ry);
+    else if (hdc->svg) SvgBox(hdc, DeviceRectF(hdc, left, top, right, bottom), BoxShape::RoundRect, rx, ry);
     else if (QPainter* p = Painter(hdc, true))
         DrawBox(hdc, p, DeviceRectF(hdc, left, top, right, bottom), BoxShape::RoundRect, rx, ry);
     return TRUE;
@@ -170,7 +179,7 @@ BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int ySta
     if (Raster(hdc)) {
         RasterArc(hdc, DeviceBox(hdc, left, top, right, bottom), MapToDevice(hdc, xStart, yStart),
                   MapToDevice(hdc, xEnd, yEnd));
-    } else if (QPainter* p = Painter(hdc, false)) {
+    } else if (hdc->svg || Painter(hdc, false)) {
         QRectF box = DeviceRectF(hdc, left, top, right, bottom);
         QPointF c = box.center(), s = MapToDeviceF(hdc, xStart, yStart), e = MapToDeviceF(hdc, xEnd, yEnd);
         // Qt's angles also grow counter-clockwise on the screen (y down).
@@ -178,7 +187,10 @@ BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int ySta
         double a1 = std::atan2(-(e.y() - c.y()), e.x() - c.x()) * 180 / M_PI;
         double sweep = a1 - a0;
         if (sweep <= 0) sweep += 360;
-        p->drawArc(box, int(std::lround(a0 * 16)), int(std::lround(sweep * 16)));
+        // In Qt's sixteenths of a degree on every painter device.
+        int start = int(std::lround(a0 * 16)), span = int(std::lround(sweep * 16));
+        if (hdc->svg) SvgArc(hdc, box, start / 16.0, span / 16.0);
+        else hdc->painter->drawArc(box, start, span);
     }
     return TRUE;
 }
@@ -191,6 +203,9 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     MetaInts(hdc, MetaOp::SetPixel, {x, y, int(color)});
     if (Raster(hdc)) {
         RasterPixel(hdc, MapToDevice(hdc, x, y), color);
+    } else if (hdc->svg) {
+        QPointF d = MapToDeviceF(hdc, x, y);
+        SvgFill(hdc, QRectF(d.x(), d.y(), 1, 1), color);
     } else if (PainterReady(hdc)) {
         QPointF d = MapToDeviceF(hdc, x, y);
         hdc->painter->fillRect(QRectF(d.x(), d.y(), 1, 1), QColor(ToRgb(color)));
@@ -214,6 +229,8 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
         POINT a = MapToDevice(hdc, rect->left, rect->top), b = MapToDevice(hdc, rect->right, rect->bottom);
         RECT box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
         RasterFill(hdc, box, brush->color);
+    } else if (hdc->svg) {
+        SvgFill(hdc, DeviceRectF(hdc, rect->left, rect->top, rect->right, rect->bottom), brush->color);
     } else if (PainterReady(hdc)) {
         hdc->painter->fillRect(DeviceRectF(hdc, rect->left, rect->top, rect->right, rect->bottom),
                                QColor(ToRgb(brush->color)));
@@ -230,6 +247,8 @@ BOOL DrawImageDC(HDC hdc, int x, int y, const QImage& image) {
     POINT a = MapToDevice(hdc, x, y);
     if (Raster(hdc)) {
         if (QPainter* p = ImagePainter(hdc)) p->drawImage(ImageRect(hdc, QRect(a.x, a.y, w, h)), image);
+    } else if (hdc->svg) {
+        SvgImage(hdc, QRectF(MapToDeviceF(hdc, x, y), MapToDeviceF(hdc, x + w, y + h)).normalized(), image);
     } else if (PainterReady(hdc)) {
         QRectF target(MapToDeviceF(hdc, x, y), MapToDeviceF(hdc, x + w, y + h));
         hdc->painter->drawImage(target.normalized(), image);

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QVarLengthArray>
 #include <QGlyphRun>
@@ -474,8 +475,28 @@ static const char* PsFamily(const Face* face) {
     return nullptr;   // the symbol faces: their byte codes are no Unicode text
 }
 
+// A text run on the SVG back end: as text in its PostScript family, a
+// symbol face as the outlines of its glyphs.
+static void SvgTextRun(HDC hdc, const LoadedStyle* ls, QPointF origin, QSizeF cell, double baseline, double em,
+                       const quint32* glyphs, const QPointF* positions, const char* text, int count) {
+    if (hdc->bkMode == OPAQUE && count > 0) SvgFill(hdc, QRectF(origin, cell), hdc->bkColor);
+    if (count <= 0 || em <= 0) return;
+    const Face* face = hdc->font->face ? hdc->font->face : &ClassicFaces()[0];
+    if (const char* family = PsFamily(face)) {
+        SvgFont font{family, em, hdc->font->lf.lfWeight >= 600, hdc->font->lf.lfItalic != 0};
+        SvgText(hdc, origin + QPointF(0, baseline), font, hdc->textColor, text, count);
+        return;
+    }
+    const QRawFont& raw = RawFont(ls);
+    if (!raw.isValid()) return;
+    QRawFont sized = SizedFont(raw, em);
+    QPainterPath path;
+    for (int i = 0; i < count; i++) path.addPath(sized.pathForGlyph(glyphs[i]).translated(origin + positions[i]));
+    SvgFillPath(hdc, path, hdc->textColor);
+}
+
 void DrawTextRun(HDC hdc, int x, int y, const char* text, int count) {
-    if (hdc->kind == DevKind::Image ? hdc->image->isNull() : !PainterReady(hdc)) return;
+    if (hdc->kind == DevKind::Image ? hdc->image->isNull() : !hdc->svg && !PainterReady(hdc)) return;
     const LoadedStyle* ls = Loaded(hdc->font);
     const FaceStyle& s = ls->style;
     FontScale fs = FontScaleOf(hdc, hdc->font);
@@ -500,6 +521,11 @@ void DrawTextRun(HDC hdc, int x, int y, const char* text, int count) {
         pen += ls->advance[c] * unit;
     }
     double cellHeight = (s.winAscent + s.winDescent) * unit;
+    if (hdc->svg) {
+        SvgTextRun(hdc, ls, origin, QSizeF(pen, cellHeight), baseline, em, glyphs.constData(), positions.constData(),
+                   text, count);
+        return;
+    }
 
     QPainter* p = raster ? ImagePainter(hdc) : hdc->painter;
     p->save();

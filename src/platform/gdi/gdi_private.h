@@ -123,6 +123,8 @@ struct DeviceContext {
     int horzRes = 0, vertRes = 0, horzSizeMm = 0, vertSizeMm = 0;
     // metafile being recorded
     MetaFile* meta = nullptr;
+    // SVG back end (a picture DC without a painter): the markup written so far
+    struct SvgPage* svg = nullptr;
 
     // state
     GdiObject* pen = nullptr;
@@ -196,7 +198,31 @@ void RasterFill(HDC hdc, RECT box, COLORREF c);
 QRect ImageRect(HDC hdc, const QRect& deviceBox);   // device corners (x, y, w, h) -> image pixels
 QRgb ToRgb(COLORREF c);
 
-// Text on either back end; x, y logical, the top-left of the cell.
+// Text on any back end; x, y logical, the top-left of the cell.
 void DrawTextRun(HDC hdc, int x, int y, const char* text, int count);
+
+// SVG back end (svg.cpp): shapes in device units, drawn with the DC's pen
+// and brush as the painter back end would draw them on Qt's SVG generator.
+// Angles in degrees, counter-clockwise on the page.
+struct SvgPage {
+    std::string body;            // the elements, in groups of one style
+    std::string style;           // the open group's attributes; "" before the first
+};
+struct SvgFont {
+    std::string family;
+    double size = 0;             // em, device units
+    bool bold = false, italic = false;
+};
+void SvgLine(HDC hdc, QPointF a, QPointF b);
+void SvgPoly(HDC hdc, const std::vector<QPointF>& pts, bool closed);
+void SvgBox(HDC hdc, const QRectF& r, BoxShape shape, double rx, double ry);
+void SvgArc(HDC hdc, const QRectF& box, double start, double sweep);
+void SvgFill(HDC hdc, const QRectF& r, COLORREF color);
+void SvgFillPath(HDC hdc, const class QPainterPath& path, COLORREF color);
+void SvgText(HDC hdc, QPointF baseline, const SvgFont& font, COLORREF color, const char* text, int count);
+void SvgImage(HDC hdc, const QRectF& target, const QImage& image);
+// The whole document: width x height device units shown at the size w x h
+// ("12.5mm", "90pt").
+std::string SvgDocument(const SvgPage& page, int width, int height, const std::string& w, const std::string& h);
 
 }  // namespace win

@@ -12,8 +12,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QRegularExpression>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -206,31 +204,15 @@ static HDC PictureDC(QPainter* painter, int width, int height, int deviceW, int 
 }
 
 // The SVG of the picture: its user units are the device units; the size
-// attributes are written as given ("12.5mm", "90pt"), since the generator
-// only knows whole dots per inch.
-static QByteArray SvgOf(HMETAFILE mf, int width, int height, const QString& w, const QString& h) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(QSize(width, height));
-    svg.setViewBox(QRect(0, 0, width, height));
-    svg.setTitle("Korv 9000");
-    {
-        QPainter painter;
-        if (!painter.begin(&svg)) return {};
-        HDC dc = PictureDC(&painter, width, height, width, height);
-        dc->vectorText = true;
-        PlayMetaFile(dc, mf);
-        FreeDC(dc);
-        painter.end();
-    }
-    QString text = QString::fromUtf8(buffer.data());
-    // Made once: compiling it for every picture of a batch cost more than
-    // the picture.
-    static const QRegularExpression size(R"(<svg width="[^"]*" height="[^"]*")");
-    text.replace(size, QString(R"(<svg width="%1" height="%2")").arg(w, h));
-    return text.toUtf8();
+// attributes are written as given ("12.5mm", "90pt").
+static std::string SvgOf(HMETAFILE mf, int width, int height, const std::string& w, const std::string& h) {
+    SvgPage page;
+    HDC dc = PictureDC(nullptr, width, height, width, height);
+    dc->vectorText = true;
+    dc->svg = &page;
+    PlayMetaFile(dc, mf);
+    FreeDC(dc);
+    return SvgDocument(page, width, height, w, h);
 }
 
 // The picture on an image of scale device pixels per unit; one-unit lines
@@ -282,9 +264,8 @@ std::string MetaFileToSvg(HMETAFILE mf, int width, int height, double widthMm, d
     if (!mf) return {};
     width = std::max(1, width);
     height = std::max(1, height);
-    return SvgOf(mf, width, height, QString("%1mm").arg(std::max(0.0, widthMm), 0, 'g', 8),
-                 QString("%1mm").arg(std::max(0.0, heightMm), 0, 'g', 8))
-        .toStdString();
+    return SvgOf(mf, width, height, QString("%1mm").arg(std::max(0.0, widthMm), 0, 'g', 8).toStdString(),
+                 QString("%1mm").arg(std::max(0.0, heightMm), 0, 'g', 8).toStdString());
 }
 
 int PictureDpiWithin(int width, int height, int dpi, double maxPixels) {
@@ -300,7 +281,8 @@ std::vector<BYTE> MetaFileToPicture(HMETAFILE mf, int width, int height, Picture
     if (!mf || width < 1 || height < 1) return {};
     QByteArray bytes;
     if (kind == PictureSvg) {
-        bytes = SvgOf(mf, width, height, QString("%1pt").arg(width), QString("%1pt").arg(height));
+        std::string svg = SvgOf(mf, width, height, std::to_string(width) + "pt", std::to_string(height) + "pt");
+        return std::vector<BYTE>(svg.begin(), svg.end());
     } else if (kind == PicturePdf) {
         bytes = PdfOf(mf, width, height);
     } else {
