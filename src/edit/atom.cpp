@@ -133,6 +133,7 @@ bool NextMouse(const Shaping& sh, MSG* m, POINT* at) {
         }
         MSG quit;
         if (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) return false;
+        WaitMessage();
     }
 }
 

@@ -239,6 +239,9 @@ public:
     virtual bool WaitForInput(const WaitInfo& info) = 0;
     // Takes whatever input is pending without waiting (busy loops that peek).
     virtual void Poll() {}
+    // Waits until new input has been posted, for WaitMessage; a front end
+    // whose input comes from peeking loops (headless) returns at once.
+    virtual void WaitForNewInput() {}
 };
 
 // ---------------------------------------------------------------- front-end factories

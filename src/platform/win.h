@@ -183,6 +183,9 @@ constexpr UINT PM_REMOVE = 0x0001;
 // WM_QUIT. hwnd 0 means any window; a non-zero filter range selects messages.
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove);
+// A loop that peeks for its input and found none waits here until new input
+// comes, instead of spinning (a front end without real input returns at once).
+void WaitMessage();
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Files dropped on a window (by the window system, or a scripted user): their
 // paths wait for the window, which is posted WM_DROPFILES; DroppedFiles hands

@@ -178,6 +178,10 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
     return Find(msg, hwnd, filterMin, filterMax, take) ? TRUE : FALSE;
 }
 
+void WaitMessage() {
+    if (core::ui) core::ui->WaitForNewInput();
+}
+
 namespace {
 std::map<HWND, std::vector<std::string>> dropped;
 }

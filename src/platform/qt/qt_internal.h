@@ -85,6 +85,16 @@ void NotePosted();                        // input went to the core: a wait may 
 void NoteGeometry(QtWindow& w);           // Qt resized or moved it: report later
 void NoteFirstFrame(QtWindow& w);         // a top-level view finished painting
 void NoteShown(QtWindow& w);              // a top-level frame was shown: stamp its mapping
+// True while the core waits and its wait has ended (input was posted or its
+// timer is due) but the loop has not returned to it yet; false outside a
+// core wait (a message box's own loop).
+bool CoreWaitEnded();
+
+// ------------------------------------------------------------ qt_idle.cpp
+// With KORV_IDLE_ASK and KORV_IDLE_TELL set (two FIFOs), answers each number
+// written to the first, on the second, once the program has settled: see
+// qt_idle.cpp. Does nothing without them.
+void StartIdleReports();
 
 // ------------------------------------------------------------ qt_stamps.cpp
 // KORV_FRAME_STAMPS=FILE: input arrivals and frame flushes stamped in FILE.

@@ -41,6 +41,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace win::qtfe {
@@ -64,6 +65,12 @@ bool factorChanged = false;               // DisplayScaleChanged is due
 bool reporting = false;                   // inside SetClientGeometry: the core echoes WindowMoved
 bool rescaling = false;                   // inside DisplayScaleChanged: keep top-level sizes
 unsigned long long posted = 0;            // input handed to the core so far
+// The core's wait in progress (WaitForInput), for CoreWaitEnded.
+struct CoreWait {
+    unsigned long long before;            // `posted` when it began
+    const QTimer* wake;                   // its timer, 0: no timer due
+};
+const CoreWait* coreWait = nullptr;
 bool firstFrameExit = false;              // KORV_EXIT_AFTER_FIRST_FRAME (bench/startup.sh)
 bool firstFrameDone = false;
 std::map<std::pair<HCURSOR, double>, QCursor> cursorCache;
@@ -627,17 +634,27 @@ public:
         wake.setSingleShot(true);
         wake.setTimerType(Qt::PreciseTimer);
         if (info.timeoutMs > 0) wake.start(info.timeoutMs);
+        const CoreWait wait{before, info.timeoutMs < 0 ? nullptr : &wake};
+        const CoreWait* outer = std::exchange(coreWait, &wait);
         // The single-shot timer, not the deadline, ends a bounded wait: a
         // loop woken a hair early must not block again with nothing to come.
-        while (posted == before && (info.timeoutMs < 0 || wake.isActive())) {
+        while (!CoreWaitEnded()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
             Flush();
         }
+        coreWait = outer;
         return true;
+    }
+
+    // Input the last poll took in is new to the peeking loop: it looks again.
+    void WaitForNewInput() override
+    {
+        if (posted == beforePoll_) WaitForInput(WaitInfo{-1, false, ActiveDialog()});
     }
 
     void Poll() override
     {
+        beforePoll_ = posted;
         Flush();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         Flush();
@@ -645,6 +662,7 @@ public:
 
 private:
     std::unique_ptr<QApplication> app_;   // only when this front end made it
+    unsigned long long beforePoll_ = 0;   // `posted` when the last Poll began
 };
 
 }  // namespace
@@ -694,6 +712,10 @@ void ChangeUserFactor(int step) {
 }
 
 void NotePosted() { ++posted; }
+
+bool CoreWaitEnded() {
+    return coreWait && (posted != coreWait->before || (coreWait->wake && !coreWait->wake->isActive()));
+}
 
 void NoteGeometry(QtWindow& w) {
     if (w.frame && !reporting) {
@@ -854,6 +876,7 @@ Ui* CreateQtUi(int& argc, char** argv) {
     qtfe::firstFrameExit = exitAfter && *exitAfter && *exitAfter != '0';
     qtfe::firstFrameDone = false;
     qtfe::StartFrameStamps();
+    qtfe::StartIdleReports();
     return new qtfe::QtUi(std::move(app));
 }
 
