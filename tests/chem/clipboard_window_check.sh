@@ -21,7 +21,7 @@ start_editor
 fail() { editor_fail clipboard_window_check "$@"; }
 
 main=$(wait_window "Korv 9000")
-xdotool mousemove 640 600
+mouse_to 640 600
 shot start.png
 [ "$(dark start.png 600x500+300+200)" -lt 20 ] || fail "the drawing area is not empty at first"
 
@@ -33,7 +33,6 @@ shot pasted.png
 
 # Out again: the molfile, the SMILES and the picture.
 key ctrl+c
-sleep 0.5
 targets=$(xclip -selection clipboard -o -t TARGETS)
 for t in chemical/x-mdl-molfile image/png; do
   grep -qx "$t" <<<"$targets" || fail "Ctrl+C put no $t on the clipboard (targets: $targets)"

@@ -28,24 +28,23 @@ shot start.png
 # The empty can in the lower left corner.
 [ "$(count start.png 32x40+0+955 0,0,0)" -gt 20 ] || fail "no trash can in the lower left corner"
 
-xdotool mousemove 640 600
-xdotool key F5
+mouse_to 640 600
+key F5
 dlg=$(wait_window "Library Boss")
 shot boss.png
 # The first line of the list, "0:benzene", read by a double click.
 eval "$(xdotool getwindowgeometry --shell "$dlg")"
-xdotool mousemove $((X + 40)) $((Y + 66)) click --repeat 2 --delay 80 1
-for _ in $(seq 1 50); do
-  xdotool search --onlyvisible --name '^Library Boss$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
+mouse_to $((X + 40)) $((Y + 66))
+click --repeat 2 --delay 80 1
+xdotool search --onlyvisible --name '^Library Boss$' >/dev/null 2>&1 && fail "Library Boss stayed open after the entry was read"
 shot read.png
 [ "$(count read.png 200x200+64+0 0,0,0)" -gt 10 ] || fail "the entry read is not drawn"
 
-xdotool mousemove 16 978 click --repeat 2 --delay 80 1
+mouse_to 16 978
+click --repeat 2 --delay 80 1
 wait_window "Trash Talk" >/dev/null
 shot talk.png
-xdotool key Escape
+key Escape
 
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true

@@ -23,14 +23,12 @@ cp "$here/../scenarios/arrange-ops/ARRANGE.NFT" .
 
 "$editor" ARRANGE.NFT >"$out/editor.log" 2>&1 &
 pid=$!
-clip=""
 
 fail() {
   echo "arrange_window_check: $*" >&2
   import -window root "$out/failed.png" 2>/dev/null || true
   cat "$out/editor.log" >&2
   kill "$pid" 2>/dev/null || true
-  [ -n "$clip" ] && kill "$clip" 2>/dev/null || true
   rm -rf "$work"
   exit 1
 }
@@ -51,26 +49,18 @@ inked() {
   convert "$out/$1" -crop "$2x$3+$(sx "$4")+$(sy "$5")" +repage -colorspace gray -threshold 60% -negate \
     -format "%[fx:int(mean*w*h+0.5)]" info:
 }
-# A hand moves the pointer in steps; drawing units.
-travel() {
-  read -r x0 y0 < <(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
-  local x y
-  x=$(sx "$1")
-  y=$(sy "$2")
-  for i in 1 2 3 4; do xdotool mousemove $((x0 + (x - x0) * i / 4)) $((y0 + (y - y0) * i / 4)); sleep 0.02; done
-}
-click_at() { travel "$1" "$2"; xdotool click 1; sleep 0.3; }
+# A hand moves the pointer in steps (lib.sh's travel); drawing units.
+go() { travel "$(sx "$1")" "$(sy "$2")"; }
+click_on() { go "$1" "$2"; click 1; }
 # The dialog without a caption of that size (WxH) that is open now: 160,
 # 170 and 260 have no caption, and the root window no name either.
 dialog_window() {
-  for _ in $(seq 1 50); do
-    for id in $(xdotool search --onlyvisible --name '^$' 2>/dev/null || true); do
-      xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $1\$" && { echo "$id"; return 0; }
-    done
-    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for a dialog"
-    sleep 0.1
+  local id
+  settle "a dialog of $1"
+  for id in $(xdotool search --onlyvisible --name '^$' 2>/dev/null || true); do
+    xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $1\$" && { echo "$id"; return 0; }
   done
-  fail "no dialog of $1 appeared"
+  fail "no dialog of $1 once the program had settled"
 }
 # Keys go to the newest dialog (without a window manager nobody else gives
 # it the focus).
@@ -78,36 +68,38 @@ focus_dialog() {
   local id
   id=$(dialog_window "$1")
   xdotool windowfocus "$id" 2>/dev/null || true
-  sleep 0.3
+  settle "the focus to dialog $id"
 }
 # A click at (dx, dy) from the top left of window id.
 click_in() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove $((X + $2)) $((Y + $3)) click 1
-  sleep 0.4
+  mouse_to $((X + $2)) $((Y + $3))
+  click 1
 }
 
 wait_window "Korv 9000 .ARRANGE.NFT." >/dev/null
-sleep 0.5
 shot opened.png
 [ "$(dark opened.png 22 22 99 99)" -ge 60 ] || fail "the ring of structure 0 is not there"
 [ "$(dark opened.png 42 4 99 298)" -ge 30 ] || fail "the bond of structure 2 is not there"
 
 # Select structure 0, then structure 2: both frames and zoom handles show.
-click_at 130 110
-click_at 120 305
+click_on 130 110
+click_on 120 305
 shot selected.png
 [ "$(dark selected.png 8 8 151 111)" -ge 50 ] || fail "no zoom handle on structure 0"
 [ "$(dark selected.png 8 8 131 311)" -ge 50 ] || fail "no zoom handle on structure 2"
 [ "$(dark selected.png 30 1 105 319)" -ge 25 ] || fail "no frame under structure 2"
 
 # Drag structure 2 by (100, 60) after its first step: the release repaints
-# it at its new place, still selected.
-travel 120 305
+# it at its new place, still selected. The press waits out the double-click
+# time after the click that selected it (real time: Qt's 400 ms).
+go 120 305
+sleep 0.5
 xdotool mousedown 1
-for i in 1 2 3 4 5; do travel $((120 + i * 20)) $((305 + i * 12)); done
+settle "button 1 down"
+for i in 1 2 3 4 5; do go $((120 + i * 20)) $((305 + i * 12)); done
 xdotool mouseup 1
-sleep 0.4
+settle "button 1 up"
 shot dragged.png
 [ "$(dark dragged.png 42 4 99 298)" -le 2 ] || fail "structure 2 is still at its old place"
 moved=$(dark dragged.png 70 40 170 340)
@@ -121,23 +113,19 @@ by=$((by + 320))
 # A double click on it, "Rotate" (the middle of the second row of dialog
 # 160), 90 degrees in dialog 170, which comes back after the repaint:
 # Escape ends the loop.
-travel $((bx + 10)) $((by + 2))
-xdotool click --repeat 2 --delay 80 1
-sleep 0.5
+go $((bx + 10)) $((by + 2))
+click --repeat 2 --delay 80 1
 dlg=$(dialog_window 314x175)
 shot box-dialog.png
 click_in "$dlg" 243 83
-sleep 0.6
 # dialog 170: a click into its field first, where the number goes
 dlg=$(dialog_window 200x119)
 click_in "$dlg" 100 57
-xdotool type 90
-xdotool key Return
-sleep 0.6
+type_text 90
+key Return
 shot rotate-again.png
 focus_dialog 200x119
-xdotool key Escape
-sleep 0.5
+key Escape
 shot rotated.png
 
 # The bond now runs down from its middle: a vertical run of dark pixels.
@@ -147,51 +135,45 @@ shot rotated.png
 # Draw and Letter (the second row of the mode panel) works on structure 0,
 # still selected: "L" at the pointer clicks there (a new point of it) and
 # Shift double clicks, which opens the text dialog; one line, then Escape.
-for _ in 1 2 3; do
-  click_at -48 86
+# A click right after the rotation's loop may not reach the panel: the
+# panel is clicked until the mode changes, a double-click time apart (real
+# time: Qt's 400 ms) so that two clicks never make one double click.
+for try in 1 2 3; do
+  [ "$try" -eq 1 ] || sleep 0.5
+  click_on -48 86
   shot mode.png
   # the row of the current mode is highlighted in orange
   [ "$(count mode.png 30x28+1+93 255,192,0)" -ge 200 ] && break
 done
 [ "$(count mode.png 30x28+1+93 255,192,0)" -ge 200 ] || fail "Draw and Letter did not become the mode"
-travel 400 400
-sleep 0.3
-xdotool key L
-sleep 0.5
+go 400 400
+key L
 focus_dialog 200x112
-xdotool type "Caption H2O"
-xdotool key Return
-sleep 0.5
+type_text "Caption H2O"
+key Return
 focus_dialog 200x112
-xdotool key Escape
-sleep 0.4
+key Escape
 
 # Back to Arrange Objects (the first row); another client owns the
 # clipboard's text.
-for _ in 1 2 3; do
-  click_at -48 54
+for try in 1 2 3; do
+  [ "$try" -eq 1 ] || sleep 0.5
+  click_on -48 54
   shot mode.png
   [ "$(count mode.png 30x28+1+62 255,192,0)" -ge 200 ] && break
 done
-printf 'Pasted\ttext\r\nsecond line\r\n' | xclip -quiet -selection clipboard &
-clip=$!
-travel 600 600
-sleep 0.5
-for _ in 1 2 3; do
-  xdotool key F8
-  sleep 1
-  xdotool search --onlyvisible --name '^Paste Format$' >/dev/null 2>&1 && break
-done
+[ "$(count mode.png 30x28+1+62 255,192,0)" -ge 200 ] || fail "Arrange Objects did not become the mode again"
+printf 'Pasted\ttext\r\nsecond line\r\n' | xclip -selection clipboard
+go 600 600
+key F8
 wait_window "Paste Format" >/dev/null
-xdotool key Return
-sleep 0.6
-travel 700 700
+key Return
+go 700 700
 shot pasted.png
 [ "$(inked pasted.png 40 10 398 396)" -ge 25 ] || fail "no caption at the text point"
 [ "$(inked pasted.png 40 8 9 8)" -ge 25 ] || fail "no pasted first line at 10, 10"
 [ "$(inked pasted.png 40 8 9 18)" -ge 25 ] || fail "no pasted second line below it"
 
-kill "$clip" 2>/dev/null || true
 kill "$pid" 2>/dev/null || true
 rm -rf "$work"
 echo "arrange_window_check: ok"

@@ -19,47 +19,35 @@ start_editor
 
 fail() { editor_fail window_check "$@"; }
 
-# A hand moves the pointer in several hops (draw mode tells the mouse from
-# the keyboard pen by the moves it sees).
-travel() {
-  read -r px py < <(pointer)
-  for i in 1 2 3; do xdotool mousemove $((px + ($1 - px) * i / 4)) $((py + ($2 - py) * i / 4)); sleep 0.05; done
-  xdotool mousemove "$1" "$2"
-  sleep 0.1
-}
-
 main=$(wait_window "Korv 9000")
-xdotool mousemove 640 600
-xdotool key Tab
-sleep 0.3
-xdotool mousemove 400 400 click 1
+mouse_to 640 600
+key Tab
+mouse_to 400 400
+click 1
 wait_window "No Object to Edit" >/dev/null
-xdotool key Return
-sleep 0.3
+key Return
 read -r ax ay < <(pointer)
 travel $((ax + 80)) "$ay"
-xdotool click 1
-sleep 0.3
+click 1
 read -r bx by < <(pointer)
 [ "$bx" -eq $((ax + 80)) ] && [ "$by" -eq "$ay" ] || fail "the pointer is not on the second atom ($bx, $by)"
 shot drawn.png
 
 # The atom editor on the pen atom; Escape cancels it.
-xdotool click --repeat 2 --delay 80 1
+click --repeat 2 --delay 80 1
 wait_window "EDIT ATOM" >/dev/null
 shot editor.png
-xdotool key Escape
-sleep 0.3
+key Escape
 xdotool search --onlyvisible --name "^EDIT ATOM\$" >/dev/null 2>&1 && fail "EDIT ATOM stayed open after Escape"
 
 # A label typed into the editor is drawn at the atom.
 travel $((bx + 20)) $((by + 20))
 travel "$bx" "$by"
-xdotool click 1
-xdotool click --repeat 2 --delay 80 1
+click 1
+click --repeat 2 --delay 80 1
 wait_window "EDIT ATOM" >/dev/null
-xdotool type --delay 30 "OH"
-xdotool key Return
+type_text "OH"
+key Return
 shot label.png
 dark=$(convert "$out/label.png" -crop 30x20+$((bx - 5))+$((by - 10)) -colorspace gray -format "%[fx:minima]" info:)
 awk -v d="$dark" 'BEGIN { exit !(d < 0.3) }' || fail "no label drawn at the atom"
@@ -69,30 +57,31 @@ awk -v d="$dark" 'BEGIN { exit !(d < 0.3) }' || fail "no label drawn at the atom
 # Opaque Black in "CIRCLE FILL STYLE".
 travel $((ax + 20)) $((ay + 20))
 travel "$ax" "$ay"
-xdotool click 1
-xdotool click --repeat 2 --delay 80 1
+click 1
+click --repeat 2 --delay 80 1
 wait_window "EDIT ATOM" >/dev/null
 dlg=$(xdotool search --onlyvisible --name "^EDIT ATOM\$" | head -1)
 eval "$(xdotool getwindowgeometry --shell "$dlg")"
 shot circle-button.png
 # "Circle" stands in the second column of type buttons, second row.
-xdotool mousemove $((X + 200)) $((Y + 122)) click 1
-sleep 0.2
-xdotool key Return
-sleep 0.3
+mouse_to $((X + 200)) $((Y + 122))
+click 1
+key Return
 read -r cx cy < <(pointer)
 [ "$cx" -eq "$ax" ] && [ "$cy" -eq "$ay" ] || fail "the pointer is not on the circle's centre ($cx, $cy)"
 xdotool mousedown 1
-for dx in 5 10 15 20; do xdotool mousemove $((ax + dx)) $((ay + 3)); sleep 0.05; done
+settle "button 1 down"
+for dx in 5 10 15 20; do mouse_to $((ax + dx)) $((ay + 3)); done
 shot shaping.png
 xdotool mouseup 1
+settle "button 1 up"
 wait_window "CIRCLE FILL STYLE" >/dev/null
 dlg=$(xdotool search --onlyvisible --name "^CIRCLE FILL STYLE\$" | head -1)
 eval "$(xdotool getwindowgeometry --shell "$dlg")"
 # "Opaque Black", the third of the four buttons.
-xdotool mousemove $((X + 84)) $((Y + 87)) click 1
-sleep 0.2
-xdotool key Return
+mouse_to $((X + 84)) $((Y + 87))
+click 1
+key Return
 shot circle.png
 # A disc of radius 20 covers half of a 50 x 50 square round its centre.
 dark=$(convert "$out/circle.png" -crop 50x50+$((ax - 25))+$((ay - 25)) -colorspace gray -format "%[fx:mean]" info:)
@@ -100,18 +89,16 @@ awk -v d="$dark" 'BEGIN { exit !(d > 0.4 && d < 0.6) }' || fail "no black circle
 
 # Edit Bonds: a click on the bond marks it red; a double click opens
 # "Bond Edit", whose Escape is Cancel.
-xdotool key Tab
-sleep 0.3
+key Tab
 travel $((ax + 40)) $((ay + 10))
 travel $((ax + 40)) "$ay"
-xdotool click 1
+click 1
 shot marked.png
 [ "$(count marked.png 30x3+$((ax + 30))+$((ay - 1)) 255,0,0)" -gt 20 ] || fail "the selected bond is not marked red"
-xdotool click --repeat 2 --delay 80 1
+click --repeat 2 --delay 80 1
 wait_window "Bond Edit" >/dev/null
 shot bond-edit.png
-xdotool key Escape
-sleep 0.3
+key Escape
 xdotool search --onlyvisible --name "^Bond Edit\$" >/dev/null 2>&1 && fail "Bond Edit stayed open after Escape"
 
 kill "$pid" 2>/dev/null || true

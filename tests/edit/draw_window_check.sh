@@ -24,16 +24,12 @@ start_editor
 
 fail() { editor_fail draw_window_check "$@"; }
 
-expect_pointer() {   # x y what; the program may still be catching up on the keys
-  for _ in $(seq 1 30); do
-    [ "$(pointer)" = "$1 $2" ] && return 0
-    sleep 0.1
-  done
-  fail "$3: the pointer is at $(pointer), not $1 $2"
+expect_pointer() {   # x y what
+  [ "$(pointer)" = "$1 $2" ] || fail "$3: the pointer is at $(pointer), not $1 $2"
 }
 
 main=$(wait_window "Korv 9000")
-xdotool mousemove 640 600
+mouse_to 640 600
 key Tab
 shot draw-mode.png
 # The highlighted type of the bond panel is Single: remember where it is.
@@ -42,11 +38,10 @@ read -r sx sy < <(convert "$out/draw-mode.png" -crop 200x500+1080+0 +repage -fil
 [ -n "$sx" ] || fail "no Single highlighted in the bond panel"
 
 # A, the bottom of the ring: the first click asks for an object.
-xdotool mousemove 500 500 click 1
+mouse_to 500 500
+click 1
 wait_window "No Object to Edit" >/dev/null
-sleep 0.3
-xdotool key Return
-sleep 0.3
+key Return
 # Shift+Page Up steps one bond length up the hex grid: 30 degrees up and
 # to the right; the pointer goes there on the screen. Steps add up in
 # reals (43.3 each): two of them end at 586.6, not at 543 + 43.3, so the
@@ -64,16 +59,16 @@ key x shift+End slash                  # to E
 key shift+Down d                       # E-F double
 expect_pointer 457 475 "the pointer on F"
 # Single from the bond panel, then the pointer back onto F by hand.
-xdotool mousemove "$sx" "$sy" click 1
-sleep 0.3
-xdotool mousemove 457 475
+mouse_to "$sx" "$sy"
+click 1
+mouse_to 457 475
 key shift+Next period                  # F-A single: the ring is closed on A
 expect_pointer 500 500 "the pointer on A after closing the ring"
 key x shift+Prior slash shift+Up period        # B-C single
 key x shift+Home slash shift+End period        # D-E single
 key x shift+Down shift+Next slash shift+Down w # a wedge from A down
 expect_pointer 500 550 "the pointer at the wedge's end"
-xdotool mousemove 900 900
+mouse_to 900 900
 shot benzene-normal.png
 
 # The double bonds are two lines beside the axis, the single ones one line
@@ -94,8 +89,7 @@ click_at 700 450
 click_at 760 450
 wait_window "Template" >/dev/null
 key Return
-sleep 0.3
-xdotool mousemove 900 900
+mouse_to 900 900
 shot drawing-normal.png
 [ "$(dark drawing-normal.png 140x120+680+455)" -ge 60 ] || fail "no chair below its base bond"
 [ "$(dark drawing-normal.png 7x7+497+536)" -ge 30 ] || fail "the wedge went with the mode change"

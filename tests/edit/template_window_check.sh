@@ -22,7 +22,7 @@ start_editor
 fail() { editor_fail template_window_check "$@"; }
 
 wait_window "Korv 9000" >/dev/null
-xdotool mousemove 640 600
+mouse_to 640 600
 key Tab Tab Tab
 menu_item 7 1                          # Alicyclics: Boy Chair #1
 
@@ -30,15 +30,20 @@ menu_item 7 1                          # Alicyclics: Boy Chair #1
 click_at 400 400
 click_at 460 400
 wait_window "Template" >/dev/null
-# The preview blinks every half second: shown in one of two shots.
-SHOT_DELAY=0.1 shot preview-a.png
-SHOT_DELAY=0.5 shot preview-b.png
+# The preview blinks every half second, on the program's clock: shots a
+# fifth of a second apart (real time) until one shows the other phase.
+shot preview-a.png
 a=$(dark preview-a.png 140x140+380+395)
-b=$(dark preview-b.png 140x140+380+395)
+b=$a
+for _ in $(seq 1 15); do
+  sleep 0.2
+  shot preview-b.png
+  b=$(dark preview-b.png 140x140+380+395)
+  [ "$a" != "$b" ] && break
+done
 [ "$a" != "$b" ] || fail "the preview does not blink ($a and $b dark pixels)"
 key Return                             # OK
-sleep 0.3
-xdotool mousemove 900 900
+mouse_to 900 900
 shot chair-normal.png
 # The chair hangs below its base bond (clockwise from left to right).
 [ "$(dark chair-normal.png 140x120+380+405)" -ge 60 ] || fail "no chair below the base bond"
@@ -50,11 +55,9 @@ click_at 700 400
 click_at 760 400
 wait_window "Template" >/dev/null
 key Tab space                          # Flip
-sleep 0.3
 wait_window "Template" >/dev/null
 key Return
-sleep 0.3
-xdotool mousemove 900 900
+mouse_to 900 900
 shot rings-normal.png
 [ "$(dark rings-normal.png 140x110+660+285)" -ge 60 ] || fail "the flipped ring is not above its clicks"
 [ "$(dark rings-normal.png 140x100+660+405)" -eq 0 ] || fail "the flipped ring went below its clicks"

@@ -46,81 +46,61 @@ ny() { echo $((oy + $1)); }
 fx() { awk -v o="$ox" -v v="$1" -v s="$scale" 'BEGIN { printf "%d", o + v * s + 0.5 }'; }
 fy() { awk -v o="$oy" -v v="$1" -v s="$scale" 'BEGIN { printf "%d", o + v * s + 0.5 }'; }
 
-# A check that fails is tried again on a new screenshot of the same view,
-# up to 8 times: a machine busy with other tests paints late. No input is
-# sent between a shot and its checks, so the view is the same.
-retake() { sleep 0.5; import -window root "$out/$1"; }
+# The checks of a screenshot (shot waits for the program to settle).
 expect() {   # shot x y "r,g,b" what
   local got
-  for _ in 1 2 3 4 5 6 7 8; do
-    got=$(pixel "$1" "$2" "$3")
-    [ "$got" = "$4" ] && return 0
-    retake "$1"
-  done
-  fail "$5: pixel $2,$3 of $1 is $got, expected $4"
+  got=$(pixel "$1" "$2" "$3")
+  [ "$got" = "$4" ] || fail "$5: pixel $2,$3 of $1 is $got, expected $4"
 }
 holds() {   # shot what condition
-  local shot=$1 what=$2
+  local what=$2
   shift 2
-  for _ in 1 2 3 4 5 6 7 8; do
-    eval "$*" && return 0
-    retake "$shot"
-  done
-  fail "$what"
+  eval "$*" || fail "$what"
 }
 
-
-# Up to 30 s: a machine busy with other tests reads a drawing late.
 wait_caption() {
-  for _ in $(seq 1 300); do
-    [ "$(xdotool getwindowname "$main")" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "the caption is '$(xdotool getwindowname "$main")', not '$1'"
+  settle "the caption '$1'"
+  [ "$(xdotool getwindowname "$main")" = "$1" ] || fail "the caption is '$(xdotool getwindowname "$main")', not '$1'"
 }
 
 # The Draw menu from the keyboard: Alt, over File and Edit, open, item n.
 draw_item() {
-  xdotool key alt
-  sleep 0.3
+  key alt
   xdotool key Right Right Down
   for ((i = 1; i < $1; i++)); do xdotool key Down; done
-  xdotool key Return
+  key Return
 }
 normal_view() { draw_item 1; }
 full_page_view() { draw_item 2; }
 
 open_typed() {
-  xdotool key F2
+  key F2
   local dlg
   dlg=$(wait_window "READ FILE")
-  xdotool key --window "$dlg" ctrl+a
-  xdotool type --delay 30 "$1"
-  xdotool key Return
+  key --window "$dlg" ctrl+a
+  type_text "$1"
+  key Return
   wait_caption "Korv 9000 ($2)"
 }
 
 open_picked() {   # position in the browser's list, caption name
-  xdotool key F3
+  key F3
   wait_window "OPEN FILE" >/dev/null
-  sleep 0.3
-  xdotool key Tab Home
+  key Tab Home
   for ((i = 1; i < $1; i++)); do xdotool key Down; done
   shot "browser-$2.png"
-  xdotool key Return
+  key Return
   wait_caption "Korv 9000 ($2)"
 }
 
 start_fresh() {
-  xdotool key F1
+  key F1
   wait_window "Erase Current Structure\\?" >/dev/null
-  sleep 0.3
-  xdotool key Return
-  sleep 0.3
+  key Return
 }
 
 main=$(wait_window "Korv 9000")
-xdotool mousemove 900 900
+mouse_to 900 900
 
 # ---- the lines sheet, typed in READ FILE
 open_typed gallery2 GALLERY2.NFT
@@ -223,14 +203,12 @@ holds turtles-b-page.png "no reaction arrow on the page" '[ "$(dark turtles-b-pa
 normal_view
 
 # ---- quitting asks first
-xdotool key alt
-sleep 0.3
-xdotool key Down Up Return
+key alt
+key Down Up Return
 wait_window "QUIT \\?" >/dev/null
 shot quit.png
-xdotool key Return
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the editor did not quit"
+xdotool key Return                     # no settling: the editor ends
+timeout 15 tail --pid="$pid" -f /dev/null || fail "the editor did not quit"
 wait "$pid" || fail "the editor ended with status $?"
 rm -rf "$work"
 echo "gallery_check: all checks passed; screenshots in $out"

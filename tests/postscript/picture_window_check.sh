@@ -22,21 +22,20 @@ start_editor
 fail() { editor_fail picture_window_check "$@"; }
 
 main=$(wait_window "Korv 9000")
-xdotool mousemove 640 600
+mouse_to 640 600
 key F2
 dlg=$(wait_window "READ FILE")
-xdotool key --window "$dlg" ctrl+a
-xdotool type --delay 30 ring
+key --window "$dlg" ctrl+a
+type_text ring
 key Return
-for _ in $(seq 1 50); do xdotool getwindowname "$main" | grep -q 'RING.NFT' && break; sleep 0.1; done
+xdotool getwindowname "$main" | grep -q 'RING.NFT' || fail "RING.NFT was not read: the caption is '$(xdotool getwindowname "$main")'"
 
 key F9
 dlg=$(wait_window "Export Picture")
 shot export.png
-xdotool key --window "$dlg" ctrl+a
-xdotool type --delay 30 ring.png
+key --window "$dlg" ctrl+a
+type_text ring.png
 key Return
-for _ in $(seq 1 50); do [ -s ring.png ] && break; sleep 0.1; done
 [ -s ring.png ] || fail "no ring.png written"
 # 100 + 2 x 10 points wide at 300 dpi; the bond dark across its middle row.
 [ "$(identify -format '%w' ring.png)" -eq 500 ] || fail "ring.png is $(identify -format '%wx%h' ring.png)"
@@ -45,7 +44,6 @@ for _ in $(seq 1 50); do [ -s ring.png ] && break; sleep 0.1; done
 
 # The clipboard's picture is the exported one: same box, same size.
 key F7
-for _ in $(seq 1 50); do xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -q image/png && break; sleep 0.1; done
 xclip -selection clipboard -t image/png -o >clip.png || fail "no PNG on the clipboard"
 xclip -selection clipboard -t image/svg+xml -o >clip.svg || fail "no SVG on the clipboard"
 [ "$(identify -format '%w %h' clip.png)" = "$(identify -format '%w %h' ring.png)" ] ||
@@ -57,10 +55,9 @@ grep -q '<svg width="42.33[0-9]*mm"' clip.svg || fail "the clipboard's SVG is no
 menu_item 3 11
 dlg=$(wait_window "Drawing capacity")
 shot capacity.png
-xdotool key --window "$dlg" ctrl+a
-xdotool type --delay 30 2000
+key --window "$dlg" ctrl+a
+type_text 2000
 key Return
-sleep 0.3
 grep -q '^AtomCapacity=2000' "$KORV_PROFILE" || fail "the capacity is not in the profile: $(cat "$KORV_PROFILE")"
 
 kill "$pid" 2>/dev/null || true

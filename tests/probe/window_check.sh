@@ -34,39 +34,18 @@ fail() {
   exit 1
 }
 
-# Waits until the probe's output holds a line matching $1 (at least $2 of them).
+# The probe's output holds a line matching $1 (at least $2 of them) once
+# it has settled.
 wait_for() {
   local want=${2:-1}
-  for _ in $(seq 1 150); do
-    [ "$(grep -c -- "$1" "$log" || true)" -ge "$want" ] && return 0
-    kill -0 "$pid" 2>/dev/null || fail "the probe ended while waiting for '$1'"
-    sleep 0.1
-  done
-  fail "timed out waiting for '$1'"
+  settle "a line '$1' from the probe"
+  [ "$(grep -c -- "$1" "$log" || true)" -ge "$want" ] || fail "no line '$1' from the probe once it had settled"
 }
 
 # Lines printed after a mark, for sequences.
 since() { tail -n +"$(($1 + 1))" "$log"; }
 mark() { wc -l <"$log"; }
 
-# Waits until $3 lines matching $2 came after mark $1.
-wait_since() {
-  for _ in $(seq 1 100); do
-    [ "$(since "$1" | grep -c -- "$2" || true)" -ge "$3" ] && return 0
-    sleep 0.1
-  done
-}
-
-SHOT_DELAY=0.4
-
-# Takes screenshot $1 until pixel $2,$3 is $4 (a loaded machine paints late);
-# the checks after it then look at that picture.
-shot_until() {
-  for _ in $(seq 1 20); do
-    shot "$1"
-    [ "$(pixel "$1" "$2" "$3")" = "$4" ] && return 0
-  done
-}
 
 pixel() {
   convert "$out/$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
@@ -101,14 +80,14 @@ expect_sequence() {
 }
 
 # Opens the File menu from the keyboard and picks an item by its mnemonic.
-menu_pick() { xdotool key alt+f; sleep 0.4; xdotool key "$1"; }
+menu_pick() { key alt+f; key "$1"; }
 
 
 # --- the main window, its drawing, child window, panel and menu bar
 wait_for '^client-size'
 read -r ox oy < <(sed -n 's/^client-origin //p' "$log")
 read -r cw ch < <(sed -n 's/^client-size //p' "$log")
-shot_until main.png $((ox + 680)) $((oy + 180)) 255,255,0
+shot main.png
 [ "$ox" -eq 0 ] || fail "the client area starts at x $ox, not at the screen's left edge"
 [ "$oy" -ge 15 ] || fail "no room for a menu bar above the client area (client at y $oy)"
 awk -v d="$(darkest main.png 120x"$oy"+0+0)" 'BEGIN { exit !(d < 0.3) }' || fail "no menu texts in the menu bar"
@@ -124,34 +103,26 @@ awk -v d="$(darkest main.png 1x$((oy + ch - 20))+$((ox + cw + 2))+$((oy + 10)))"
   fail "no vertical scroll bar right of the client area"
 awk -v d="$(darkest main.png 100x120+$((ox + 20))+$((oy + 260)))" 'BEGIN { exit !(d < 0.3) }' || fail "no text drawn"
 
-xdotool key alt+f
-for _ in $(seq 1 10); do
-  shot menu.png
-  [ "$(differing main.png menu.png 140x60+$((ox + 25))+"$oy")" -gt 500 ] && break
-done
+key alt+f
+shot menu.png
 [ "$(differing main.png menu.png 140x60+$((ox + 25))+"$oy")" -gt 500 ] || fail "no File menu popup under the menu bar"
-xdotool key Escape Escape
-sleep 0.3
+key Escape Escape
 
 # --- the dialog: Enter ends it with the default button, Escape with Cancel
 menu_pick d
 dlg=$(wait_window "Probe Dialog")
 eval "$(xdotool getwindowgeometry --shell "$dlg")"
-for _ in $(seq 1 10); do
-  shot dialog.png
-  [ "$(pixel dialog.png $((X + WIDTH / 2)) $((Y + HEIGHT - 5)))" != 255,255,255 ] && break
-done
+shot dialog.png
 [ "$WIDTH" -gt 100 ] && [ "$HEIGHT" -gt 100 ] || fail "the dialog is only ${WIDTH}x$HEIGHT"
 refuse_pixel dialog.png $((X + WIDTH / 2)) $((Y + HEIGHT - 5)) 255,255,255 "dialog face"
 awk -v d="$(darkest dialog.png "${WIDTH}x${HEIGHT}+$X+$Y")" 'BEGIN { exit !(d < 0.3) }' || fail "no controls in the dialog"
-xdotool key Return
+key Return
 wait_for '^dialog '
 expect_sequence 0 '^dialog ' "dialog 1" "Enter in the dialog"
 
 menu_pick d
 wait_window "Probe Dialog" >/dev/null
-sleep 0.3
-xdotool key Escape
+key Escape
 wait_for '^dialog ' 2
 expect_sequence 0 '^dialog ' "dialog 1 dialog 2" "Escape in the dialog"
 
@@ -159,69 +130,65 @@ expect_sequence 0 '^dialog ' "dialog 1 dialog 2" "Escape in the dialog"
 menu_pick m
 wait_window "Korv Probe" >/dev/null
 shot messagebox.png
-sleep 0.2
-xdotool key Return
+key Return
 wait_for '^messagebox '
 expect_sequence 0 '^messagebox ' "messagebox 7" "Enter in a Yes/No box whose default is No"
 
 # --- the system menu, left of the menu bar, holds the program's "About..."
-xdotool mousemove 10 $((oy / 2)) click 1
-sleep 0.5
+mouse_to 10 $((oy / 2))
+click 1
 shot sysmenu.png
-xdotool key Down Down Return
+key Down Down Return
 wait_for '^about'
 wait_window "About" >/dev/null
-xdotool key Return
-sleep 0.3
+key Return
 
 # --- keys, a double click, a scroll-bar arrow and a panel click
 m0=$(mark)
-xdotool mousemove $((ox + 800)) $((oy + 500))
-sleep 0.2
-xdotool key F5 Tab Home Prior a
+mouse_to $((ox + 800)) $((oy + 500))
+key F5 Tab Home Prior a
 wait_for '^char 97'
 expect_sequence "$m0" '^key ' "key 116 key 9 key 36 key 33 key 65" "keys"
 m0=$(mark)
-xdotool click --repeat 2 --delay 60 1
-wait_since "$m0" '^mouse ' 4
-sleep 0.2
+click --repeat 2 --delay 60 1
 expect_sequence "$m0" '^mouse ' "mouse 513 mouse 514 mouse 515 mouse 514" "double click"
 m0=$(mark)
-xdotool mousemove $((ox + cw + (1280 - ox - cw) / 2)) $((oy + ch - 6)) click 1
+mouse_to $((ox + cw + (1280 - ox - cw) / 2)) $((oy + ch - 6))
+click 1
 wait_for '^vscroll 8'
 expect_sequence "$m0" '^vscroll ' "vscroll 1 0 vscroll 8 0" "scroll-bar arrow"
 m0=$(mark)
-xdotool mousemove $((ox + 680)) $((oy + 180)) click 1
-wait_since "$m0" '^panel ' 3
+mouse_to $((ox + 680)) $((oy + 180))
+click 1
 expect_sequence "$m0" '^panel ' "panel 2 panel 3 panel 0" "panel click"
 
 # --- a pointer warp reaches the program as one mouse move
 m0=$(mark)
-xdotool key w
+key w
 wait_for '^move 500 400'
-sleep 0.5
 expect_sequence "$m0" '^move ' "move 500 400" "pointer warp"
 pos=$(xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | tr '\n' ' ')
 [ "$pos" = "$((ox + 500)) $((oy + 400)) " ] || fail "the pointer is at $pos, not where the warp put it"
 
 # --- the display factor: Ctrl+Plus shows every window pixel larger
-xdotool mousemove $((ox + 900)) $((oy + 600)) key ctrl+plus
-shot_until larger.png $((ox + 190)) $((oy + 190)) 0,0,0
+mouse_to $((ox + 900)) $((oy + 600))
+key ctrl+plus
+shot larger.png
 expect_pixel larger.png $((ox + 190)) $((oy + 190)) 0,0,0 "black square at display factor 1.25"
 grep -qi '^DisplayScale=1.25' "$profile" || fail "the display factor was not kept in the profile"
 # Ctrl+0 goes to the scale picked for the screen: 2 at Xvfb's 96 dpi,
 # where the square (100..160 at factor 1) spans 200..320.
-xdotool key ctrl+0
-shot_until normal.png $((ox + 195)) $((oy + 195)) 255,255,255
+key ctrl+0
+shot normal.png
 expect_pixel normal.png $((ox + 195)) $((oy + 195)) 255,255,255 "white above the square at the screen's factor"
 expect_pixel normal.png $((ox + 205)) $((oy + 205)) 0,0,0 "black square at the screen's factor"
 expect_pixel normal.png $((ox + 315)) $((oy + 315)) 0,0,0 "black square to its far corner at the screen's factor"
 grep -qi '^DisplayScale=2$' "$profile" || fail "Ctrl+0 did not keep the screen's factor in the profile"
 
 # --- Quit from the menu ends the probe
-menu_pick q
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "Quit did not end the probe"
+key alt+f
+xdotool key q                          # no settling: the probe ends
+timeout 15 tail --pid="$pid" -f /dev/null || fail "Quit did not end the probe"
 wait "$pid" || fail "the probe ended with status $?"
 rm -f "$profile"
 echo "window_check: all checks passed; screenshots in $out"

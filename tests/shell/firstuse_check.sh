@@ -38,39 +38,35 @@ rows=$(convert "$out/start.png" -crop 1280x24+0+1000 +repage -colorspace gray -t
 convert "$out/start.png" -crop 700x24+0+1000 +repage "$out/status.png"
 
 # A tool tip over the mode panel's Draw icon (second row).
-xdotool mousemove 16 100
-sleep 1.5
+mouse_to 16 100
+sleep 1                                  # real time: a tip comes once the pointer has rested 0.7 s
 shot tip.png
 [ "$(changed start.png tip.png 300x60+10+100)" -gt 200 ] || fail "no tool tip over the mode panel"
-xdotool mousemove 640 600
-sleep 0.3
+mouse_to 640 600
 
 # Alt+F opens the File menu, Escape closes it.
 shot before-menu.png
-xdotool key alt+f
+key alt+f
 shot menu.png
 [ "$(changed before-menu.png menu.png 200x300+0+23)" -gt 2000 ] || fail "Alt+F did not open the File menu"
-xdotool key Escape Escape
-sleep 0.3
+key Escape Escape
 
 # The wheel towards you (button 5) moves the drawing up: three lines of 10.
-xdotool click 5
+click 5
 shot wheel.png
 dark_in wheel.png 80x5+280+191 || fail "the wheel towards the user did not move the drawing up"
 dark_in wheel.png 80x5+280+221 && fail "the drawing is still where it was after the wheel"
 # With Shift it moves sideways, to the left.
 xdotool keydown shift click 5 keyup shift
+settle "shift+wheel"
 shot sideways.png
 dark_in sideways.png 20x5+260+191 || fail "Shift+wheel did not move the drawing to the left"
 
 # A larger display scale, then the full-page view: the page is sized again
 # and still fits the window, its heavy bottom line above the scroll bar.
-xdotool key ctrl+plus ctrl+plus
-sleep 0.5
-xdotool key alt+d                        # the Draw menu; its second item
-sleep 0.5
-xdotool key Down Down Return
-sleep 0.5
+key ctrl+plus ctrl+plus
+key alt+d                                # the Draw menu; its second item
+key Down Down Return
 shot page-scaled.png
 bottom=""
 for y in $(seq 700 5 995); do

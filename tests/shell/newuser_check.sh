@@ -35,7 +35,7 @@ start_editor RING.NFT CHAIN.NFT
 fail() { editor_fail newuser_check "$@"; }
 
 main=$(wait_window "Korv 9000 \\(CHAIN\\.NFT\\)")
-xdotool mousemove 900 800
+mouse_to 900 800
 shot start.png
 windows() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
 [ "$(windows 'GetAtomList\(\)')" -eq 0 ] || fail "the first start ran out of atoms"
@@ -49,47 +49,41 @@ grep -q '^AtomCapacity=32767' "$KORV_PROFILE" && grep -q '^BondCapacity=32767' "
 # staying open; the profile keeps what it had.
 menu_item 3 11
 dlg=$(wait_window "Drawing capacity")
-xdotool key --window "$dlg" ctrl+a
-xdotool type --delay 30 50
+key --window "$dlg" ctrl+a
+type_text 50
 key Return
-for _ in $(seq 1 30); do [ "$(windows 'Drawing capacity')" -ge 2 ] && break; sleep 0.1; done
 shot capacity-refused.png
 [ "$(windows 'Drawing capacity')" -ge 2 ] || fail "lowering the capacity below the drawing was not refused"
 key Return
-sleep 0.3
 [ "$(windows 'Drawing capacity')" -eq 1 ] || fail "the capacity dialog did not stay open after the refusal"
 key Escape
-sleep 0.3
 shot capacity-closed.png
 [ "$(windows 'Drawing capacity')" -eq 0 ] || fail "Escape did not close the capacity dialog"
 grep -q '^AtomCapacity=32767' "$KORV_PROFILE" || fail "a refused capacity reached the profile"
-xdotool mousemove 900 801
+mouse_to 900 801
 
 # Saving the wedge as .FTR asks first; No writes nothing.
 key F4
 wait_window "SAVE FILE" >/dev/null
-xdotool key ctrl+a
-xdotool type --delay 30 lossy.ftr
+key ctrl+a
+type_text lossy.ftr
 key Return
 wait_window "FTR LOSES" >/dev/null
 shot ftr-question.png
 key Escape
-sleep 0.3
 [ -z "$(ls | grep -i '^lossy')" ] || fail "the .FTR file was written though the question was answered No"
 
 # A name no file can have is refused, the dialog staying open.
 key F4
 wait_window "SAVE FILE" >/dev/null
-xdotool key ctrl+a
-xdotool type --delay 30 'a*b'
+key ctrl+a
+type_text 'a*b'
 key Return
 wait_window "Say What\\?" >/dev/null
 shot bad-name.png
 key Return
-sleep 0.3
 [ "$(windows 'SAVE FILE')" -eq 1 ] || fail "the save dialog closed on a name no file can have"
 key Escape
-sleep 0.3
 [ -z "$(ls | grep -F '*')" ] || fail "a file named with * was written"
 
 # Delete erases the selected structure as Backspace does (after asking).
@@ -98,7 +92,7 @@ key Delete
 wait_window "ERASE OBJECT" >/dev/null
 key Tab
 key space
-xdotool mousemove 900 800
+mouse_to 900 800
 shot deleted.png
 [ "$(dark deleted.png 100x6+264+220)" -eq 0 ] || fail "Delete did not erase the selected bond"
 [ "$(dark deleted.png 480x12+212+441)" -gt 300 ] || fail "Delete took the chain too"
@@ -107,11 +101,12 @@ shot deleted.png
 # to 1.25 and that point stays under the pointer while the chain's start
 # moves away from it.
 px=$((64 + 390)); py=$((23 + 420))
-xdotool mousemove $px $py
-sleep 0.3
+mouse_to $px $py
 shot before-zoom.png
 xdotool keydown ctrl click 4 keyup ctrl
-xdotool mousemove $((px + 1)) $py; xdotool mousemove $px $py
+settle "ctrl+wheel"
+mouse_to $((px + 1)) $py
+mouse_to $px $py
 shot zoomed.png
 [ "$(dark zoomed.png 9x9+$((px - 4))+$((py - 2)))" -gt 3 ] || fail "the point under the pointer moved away on Ctrl+wheel"
 # The chain's start was 240 pixels left of the pointer: now 300.
@@ -125,7 +120,6 @@ box_ink=$(dark zoomed.png 60x14+2+25)
 key ctrl+0
 shot scale2.png
 key ctrl+plus ctrl+plus ctrl+plus
-sleep 0.5
 shot scale4.png
 for s in scale2 scale4; do
   [ "$(dark $s.png 60x400+0+60)" -gt 200 ] || fail "no panel icons at $s"

@@ -23,27 +23,27 @@ drawn() { awk -v d="$(darkest "$1" 80x60+274+200)" 'BEGIN { exit !(d < 0.3) }'; 
 empty() { awk -v d="$(darkest "$1" 80x60+274+200)" 'BEGIN { exit !(d > 0.9) }'; }
 
 wait_window "Korv 9000" >/dev/null
-xdotool mousemove 640 600
+mouse_to 640 600
 shot start.png
 empty start.png || fail "the drawing area is not empty at first"
-xdotool key F2
+key F2
 dlg=$(wait_window "READ FILE")
-xdotool key --window "$dlg" ctrl+a
-xdotool type --delay 30 ring
-xdotool key Return
+key --window "$dlg" ctrl+a
+type_text ring
+key Return
 shot opened.png
 drawn opened.png || fail "the bond of RING.NFT is not drawn"
 
-xdotool key ctrl+z
+key ctrl+z
 shot undone.png
 empty undone.png || fail "Ctrl+Z left the bond of the drawing opened"
-xdotool key ctrl+y
+key ctrl+y
 shot redone.png
 drawn redone.png || fail "Ctrl+Y did not bring the bond back"
-xdotool key ctrl+z
+key ctrl+z
 shot undone2.png
 empty undone2.png || fail "the second Ctrl+Z left the bond"
-xdotool key ctrl+shift+z
+key ctrl+shift+z
 shot redone2.png
 drawn redone2.png || fail "Ctrl+Shift+Z did not bring the bond back"
 

@@ -28,21 +28,21 @@ shot start.png
 [ "$(count start.png 40x300+0+0 255,192,0)" -gt 100 ] || fail "no highlighted mode in the mode panel"
 [ "$(count start.png 120x400+1150+0 255,64,255)" -eq 0 ] || fail "a bond-style panel in Arrange mode"
 
-xdotool mousemove 640 600
-xdotool key Tab
+mouse_to 640 600
+key Tab
 shot draw.png
 [ "$(count draw.png 120x400+1150+0 255,64,255)" -gt 100 ] || fail "no bond-style panel in Draw and Letter"
-xdotool key Tab Tab Tab
+key Tab Tab Tab
 shot arrange.png
 [ "$(count arrange.png 120x400+1150+0 255,64,255)" -eq 0 ] || fail "the bond-style panel stayed in Arrange mode"
 
 awk -v d="$(darkest arrange.png 80x60+274+200)" 'BEGIN { exit !(d > 0.9) }' || fail "the drawing area is not empty at first"
-xdotool key F2
+key F2
 dlg=$(wait_window "READ FILE")
-xdotool key --window "$dlg" ctrl+a
-xdotool type --delay 30 ring
+key --window "$dlg" ctrl+a
+type_text ring
 shot typed.png
-xdotool key Return
+key Return
 shot opened.png
 awk -v d="$(darkest opened.png 80x60+274+200)" 'BEGIN { exit !(d < 0.3) }' || fail "the bond of RING.NFT is not drawn"
 xdotool getwindowname "$main" | grep -q 'Korv 9000 (RING.NFT)' || fail "the caption does not name the file"
