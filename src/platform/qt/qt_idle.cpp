@@ -11,6 +11,8 @@
 //     or a modal loop of Qt's own: a message box, a menu);
 //   - every event the X server sent before the question has been taken in;
 //   - nothing was left to deliver: no event, no paint, no expose;
+//   - no caption is inverted for its moment (Flash): its end is a change
+//     already on its way;
 //   - the X server has processed everything painted (the backing store's
 //     images): a property changed on a window of our own comes back as the
 //     last event, after all of that.
@@ -75,7 +77,6 @@ public:
         connect(notifier, &QSocketNotifier::activated, this, [this] { ReadQuestions(); });
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
                 [this] { AboutToBlock(); });
-        qApp->installEventFilter(this);
         ReadQuestions();                  // a question written before we started
     }
 
@@ -116,7 +117,6 @@ private:
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(c);
         x_ = c;
-        qApp->installNativeEventFilter(this);
     }
 
     // Takes in whole lines of digits; the last one is the question to answer.
@@ -144,7 +144,13 @@ private:
     {
         if (settling_ || answered_ || question_.empty()) return;
         settling_ = true;
-        if (Settled()) {
+        // The filters see events only while a question waits for its answer.
+        qApp->installEventFilter(this);
+        if (x_) qApp->installNativeEventFilter(this);
+        bool settled = Settled();
+        if (x_) qApp->removeNativeEventFilter(this);
+        qApp->removeEventFilter(this);
+        if (settled) {
             std::string answer = question_ + "\n";
             if (write(tell_, answer.data(), answer.size()) < 0 && errno != EAGAIN)
                 std::fprintf(stderr, "korv: idle report not written: %s\n", std::strerror(errno));
@@ -155,10 +161,12 @@ private:
 
     // Rounds until one in which nothing was delivered. False when the wait
     // that is about to block has ended meanwhile (the loop is woken to go
-    // on with it) or the rounds ran out (it is still busy: the next time it
-    // is about to block tries again).
+    // on with it), the rounds ran out (it is still busy) or a caption is
+    // inverted for a moment (its end is a change to come): the next time the
+    // loop is about to block tries again.
     bool Settled()
     {
+        if (Flashing()) return false;
         for (int round = 0; round < kMaxRounds; ++round) {
             unsigned long long before = delivered_;
             QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -168,7 +176,7 @@ private:
                 QAbstractEventDispatcher::instance()->wakeUp();
                 return false;
             }
-            if (delivered_ == before) return true;
+            if (delivered_ == before) return !Flashing();
         }
         return false;
     }

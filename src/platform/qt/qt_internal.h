@@ -89,6 +89,7 @@ void NoteShown(QtWindow& w);              // a top-level frame was shown: stamp 
 // timer is due) but the loop has not returned to it yet; false outside a
 // core wait (a message box's own loop).
 bool CoreWaitEnded();
+bool Flashing();                          // a caption is inverted for a moment (Flash)
 
 // ------------------------------------------------------------ qt_idle.cpp
 // With KORV_IDLE_ASK and KORV_IDLE_TELL set (two FIFOs), answers each number

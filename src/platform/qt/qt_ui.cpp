@@ -713,6 +713,11 @@ void ChangeUserFactor(int step) {
 
 void NotePosted() { ++posted; }
 
+bool Flashing() {
+    return std::any_of(realised.begin(), realised.end(),
+                       [](const auto& r) { return Alive(*r.second) && r.second->w.flashed; });
+}
+
 bool CoreWaitEnded() {
     return coreWait && (posted != coreWait->before || (coreWait->wake && !coreWait->wake->isActive()));
 }
