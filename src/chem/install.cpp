@@ -158,7 +158,8 @@ OutputStatus ExportMolecule() {
         return NotWritten();
     }
     const ChemKit* kit = LoadChemKit(ExportCaption);
-    if (!kit || !ConfirmOverwrite(name.c_str())) return NotWritten();
+    if (!kit) return NotWritten();
+    if (!ConfirmOverwrite(name.c_str())) return Declined(name.c_str());
     // The drawing's name: the file it was read from or saved as.
     std::string title = FileName[0] ? FileName : "untitled";
     size_t cut = title.find_last_of("\\/:");

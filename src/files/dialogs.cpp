@@ -353,8 +353,8 @@ OutputStatus SaveAs(Struc* selected) {
     bool one = choice == 4, ftr = IsFtrName(FileName);
     // A save as .FTR says first what that format would lose; the write
     // format it leaves stays as the dialog set it.
-    if (ftr && !ConfirmFtrLoss(one ? SlotOf(selected) : -1, FileName)) return NotWritten();
-    if (!ConfirmOverwrite(FileName)) return NotWritten();
+    if (ftr && !ConfirmFtrLoss(one ? SlotOf(selected) : -1, FileName)) return Declined(FileName);
+    if (!ConfirmOverwrite(FileName)) return Declined(FileName);
     int written;
     if (ftr)
         written = one ? WriteOneStr(SlotOf(selected), FileName) : WriteStr(FileName);

@@ -269,4 +269,6 @@ OutputStatus NotWritten(OutputStatus::Target target) {
     return {OutputStatus::Failed, target, "", LastMessageBoxText(), ""};
 }
 
+OutputStatus Declined(const char* name) { return {OutputStatus::Nothing, OutputStatus::File, name, "", ""}; }
+
 OutputStatus WroteIf(int done, const std::string& name) { return done == 1 ? Wrote(name) : NotWritten(); }

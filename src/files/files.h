@@ -93,13 +93,14 @@ bool GetDlgName(win::HWND dlg, int id, char* buffer, int size);
 // What an output did, as its writer says it (the editor's status line
 // reports it): the file it wrote as the program names it, the printer or
 // port it went to, or why it wrote nothing — the text of the message or
-// question it ended on. Nothing: cancelled.
+// question it ended on. Nothing: cancelled, or a question answered No
+// (where: the file it was about).
 struct OutputStatus {
     enum Result : unsigned char { Nothing, Written, Failed };
     enum Target : unsigned char { File, Printer, Port, Clipboard };
     Result result = Nothing;
     Target target = File;
-    std::string where;   // Written: the file, the printer, the port ("COM2")
+    std::string where;   // Written: the file, the printer, the port ("COM2"); Nothing: the file declined
     std::string why;     // Failed
     std::string note;    // Written: what the output adds to its report ("", or the clipboard's PNG resolution)
     bool written() const { return result == Written; }
@@ -108,6 +109,9 @@ OutputStatus Wrote(const std::string& where, OutputStatus::Target target = Outpu
                    const std::string& note = "");
 // Failed, for the message or question the writer has just shown: its text.
 OutputStatus NotWritten(OutputStatus::Target target = OutputStatus::File);
+// Nothing, for a question about file name answered No (it would be written
+// over, or lose what its format cannot keep): that file stays as it was.
+OutputStatus Declined(const char* name);
 // A writer's 1 (written to name) or 0 (after its message).
 OutputStatus WroteIf(int done, const std::string& name);
 

@@ -265,7 +265,7 @@ OutputStatus ExportPicture(Struc* first, Struc* second)
     Selected[1] = second && second->busy ? second : nullptr;
     OfSelection = false;
     if (RunDialog(PICTUREPROC, 410) != 1) return {};
-    if (!ConfirmOverwrite(PictureName)) return NotWritten();
+    if (!ConfirmOverwrite(PictureName)) return Declined(PictureName);
     if (OfSelection) PictureOf(Selected[0], Selected[1]);
     int written = WritePicture(PictureName, PictureChosen);
     PictureOf(nullptr, nullptr);

@@ -85,8 +85,17 @@ void ReportOutput(const OutputStatus& status) {
                       status.why.c_str());
         for (char* p = text; *p; ++p)
             if (*p == '\n' || *p == '\r') *p = ' ';
-    } else {
+    } else if (status.where.empty()) {
         std::snprintf(text, sizeof text, "Nothing written");
+    } else {
+        // A question about the file answered No: it is as it was, or
+        // still not there.
+        char* full = realpath(HostPath(where).c_str(), nullptr);
+        if (full)
+            std::snprintf(text, sizeof text, "Nothing written (answered No): %s is as it was", full);
+        else
+            std::snprintf(text, sizeof text, "Nothing written (answered No)");
+        std::free(full);
     }
     SetStatusText(hWndMain, StatusOutput, text);
 }

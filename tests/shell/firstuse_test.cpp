@@ -196,6 +196,59 @@ TEST(FirstUse, SavingAsFtrSaysWhatItWouldLose) {
     }
 }
 
+// A question about the file answered No says so on the status line:
+// nothing written, and a file that was there is as it was.
+TEST(FirstUse, ADeclinedQuestionSaysNothingWasWrittenAndTheFileIsAsItWas) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    SetStyle(MakeBondStruc(100, 50, 30, 0)->blist, StyleType, BondWedge);
+    auto put = [&](const char* name) {
+        FILE* f = std::fopen(h.Path(name).c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fputs("old bytes", f);
+        std::fclose(f);
+    };
+    // Saving as .FTR declined: no file yet, none made.
+    h.ExpectDialog(140).Check(10).SetText(12, "ring").Press(1);
+    h.ExpectBox("FTR LOSES", "", IDNO);
+    h.Command(hWndMain, CmdSaveAs);
+    EXPECT_EQ(Status(2), "Nothing written (answered No)");
+    EXPECT_FALSE(std::filesystem::exists(h.Path("RING.ftr")));
+
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void()> run;
+    } cases[] = {
+        {"the .FTR question", "RING.ftr",
+         [&] {
+             h.ExpectDialog(140).Press(1);
+             h.ExpectBox("FTR LOSES", "", IDNO);
+             h.Command(hWndMain, CmdSaveAs);
+         }},
+        {"writing over an .FTR", "RING.ftr",
+         [&] {
+             h.ExpectDialog(140).Press(1);
+             h.ExpectBox("FTR LOSES", "", IDYES);
+             h.ExpectBox("FILE EXISTS", "File \"RING.FTR\" exists.\nShall I write over it?", IDNO);
+             h.Command(hWndMain, CmdSaveAs);
+         }},
+        {"writing over a picture", "RING.svg",
+         [&] {
+             h.ExpectDialog(410).Press(IDOK);
+             h.ExpectBox("FILE EXISTS", "", IDNO);
+             h.Command(hWndMain, CmdExportPicture);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(c.file);
+        c.run();
+        EXPECT_EQ(Status(2), "Nothing written (answered No): " + h.Path(c.file) + " is as it was");
+        EXPECT_EQ(ReadFile(h.Path(c.file)), "old bytes");
+    }
+}
+
 // A name no DOS file can have (the untitled drawing's among them) is
 // refused with a box and the dialog stays open for another.
 TEST(FirstUse, SaveAsRefusesNamesNoFileCanHave) {
