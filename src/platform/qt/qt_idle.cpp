@@ -21,8 +21,10 @@
 // connection on a thread of its own, so after a blocking reply the events
 // before it may not have reached the event loop yet; the property's notice
 // comes through the loop itself, behind them. A round in which anything at
-// all was delivered is followed by another, so the answer comes from a round
-// in which nothing happened. Without the two variables none of this exists.
+// all was delivered gives no answer (the loop goes round and asks again at
+// its next block), so the answer comes from a round in which nothing
+// happened since the loop decided to block. Without the two variables none
+// of this exists.
 #include "platform/qt/qt_internal.h"
 
 #include <QAbstractEventDispatcher>
@@ -46,7 +48,6 @@
 namespace win::qtfe {
 namespace {
 
-constexpr int kMaxRounds = 100;           // rounds before the answer waits for the next idle moment
 constexpr int kMarkTimeoutMs = 10000;     // a server that does not answer this long is gone
 constexpr size_t kMaxQuestion = 20;       // digits of one question
 
@@ -159,26 +160,24 @@ private:
         settling_ = false;
     }
 
-    // Rounds until one in which nothing was delivered. False when the wait
-    // that is about to block has ended meanwhile (the loop is woken to go
-    // on with it), the rounds ran out (it is still busy) or a caption is
-    // inverted for a moment (its end is a change to come): the next time the
-    // loop is about to block tries again.
+    // One round: settled when nothing at all was delivered in it. Anything
+    // delivered may have ended the loop that is about to block (a key that
+    // answers a message box, input for the core's wait), so the loop is
+    // woken to look at its own condition and, if it still waits, the next
+    // time it is about to block asks again. A caption inverted for a moment
+    // waits for its timer (its end is a change on its way).
     bool Settled()
     {
         if (Flashing()) return false;
-        for (int round = 0; round < kMaxRounds; ++round) {
-            unsigned long long before = delivered_;
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (x_ && !RoundTrip()) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (CoreWaitEnded()) {
-                QAbstractEventDispatcher::instance()->wakeUp();
-                return false;
-            }
-            if (delivered_ == before) return !Flashing();
+        unsigned long long before = delivered_;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (x_ && !RoundTrip()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (delivered_ != before || CoreWaitEnded()) {
+            QAbstractEventDispatcher::instance()->wakeUp();
+            return false;
         }
-        return false;
+        return !Flashing();
     }
 
     // Changes the property and takes in events until its notice comes back.
