@@ -21,6 +21,7 @@
 #include <RDGeneral/RDLog.h>
 #include <inchi_api.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -407,8 +408,128 @@ ChemMol Merged(const std::vector<const ChemMol*>& mols) {
     return all;
 }
 
+// ---------------------------------------------------------------- V2000 of our own
+// A molecule without stereo marks, aromatic flags or alias atoms needs of
+// sanitising only what the block says: its valences checked (and the
+// implicit hydrogens they give), the charge-separated forms of cleanUp,
+// the radicals. Its perception and RDKit's writer cost more than the rest
+// of a conversion; the block reads back as the same molecule.
+bool PlainForBlock(const ChemMol& m) {
+    for (const ChemAtom& a : m.atoms)
+        if (a.element == 0 || a.aromatic) return false;
+    for (const ChemBond& b : m.bonds)
+        if (b.order == ChemOrder::Aromatic || b.order == ChemOrder::Quadruple) return false;
+    return !MarksStereo(m);
+}
+
+// Fixed-point with four decimals, right-aligned in ten columns.
+void Coordinate(std::string& out, double v) {
+    char buf[32];
+    int n = std::snprintf(buf, sizeof buf, "%10.4f", v);
+    out.append(buf, size_t(n));
+}
+
+void Field(std::string& out, int v, int width = 3) {
+    char buf[16];
+    int n = std::snprintf(buf, sizeof buf, "%*d", width, v);
+    out.append(buf, size_t(n));
+}
+
+// "M  CHG"-style property lines, eight entries a line.
+void PropertyLines(std::string& out, const char* tag, const std::vector<std::pair<int, int>>& entries) {
+    for (size_t at = 0; at < entries.size(); at += 8) {
+        size_t n = std::min<size_t>(8, entries.size() - at);
+        out += "M  ";
+        out += tag;
+        Field(out, int(n));
+        for (size_t i = at; i < at + n; ++i) {
+            out += ' ';
+            Field(out, entries[i].first);
+            out += ' ';
+            Field(out, entries[i].second);
+        }
+        out += '\n';
+    }
+}
+
+bool OrganicSubset(int element) {
+    switch (element) {
+    case 1: case 5: case 6: case 7: case 8: case 9: case 15: case 16: case 17: case 35: case 53: return true;
+    default: return false;
+    }
+}
+
+// The sanitised plain molecule as a V2000 block: atoms with their charges,
+// isotopes, radicals and valences,
+// bonds with an unknown double-bond geometry marked "either".
+std::string PlainBlock(const RDKit::RWMol& mol, const std::string& name) {
+    std::string out = name.substr(0, std::min<size_t>(name.size(), 80));
+    for (char& c : out)
+        if (c == '\n' || c == '\r') c = ' ';
+    out += "\n     RDKit          2D\n\n";   // RDKit's valences and forms: its header, as before
+    Field(out, int(mol.getNumAtoms()));
+    Field(out, int(mol.getNumBonds()));
+    out += "  0  0  0  0  0  0  0  0999 V2000\n";
+    const RDKit::Conformer& conf = mol.getConformer();
+    std::vector<std::pair<int, int>> charges, isotopes, radicals;
+    for (const RDKit::Atom* a : mol.atoms()) {
+        const RDGeom::Point3D& p = conf.getAtomPos(a->getIdx());
+        Coordinate(out, p.x);
+        Coordinate(out, p.y);
+        Coordinate(out, 0);
+        out += ' ';
+        std::string symbol = a->getSymbol();
+        symbol.resize(3, ' ');
+        out += symbol;
+        // A radical, or an element outside the organic subset, has its
+        // valence written (15: none), as RDKit writes it.
+        int valence = 0;
+        if (a->getNumRadicalElectrons() || !OrganicSubset(a->getAtomicNum()))
+            valence = a->getTotalDegree() == 0 ? 15 : int(a->getTotalValence()) % 15;
+        out += " 0  0  0  0  0";
+        Field(out, valence);
+        out += "  0  0  0  0  0  0\n";
+        int number = int(a->getIdx()) + 1;
+        if (a->getFormalCharge()) charges.push_back({number, a->getFormalCharge()});
+        if (a->getIsotope()) isotopes.push_back({number, int(a->getIsotope())});
+        // V2000 radicals: 2 doublet (one electron), 3 triplet (two).
+        if (unsigned r = a->getNumRadicalElectrons()) radicals.push_back({number, r == 1 ? 2 : 3});
+    }
+    for (const RDKit::Bond* b : mol.bonds()) {
+        Field(out, int(b->getBeginAtomIdx()) + 1);
+        Field(out, int(b->getEndAtomIdx()) + 1);
+        Field(out, int(b->getBondTypeAsDouble()));
+        Field(out, b->getBondDir() == RDKit::Bond::EITHERDOUBLE ? 3 : 0);
+        out += '\n';
+    }
+    PropertyLines(out, "CHG", charges);
+    PropertyLines(out, "ISO", isotopes);
+    PropertyLines(out, "RAD", radicals);
+    out += "M  END\n";
+    return out;
+}
+
+// The block of a plain molecule; false when RDKit refuses it (the whole
+// perception then says why).
+bool PlainMolBlock(const ChemMol& m, const std::string& name, std::string* block) {
+    std::unique_ptr<RDKit::RWMol> mol = Raw(m);
+    try {
+        RDKit::MolOps::cleanUp(*mol);
+        mol->updatePropertyCache(true);
+        RDKit::MolOps::assignRadicals(*mol);
+    } catch (const std::exception&) {
+        return false;
+    }
+    for (const RDKit::Atom* a : mol->atoms())
+        if (a->getNumRadicalElectrons() > 2) return false;   // no V2000 code for it
+    *block = PlainBlock(*mol, name);
+    return true;
+}
+
 std::string Block(const ChemMol& m, const std::string& name, std::string* error) {
     QuietRDKit();
+    std::string plain;
+    if (PlainForBlock(m) && PlainMolBlock(m, name, &plain)) return plain;
     std::unique_ptr<RDKit::RWMol> mol = Raw(m);
     std::string why;
     bool ok = Perceive(*mol, &why);

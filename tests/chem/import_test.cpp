@@ -74,8 +74,33 @@ std::string LayoutFault() {
 
 struct Trip {
     int records = 0, same = 0, refused = 0;
+    int blocks = 0;                      // MOL blocks without stereo read back
     std::vector<std::string> failures;   // the first few
 };
+
+// What is wrong with the MOL blocks of the drawing's molecules without
+// stereo (the ones our own V2000 writer takes): one that does not read back
+// in RDKit as the molecule's SMILES ("" when nothing). (RDKit's writer, which
+// takes the others, loses the geometry of an imine with its hydrogen drawn:
+// "[H]/N=C(\\N)" reads back as "N=C(N)".)
+std::string BlockFault(Trip* t) {
+    for (const ChemMol& m : InterpretDrawing(StdBlen).mols) {
+        MolFacts f = DescribeMol(m);
+        if (!f.ok || f.smiles.find_first_of("/\\@") != std::string::npos) continue;
+        std::string error;
+        std::string block = MolBlock({&m}, "record", &error);
+        ++t->blocks;
+        std::unique_ptr<RDKit::ROMol> back;
+        try {
+            back.reset(RDKit::MolBlockToMol(block));
+        } catch (const std::exception& e) {
+            return " block refused: " + std::string(e.what());
+        }
+        std::string smiles = back ? RDKit::MolToSmiles(*back) : "nothing";
+        if (smiles != f.smiles) return " block reads back as " + smiles + "\n" + block;
+    }
+    return "";
+}
 
 std::string Join(const std::vector<std::string>& v) {
     std::string s;
@@ -100,7 +125,7 @@ Trip RoundTrip(const std::string& text, MolFormat format) {
         ResetStore();
         ResizePools(std::max(atoms, PoolRecords), std::max(bonds, PoolRecords));
         Struc* s = BuildMolecules(one, 600, false);
-        std::string got = s ? Join(DrawnFragments()) + LayoutFault() : "not built";
+        std::string got = s ? Join(DrawnFragments()) + LayoutFault() + BlockFault(&t) : "not built";
         if (got == Join(Fragments(m.smiles))) {
             ++t.same;
         } else if (t.failures.size() < 10) {
@@ -112,7 +137,7 @@ Trip RoundTrip(const std::string& text, MolFormat format) {
 
 std::string Report(const Trip& t) {
     std::string s = std::to_string(t.same) + "/" + std::to_string(t.records - t.refused) + " read back (" +
-                    std::to_string(t.refused) + " refused)";
+                    std::to_string(t.refused) + " refused), " + std::to_string(t.blocks) + " MOL blocks without stereo";
     for (const std::string& f : t.failures) s += "\n  " + f;
     return s;
 }
