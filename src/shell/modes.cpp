@@ -62,6 +62,7 @@ void SetOpMode(int mode, bool alone) {
     if (mode == OpMode) return;
     if (alone || (OverArrange(OpMode) && OverArrange(mode))) {
         OpMode = std::int16_t(mode);
+        ShowStatusMode();   // a slide show says so
         return;
     }
     int old = OpMode;

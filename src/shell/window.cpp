@@ -259,7 +259,10 @@ static void TemplateCommand(HWND, int id, int, LPARAM) {
 void ResetEditor() {
     if (hWndMain) SetView(hWndMain, CmdNormalView);
     DropAllSelections();
-    SetOpMode(ModeArrange, true);
+    // At start-up (no mode yet: the first start's capacity resets the
+    // store) the start enters Arrange in full afterwards, status line and
+    // menu with it.
+    if (OpMode != ModeNone) SetOpMode(ModeArrange, true);
     OpMode1 = SubIdle;
     FetchStruc = nullptr;   // went with the drawing
     ResetArrange();

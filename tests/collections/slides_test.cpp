@@ -119,7 +119,15 @@ TEST(SlideShow, EscapeEndsAShow) {
     char caption[80];
     GetWindowText(hWndMain, caption, sizeof caption);
     EXPECT_STREQ(caption, "KORV9000 Slide Show!");
+    // The status line says it too, and Arrange again after.
+    auto mode = [] {
+        char text[40] = "";
+        GetStatusText(hWndMain, 0, text, int(sizeof text));
+        return std::string(text);
+    };
+    EXPECT_EQ(mode(), "Slide show");
     show.h.Key(VK_ESCAPE, 27);
+    EXPECT_EQ(mode(), "Arrange Objects");
     EXPECT_EQ(OpMode, ModeArrange);
     EXPECT_EQ(CountStrucs(), 0);
     EXPECT_TRUE(Shown.empty()) << "no step after Escape";

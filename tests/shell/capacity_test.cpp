@@ -142,6 +142,12 @@ TEST(Capacity, TheEditorsFirstStartHasRoomAndAnOldProfileKeepsItsCapacity) {
         EXPECT_EQ(MaxBonds, MaxPoolRecords);
         EXPECT_EQ(Profiled("AtomCapacity"), "32767");
         EXPECT_EQ(Profiled("BondCapacity"), "32767");
+        // It starts in Arrange as every start does: the status line and the
+        // menu say so.
+        char mode[40] = "";
+        GetStatusText(hWndMain, 0, mode, int(sizeof mode));
+        EXPECT_STREQ(mode, "Arrange Objects");
+        EXPECT_TRUE(Checked(ModeArrange));
     }
     for (const char* keys : {"AtomCapacity=50\n", "BondCapacity=70\n"}) {
         harness::Harness h(NotBooting(Profile(keys)));
