@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QMimeData>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QToolTip>
@@ -51,6 +52,7 @@ namespace {
 // The display factors Ctrl+Plus and Ctrl+Minus step through.
 constexpr double kFactors[] = {0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0};
 constexpr int kFlashMs = 400;             // how long FlashWindow inverts a caption
+constexpr int kBellMs = 100;              // how long the bell sounds (the X server's default)
 
 struct Realised {
     QtWindow w;
@@ -567,7 +569,15 @@ public:
         if (QtWindow* qw = Find(hwnd)) qw->view->setFocus(Qt::OtherFocusReason);
     }
 
-    void Beep(UINT) override { QApplication::beep(); }
+    // A bell sounds for a moment: the beeps that come while it sounds (a
+    // repaint that beeps once per bond) ring it once, not once each with a
+    // trip to the window system.
+    void Beep(UINT) override
+    {
+        if (bell_.isValid() && bell_.elapsed() < kBellMs) return;
+        bell_.start();
+        QApplication::beep();
+    }
 
     void StatusChanged(HWND hwnd) override
     {
@@ -663,6 +673,7 @@ public:
 private:
     std::unique_ptr<QApplication> app_;   // only when this front end made it
     unsigned long long beforePoll_ = 0;   // `posted` when the last Poll began
+    QElapsedTimer bell_;                  // since the bell last rang
 };
 
 }  // namespace
