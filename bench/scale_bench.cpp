@@ -54,7 +54,8 @@ constexpr double MaxRatio = 250;    // the 10,000-atom figures stay within this 
 // input (a repaint, an open, a drop) within half a display frame, a drag
 // step within a millisecond, the rest within a frame.
 const std::pair<const char*, double> Targets[] = {
-    {"BM_Read", 16},           {"BM_Paint", 8},    {"BM_PaintAtScale2", 8},  {"BM_OpenToPainted", 8},
+    {"BM_Read", 16},           {"BM_Paint", 8},    {"BM_PaintAtScale2", 8},  {"BM_PaintInView", 8},
+    {"BM_OpenToPainted", 8},
     {"BM_Drop", 8},            {"BM_DrawClick", 16}, {"BM_DragStep", 1},      {"BM_CollectGarbage", 16},
     {"BM_WriteEps", 16},
 };
@@ -194,6 +195,24 @@ void BM_Drop(benchmark::State& state) {
     DropAllSelections();
 }
 
+// Every structure in view, as bench/window.sh has it in the real window
+// (the drawing above reaches far beyond the window, and a paint leaves out
+// what the window does not show): the main window made 1600 x 1200.
+void BM_PaintInView(benchmark::State& state) {
+    if (!Ready(state)) return;
+    BuildScaleDrawing(Atoms(state), 26, 10);
+    RECT was;
+    GetWindowRect(hWndMain, &was);
+    MoveWindow(hWndMain, 0, 0, 1600, 1200, TRUE);
+    Drain();
+    HDC dc = GetDC(hWndMain);
+    SetViewMapping(hWndMain, dc);
+    for (auto _ : state) PaintAll(dc);
+    ReleaseDC(hWndMain, dc);
+    MoveWindow(hWndMain, was.left, was.top, was.right - was.left, was.bottom - was.top, TRUE);
+    Drain();
+}
+
 // The same at a display scale of 2 (the factor a 96-dpi screen starts
 // with): four image pixels to a window pixel.
 void BM_PaintAtScale2(benchmark::State& state) {
@@ -288,6 +307,7 @@ void Sized(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Read)->Apply(Sized);
 BENCHMARK(BM_Paint)->Apply(Sized);
 BENCHMARK(BM_PaintAtScale2)->Apply(Sized);
+BENCHMARK(BM_PaintInView)->Apply(Sized);
 BENCHMARK(BM_OpenToPainted)->Apply(Sized);
 BENCHMARK(BM_Drop)->Apply(Sized);
 BENCHMARK(BM_DrawClick)->Apply(Sized);

@@ -74,10 +74,23 @@ QPainter* ImagePainter(HDC hdc) {
     if (!hdc->imagePainter) {
         hdc->imagePainter = std::make_unique<QPainter>(hdc->image);
         hdc->paintedBits = hdc->image->constBits();
+        // What the text and pictures on the window take: plain source-over,
+        // smoothed text, hard edges. Nothing else changes these.
+        QPainter* p = hdc->imagePainter.get();
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setRenderHint(QPainter::TextAntialiasing, true);
+        hdc->painterClipped = false;
     }
     QPainter* p = hdc->imagePainter.get();
-    if (hdc->clipped) p->setClipRect(hdc->clipImage);
-    else p->setClipping(false);
+    // The clip goes to the painter only when it changed: setting it costs
+    // as much as a character.
+    if (hdc->clipped != hdc->painterClipped || (hdc->clipped && hdc->clipImage != hdc->painterClip)) {
+        if (hdc->clipped) p->setClipRect(hdc->clipImage);
+        else p->setClipping(false);
+        hdc->painterClipped = hdc->clipped;
+        hdc->painterClip = hdc->clipImage;
+    }
     return p;
 }
 

@@ -446,7 +446,8 @@ int EnumFonts(HDC hdc, const char* face, FONTENUMPROC proc, LPARAM data) {
 }
 
 // ---------------------------------------------------------------- drawing
-static QRawFont SizedFont(const QRawFont& base, double pixels) {
+// Good until the next call.
+static const QRawFont& SizedFont(const QRawFont& base, double pixels) {
     static auto& cache = *new std::map<std::pair<const void*, long>, QRawFont>;
     long key = std::lround(pixels * 64);
     auto k = std::make_pair(static_cast<const void*>(&base), key);
@@ -455,8 +456,7 @@ static QRawFont SizedFont(const QRawFont& base, double pixels) {
     if (cache.size() > 64) cache.clear();
     QRawFont f = base;
     f.setPixelSize(key / 64.0);
-    cache.emplace(k, f);
-    return f;
+    return cache.emplace(k, f).first->second;
 }
 
 // The family name the PostScript world knows a classic face by; the font
@@ -527,11 +527,16 @@ void DrawTextRun(HDC hdc, int x, int y, const char* text, int count) {
         return;
     }
 
+    // The image painter is the DC's own and keeps what text needs
+    // (ImagePainter); a painter the DC only borrows is put back as it was.
     QPainter* p = raster ? ImagePainter(hdc) : hdc->painter;
-    p->save();
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p->setRenderHint(QPainter::Antialiasing, raster ? false : hdc->antialias);
-    p->setRenderHint(QPainter::TextAntialiasing, true);
+    if (!raster) {
+        p->save();
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p->setRenderHint(QPainter::Antialiasing, hdc->antialias);
+        p->setRenderHint(QPainter::TextAntialiasing, true);
+    }
+    QColor ink(ToRgb(hdc->textColor));
     if (hdc->bkMode == OPAQUE && count > 0) {
         QRectF cell(origin, QSizeF(pen, cellHeight));
         if (raster) cell = QRectF(cell.toRect());
@@ -549,16 +554,18 @@ void DrawTextRun(HDC hdc, int x, int y, const char* text, int count) {
         font.setWeight(hdc->font->lf.lfWeight >= 600 ? QFont::Bold : QFont::Normal);
         font.setItalic(hdc->font->lf.lfItalic != 0);
         p->setFont(font);
-        p->setPen(QColor(ToRgb(hdc->textColor)));
+        p->setPen(ink);
         p->drawText(origin + QPointF(0, baseline), QString::fromLatin1(text, count));
     } else if (count > 0 && em > 0 && raw.isValid()) {
-        QGlyphRun run;
+        // One run for every call: labels come a character at a time.
+        static QGlyphRun& run = *new QGlyphRun;
         run.setRawFont(SizedFont(raw, em));
         run.setRawData(glyphs.constData(), positions.constData(), count);
-        p->setPen(QColor(ToRgb(hdc->textColor)));
+        if (p->pen().color() != ink || p->pen().style() != Qt::SolidLine) p->setPen(ink);
         p->drawGlyphRun(origin, run);
+        run.setRawData(nullptr, nullptr, 0);
     }
-    p->restore();
+    if (!raster) p->restore();
 }
 
 }  // namespace win

@@ -104,6 +104,8 @@ struct DeviceContext {
     double scale = 1.0;
     std::unique_ptr<QPainter> imagePainter;   // on image, kept for the DC's text and pictures
     const uchar* paintedBits = nullptr;       // the image data imagePainter began on
+    bool painterClipped = false;              // the clip imagePainter has
+    QRect painterClip;
     bool clipped = false;
     QRect clipImage;             // clip in image pixels
     // painter back end (printer page, export images, SVG)
