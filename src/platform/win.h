@@ -298,6 +298,9 @@ std::uintptr_t GetClassWord(HWND hwnd, int index);
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);   // rect 0: whole client
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
+// The part still to be painted (empty when none; FALSE then); with erase
+// its background is erased now (WM_ERASEBKGND) if the repaint would erase.
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 void UpdateWindow(HWND hwnd);            // sends WM_PAINT now if anything is invalid
 struct PAINTSTRUCT {
     HDC hdc;

@@ -469,6 +469,21 @@ static Input InputOf(UINT msg, WPARAM wParam) {
 }
 
 // ---------------------------------------------------------------- the window procedure
+// The whole window is still to be painted (the start with a drawing named:
+// it was never painted yet). A structure read now is left to that repaint:
+// painted at once as well it would be painted twice before anyone sees it.
+// The repaint is made to start from white, as it does after a show.
+static bool WholeRepaintComing(HWND hwnd) {
+    RECT pending, client;
+    if (!GetUpdateRect(hwnd, &pending, FALSE)) return false;
+    GetClientRect(hwnd, &client);
+    if (pending.left > client.left || pending.top > client.top || pending.right < client.right ||
+        pending.bottom < client.bottom)
+        return false;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return true;
+}
+
 LRESULT KORVWINDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     HistoryEntry entry(InputOf(msg, wParam));
     switch (msg) {
@@ -526,7 +541,8 @@ LRESULT KORVWINDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         RouteMouse(hwnd, msg, wParam, lParam);
         return 0;
     case WM_PAINTSTRUC:
-        PaintStruc(reinterpret_cast<Struc*>(lParam), 1);
+        // A slide show's next slide waits for this paint.
+        if (OpMode == ModeSlideShow || !WholeRepaintComing(hwnd)) PaintStruc(reinterpret_cast<Struc*>(lParam), 1);
         return 0;
     case WM_DROPFILES:
         // As on the command line: a molecule file comes in as an import,

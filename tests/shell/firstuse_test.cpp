@@ -78,6 +78,40 @@ TEST(FirstUse, AReadThatTrimsRepaintsWhatItPainted) {
     EXPECT_TRUE(shown == h.Image(hWndMain)) << "the window still shows the trimmed dot";
 }
 
+// A read into a window that is still to be painted whole (the start with a
+// drawing named) leaves the painting to that repaint, which starts from
+// white: the window shows what a Redraw shows, each label inked once and
+// nothing stale left under a repaint that would not have erased.
+TEST(FirstUse, AReadBeforeTheWholeWindowIsPaintedShowsWhatARedrawShows) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    Struc* s = MakeBondStruc(100, 50, 30, 0);
+    s->alist->PtType = PtCaption;
+    SetPayload(s->alist, "CH3 label");
+    ASSERT_EQ(NewWriteAllStr("label.nft"), 1);
+    ResetStore();
+    h.Pump();
+    HDC dc = GetDC(hWndMain);
+    Rectangle(dc, 300, 300, 340, 340);   // stale ink
+    ReleaseDC(hWndMain, dc);
+    InvalidateRect(hWndMain, nullptr, FALSE);
+    ASSERT_TRUE(OpenGivenFile("label.nft"));
+    h.Pump();
+    QImage shown = h.Image(hWndMain);
+    InvalidateRect(hWndMain, nullptr, TRUE);
+    h.Pump();
+    EXPECT_TRUE(shown == h.Image(hWndMain)) << "the window after the read differs from a Redraw";
+    // With nothing pending, the read paints as it reads.
+    ResetStore();
+    InvalidateRect(hWndMain, nullptr, TRUE);
+    h.Pump();
+    QImage empty = h.Image(hWndMain);
+    ASSERT_TRUE(OpenGivenFile("label.nft"));
+    RECT pending;
+    EXPECT_FALSE(GetUpdateRect(hWndMain, &pending, FALSE));
+    EXPECT_FALSE(empty == h.Image(hWndMain)) << "nothing painted as it was read";
+}
+
 static std::string Status(int part) {
     char text[400] = "";
     GetStatusText(hWndMain, part, text, int(sizeof text));

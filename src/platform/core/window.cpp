@@ -661,6 +661,23 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     return TRUE;
 }
 
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
+    Window* w = core::Live(hwnd);
+    bool pending = w && w->hasInvalid;
+    if (rect) *rect = pending ? w->invalid : RECT{0, 0, 0, 0};
+    if (!pending) return FALSE;
+    if (erase && w->erase) {
+        w->erase = false;
+        HDC hdc = CreateImageDC(&BackingImage(*w), DisplayScale());
+        if (!hdc) return TRUE;
+        openDCs[hdc] = w;
+        SetDCClipRect(hdc, &w->invalid);
+        SendMessage(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
+        if (openDCs.erase(hdc)) DeleteImageDC(hdc);
+    }
+    return TRUE;
+}
+
 void UpdateWindow(HWND hwnd) {
     Window* w = core::Live(hwnd);
     if (w && w->hasInvalid && IsWindowVisible(w)) SendMessage(w, WM_PAINT, 0, 0);
