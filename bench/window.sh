@@ -4,7 +4,7 @@
 # structure in view), driven with real input through xdotool. Each figure
 # runs from the input's arrival in the program to the end of the flush of
 # the frame that answers it (the stamps of KORV_FRAME_STAMPS, the last flush
-# before the program goes quiet), median over the repeats:
+# before the program has settled), median over the repeats:
 #   repaint   the Redraw key "c", and an expose of the whole window (xrefresh)
 #   drag step one pointer move while a structure is dragged in Arrange mode
 #   drop      the button's release that ends the drag
@@ -30,6 +30,8 @@ export KORV_XVFB_SCREEN=1600x1200x24
 run_under_xvfb "$@"
 
 export QT_QPA_PLATFORM=xcb
+fail() { missing "$@"; }
+idle_pipes
 editor_workspace
 trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 "$drawing" BIG 10000 2>"$work/drawing.log" || { cat "$work/drawing.log" >&2; missing "the drawing was not written"; }
@@ -39,17 +41,13 @@ stamps=$work/stamps
 # The lines of the stamps file so far.
 lines() { wc -l <"$stamps"; }
 
-# Waits for the answer to the input of kind $1 given after line $2 of the
-# stamps: a flush after it, then 100 ms without a new line. Prints the
-# milliseconds from the input to the last flush; fails after 10 s.
+# The milliseconds from the input of kind $1 given after line $2 of the
+# stamps to the last flush after it, once the program has settled (the idle
+# reports of tests/xvfb/lib.sh); fails when no frame answers it within 10 s.
 answer() {
-  local kind=$1 from=$2 seen=$2 now quiet=0 ms
-  for _ in $(seq 1 1000); do
-    sleep 0.01
-    now=$(lines)
-    if [ "$now" -ne "$seen" ]; then seen=$now quiet=0; continue; fi
-    quiet=$((quiet + 1))
-    [ $quiet -ge 10 ] || continue
+  local kind=$1 from=$2 ms
+  for _ in $(seq 1 200); do
+    settle "a '$kind'"
     if ms=$(tail -n +$((from + 1)) "$stamps" | awk -v k="$kind" '
           $1 == k && !t { t = $2 }
           $1 == "flushed" && t { f = $2 }
@@ -57,7 +55,7 @@ answer() {
       echo "$ms"
       return 0
     fi
-    kill -0 "$pid" 2>/dev/null || missing "the editor ended: $(cat "$work/editor.log")"
+    sleep 0.05
   done
   missing "no frame answered a '$kind' (stamps: $(tail -n +$((from + 1)) "$stamps" | head -5 | tr '\n' ' '))"
 }

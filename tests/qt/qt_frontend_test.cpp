@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -427,6 +429,75 @@ TEST_F(QtFrontEnd, ViewShowsTheBackingImageAtTheDisplayFactor) {
     QImage inner = ViewOf(child)->grab().toImage();
     EXPECT_EQ(inner.pixelColor(0, 0), QColor(Qt::black)) << "border";
     EXPECT_EQ(inner.pixelColor(40, 30), QColor(128, 128, 128)) << "client";
+}
+
+// The regions Qt repaints of a widget.
+class PaintSpy final : public QObject {
+public:
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+// A window context shows anew every pixel it changed, and only about
+// those: each figure alone, the screen's repaint covers the box of the
+// pixels that changed and is no larger than a few times it; a context that
+// drew nothing repaints nothing.
+TEST_F(QtFrontEnd, AContextShowsAnewWhatItDrewAndNotTheWholeWindow) {
+    Start();
+    PaintSpy spy;
+    ViewOf(main)->installEventFilter(&spy);
+    QCoreApplication::processEvents();
+    const std::pair<const char*, std::function<void(HDC)>> figures[] = {
+        {"thin line", [](HDC dc) { MoveTo(dc, 20, 20); LineTo(dc, 60, 35); }},
+        {"wide line", [](HDC dc) {
+             HPEN pen = CreatePen(PS_SOLID, 7, RGB(0, 0, 0));
+             HGDIOBJ old = SelectObject(dc, pen);
+             MoveTo(dc, 200, 40);
+             LineTo(dc, 230, 90);
+             DeleteObject(SelectObject(dc, old));
+         }},
+        {"text", [](HDC dc) { TextOut(dc, 300, 100, "Hgj", 3); }},
+        {"polygon", [](HDC dc) {
+             const POINT pts[] = {{400, 50}, {450, 60}, {420, 100}};
+             SelectObject(dc, GetStockObject(BLACK_BRUSH));
+             Polygon(dc, pts, 3);
+         }},
+        {"ellipse", [](HDC dc) { Ellipse(dc, 100, 200, 140, 230); }},
+        {"fill", [](HDC dc) {
+             RECT r{500, 300, 520, 310};
+             FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+         }},
+        {"pixel", [](HDC dc) { SetPixel(dc, 600, 400, RGB(255, 0, 0)); }},
+        {"nothing", [](HDC) {}},
+    };
+    for (const auto& [name, draw] : figures) {
+        SCOPED_TRACE(name);
+        QImage before = WindowImage(main).copy();
+        spy.painted = QRegion();
+        HDC dc = GetDC(main);
+        draw(dc);
+        ReleaseDC(main, dc);
+        QCoreApplication::processEvents();
+        const QImage& after = WindowImage(main);
+        QRect changed;
+        for (int y = 0; y < after.height(); y++)
+            for (int x = 0; x < after.width(); x++)
+                if (after.pixel(x, y) != before.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+        if (changed.isEmpty()) {
+            EXPECT_TRUE(spy.painted.isEmpty()) << "a context that drew nothing repainted " << spy.painted.boundingRect().width()
+                                               << "x" << spy.painted.boundingRect().height();
+            continue;
+        }
+        EXPECT_TRUE((QRegion(changed) - spy.painted).isEmpty()) << "changed pixels not shown anew";
+        QRect shown = spy.painted.boundingRect();
+        EXPECT_LE(shown.width() * shown.height(), 9 * (changed.width() + 4) * (changed.height() + 4))
+            << "repainted " << shown.width() << "x" << shown.height() << " for " << changed.width() << "x"
+            << changed.height();
+    }
 }
 
 TEST_F(QtFrontEnd, FlashingACaptionIsABlink) {

@@ -718,8 +718,12 @@ int ReleaseDC(HWND hwnd, HDC hdc) {
     if (!hdc) return 0;
     if (!hwnd) return DeleteDC(hdc);
     if (!openDCs.erase(hdc)) return 0;
+    // Only what the context drew is shown anew: a mouse move that draws a
+    // frame copies the frame's box to the screen, not the whole window.
+    RECT drawn = ImageDamage(hdc);
     DeleteImageDC(hdc);
-    if (core::ui && core::Live(hwnd)) core::ui->Present(hwnd, WholeClient(*hwnd));
+    if (drawn.right > drawn.left && drawn.bottom > drawn.top && core::ui && core::Live(hwnd))
+        core::ui->Present(hwnd, drawn);
     return 1;
 }
 

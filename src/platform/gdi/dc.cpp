@@ -115,6 +115,14 @@ void DeleteImageDC(HDC hdc) {
     if (ValidDC(hdc) && hdc->kind == DevKind::Image) FreeDC(hdc);
 }
 
+RECT ImageDamage(HDC hdc) {
+    if (!ValidDC(hdc) || hdc->damage.isEmpty()) return RECT{0, 0, 0, 0};
+    const QRect& d = hdc->damage;
+    double s = hdc->scale;
+    return RECT{int(std::floor(d.left() / s)), int(std::floor(d.top() / s)), int(std::ceil((d.right() + 1) / s)),
+                int(std::ceil((d.bottom() + 1) / s))};
+}
+
 void SetDCClipRect(HDC hdc, const RECT* rect) {
     if (!ValidDC(hdc)) return;
     hdc->clipped = rect != nullptr;

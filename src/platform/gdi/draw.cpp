@@ -246,7 +246,11 @@ BOOL DrawImageDC(HDC hdc, int x, int y, const QImage& image) {
     MetaImage(hdc, x, y, image);
     POINT a = MapToDevice(hdc, x, y);
     if (Raster(hdc)) {
-        if (QPainter* p = ImagePainter(hdc)) p->drawImage(ImageRect(hdc, QRect(a.x, a.y, w, h)), image);
+        QRect target = ImageRect(hdc, QRect(a.x, a.y, w, h));
+        if (QPainter* p = ImagePainter(hdc)) {
+            p->drawImage(target, image);
+            Damage(hdc, target);
+        }
     } else if (hdc->svg) {
         SvgImage(hdc, QRectF(MapToDeviceF(hdc, x, y), MapToDeviceF(hdc, x + w, y + h)).normalized(), image);
     } else if (PainterReady(hdc)) {

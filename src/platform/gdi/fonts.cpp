@@ -565,6 +565,9 @@ void DrawTextRun(HDC hdc, int x, int y, const char* text, int count) {
         p->drawGlyphRun(origin, run);
         run.setRawData(nullptr, nullptr, 0);
     }
+    // The glyphs may reach beyond their cells (bearings, accents): an em
+    // all round holds them.
+    if (raster && count > 0) Damage(hdc, QRectF(origin, QSizeF(pen, cellHeight)).adjusted(-em, -em, em, em).toAlignedRect());
     if (!raster) p->restore();
 }
 

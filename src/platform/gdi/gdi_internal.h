@@ -28,6 +28,8 @@ namespace win {
 // than RGB32, so make backing images in it. scale > 0.
 HDC CreateImageDC(QImage* image, double scale);
 void DeleteImageDC(HDC hdc);
+// The window pixels an image DC has written, as one box; empty when none.
+RECT ImageDamage(HDC hdc);
 
 // Ends the painting that DCs keep open on an image; the core calls it before
 // it replaces or resizes the image.

@@ -108,6 +108,7 @@ struct DeviceContext {
     QRect painterClip;
     bool clipped = false;
     QRect clipImage;             // clip in image pixels
+    QRect damage;                // image pixels written, bounding box (a window shows only these anew)
     // painter back end (printer page, export images, SVG)
     QPainter* painter = nullptr;
     bool antialias = true;
@@ -148,6 +149,8 @@ struct DeviceContext {
 // or the image changes: beginning one per text run cost more than the text.
 // Clipped to the DC's clip. Null when the image is null.
 QPainter* ImagePainter(HDC hdc);
+// Notes image pixels the DC writes (raster back end, text and pictures).
+void Damage(HDC hdc, const QRect& imagePixels);
 
 // Makes a DC with the default state (black pen, white brush, system font).
 HDC NewDC(DevKind kind);

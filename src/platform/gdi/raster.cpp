@@ -14,6 +14,7 @@
 #include "platform/gdi/gdi_private.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -33,6 +34,11 @@ QRect ImageRect(HDC hdc, const QRect& box) {
 static QRect Drawable(HDC hdc) {
     QRect all = hdc->image->rect();
     return hdc->clipped ? all & hdc->clipImage : all;
+}
+
+void Damage(HDC hdc, const QRect& r) {
+    QRect written = r & Drawable(hdc);
+    if (!written.isEmpty()) hdc->damage |= written;
 }
 
 // ---------------------------------------------------------------- mask
@@ -90,6 +96,7 @@ static QRgb RasterOp(int rop, QRgb pen, QRgb dst) {
 
 static void Apply(HDC hdc, const Mask& m) {
     if (m.empty()) return;
+    Damage(hdc, m.area);
     QRgb pen = ToRgb(hdc->pen->color), brush = ToRgb(hdc->brush->color);
     for (int y = 0; y < m.area.height(); y++) {
         auto* line = reinterpret_cast<QRgb*>(hdc->image->scanLine(m.area.y() + y)) + m.area.x();
@@ -206,6 +213,7 @@ static void ThinLine(HDC hdc, Mask& m, POINT a, POINT b, bool withEnd) {
 // long lines per mouse move).
 static void DirectThinLine(HDC hdc, POINT a, POINT b) {
     QRect clip = Drawable(hdc);
+    Damage(hdc, BlockBounds(hdc, a, b, 1));
     QRgb pen = ToRgb(hdc->pen->color);
     int rop = hdc->rop;
     uchar* bits = hdc->image->bits();
@@ -314,10 +322,16 @@ static void Segment(HDC hdc, Mask& m, POINT a, POINT b, int width, bool withEnd)
 static void DirectWideLine(HDC hdc, POINT a, POINT b, int width) {
     QRgb pen = ToRgb(hdc->pen->color);
     int rop = hdc->rop;
+    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
     WideSpans(hdc, Drawable(hdc), a, b, width, [&](int y, int x0, int x1) {
         auto* line = reinterpret_cast<QRgb*>(hdc->image->scanLine(y));
         for (int x = x0; x < x1; x++) line[x] = RasterOp(rop, pen, line[x]);
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
     });
+    if (left < right) Damage(hdc, QRect(QPoint(left, top), QPoint(right - 1, bottom)));
 }
 
 void RasterLine(HDC hdc, POINT a, POINT b) {
@@ -511,6 +525,7 @@ void RasterArc(HDC hdc, RECT box, POINT start, POINT end) {
 // ---------------------------------------------------------------- pixels
 void RasterPixel(HDC hdc, POINT p, COLORREF c) {
     QRect block = ImageRect(hdc, QRect(p.x, p.y, 1, 1)) & Drawable(hdc);
+    Damage(hdc, block);
     QRgb v = ToRgb(c);
     for (int y = block.top(); y <= block.bottom(); y++) {
         auto* line = reinterpret_cast<QRgb*>(hdc->image->scanLine(y));
@@ -527,6 +542,7 @@ COLORREF RasterGetPixel(HDC hdc, POINT p) {
 
 void RasterFill(HDC hdc, RECT box, COLORREF c) {
     QRect area = ImageRect(hdc, QRect(box.left, box.top, box.right - box.left, box.bottom - box.top)) & Drawable(hdc);
+    Damage(hdc, area);
     QRgb v = ToRgb(c);
     for (int y = area.top(); y <= area.bottom(); y++) {
         auto* line = reinterpret_cast<QRgb*>(hdc->image->scanLine(y));
