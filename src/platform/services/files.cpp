@@ -343,6 +343,50 @@ std::string OpenPath(const char* name) {
 
 }  // namespace
 
+int MakeSafeTemp(const std::string& target, const struct stat* old, mode_t newMode, std::string* temp,
+                 bool* nameless) {
+    // Once a run for each directory: a batch saving a thousand files into
+    // one directory would list it a thousand times.
+    static std::set<std::string> cleaned;
+    if (cleaned.insert(DirOf(target)).second) RemoveLeftTemps(DirOf(target));
+    temp->clear();
+    // A nameless new file takes its mode from the umask as it is made; a
+    // named one, or a replacement, gets it afterwards.
+    int fd = open(DirOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, old ? 0600 : newMode);
+    *nameless = fd >= 0;
+    if (!*nameless) {
+        *temp = TempPattern(target);
+        fd = mkostemp(temp->data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+    }
+    // Held until the rename (a nameless file has its temporary name for that
+    // instant): no other program takes it for a killed save's leftover.
+    flock(fd, LOCK_EX);
+    if (old) {
+        fchmod(fd, old->st_mode & 07777);
+    } else if (!*nameless) {
+        mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, newMode & ~mask);
+    }
+    return fd;
+}
+
+bool PlaceSafeTemp(int fd, bool ok, const std::string& target, std::string temp, bool nameless) {
+    // A nameless file gets a temporary name only now, for the instant
+    // before the rename puts it in place of the target.
+    if (ok && nameless) {
+        temp = LinkTemp(fd, target);
+        ok = !temp.empty();
+    }
+    ok = close(fd) == 0 && ok;
+    if (!ok || rename(temp.c_str(), target.c_str()) != 0) {
+        if (!temp.empty()) unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
 std::string HostPath(const char* name) {
     if (!name || !*name) return {};
     if (nameRules == HostNames && confinedTo.empty()) return name;
@@ -442,28 +486,10 @@ HFILE CreateSafeFile(const char* name, BOOL keepOld) {
     } else if (errno != ENOENT) {
         return HFILE_ERROR;
     }
-    // Once a run for each directory: a batch saving a thousand files into
-    // one directory would list it a thousand times.
-    static std::set<std::string> cleaned;
-    if (cleaned.insert(DirOf(target)).second) RemoveLeftTemps(DirOf(target));
     std::string temp;
-    // A nameless new file takes its mode from the umask as it is made; a
-    // named one, or a replacement, gets it afterwards.
-    int fd = open(DirOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, exists ? 0600 : 0666);
-    bool nameless = fd >= 0;
-    if (!nameless) {
-        temp = TempPattern(target);
-        fd = mkostemp(temp.data(), O_CLOEXEC);
-        if (fd < 0) return HFILE_ERROR;
-        flock(fd, LOCK_EX);   // held while it is written: no other save takes it for a leftover
-    }
-    if (exists) {
-        fchmod(fd, st.st_mode & 07777);
-    } else if (!nameless) {
-        mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-    }
+    bool nameless;
+    int fd = MakeSafeTemp(target, exists ? &st : nullptr, 0666, &temp, &nameless);
+    if (fd < 0) return HFILE_ERROR;
     if (keepOld && exists && !CopyInto(fd, target)) {
         close(fd);
         if (!nameless) unlink(temp.c_str());
@@ -481,18 +507,8 @@ BOOL CommitSafeFile(HFILE file) {
     // The flush to disk counts as a write for the fault hook.
     bool flush = saveSync == SyncEach || f.replaces;
     bool ok = !InjectedFault() && (!flush || fsync(file) == 0);
-    // A nameless file gets a temporary name only now, for the instant
-    // before the rename puts it in place of the target.
-    if (ok && f.nameless) {
-        f.temp = LinkTemp(file, f.target);
-        ok = !f.temp.empty();
-    }
     openFiles.erase(it);
-    ok = close(file) == 0 && ok;
-    if (!ok || rename(f.temp.c_str(), f.target.c_str()) != 0) {
-        if (!f.temp.empty()) unlink(f.temp.c_str());
-        return FALSE;
-    }
+    if (!PlaceSafeTemp(file, ok, f.target, f.temp, f.nameless)) return FALSE;
     // The new file is in place; an unsynced entry costs nothing now.
     if (saveSync == SyncEach) SyncDirectoryOf(f.target);
     else unsynced.insert(f.target.substr(0, f.target.find_last_of('/') + 1));

@@ -245,9 +245,10 @@ bool WriteAllFd(int fd, const std::string& data) {
     return true;
 }
 
-// Writes the lines to the profile: a temporary file beside it, renamed over
-// it. The rename goes to the file a symbolic link points at, so the link
-// survives.
+// Writes the lines to the profile: a new file beside it, nameless until it
+// is whole on disk (a kill in the middle leaves nothing behind), renamed
+// over it. The rename goes to the file a symbolic link points at, so the
+// link survives.
 bool Store(Profile& p) {
     std::string path = p.path;
     if (p.exists) {
@@ -265,17 +266,14 @@ bool Store(Profile& p) {
         data += l.text;
         data += p.crlf ? "\r\n" : "\n";
     }
-    std::string temp = path + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
     struct stat st{};
-    fchmod(fd, p.exists && stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600);
+    bool replaces = p.exists && stat(path.c_str(), &st) == 0;
+    std::string temp;
+    bool nameless;
+    int fd = MakeSafeTemp(path, replaces ? &st : nullptr, 0600, &temp, &nameless);
+    if (fd < 0) return false;
     bool ok = WriteAllFd(fd, data) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
+    if (!PlaceSafeTemp(fd, ok, path, temp, nameless)) return false;
     // Our own write must not look like a change made by someone else.
     cache.path.clear();
     return true;

@@ -6,6 +6,10 @@
 
 #include "platform/win.h"
 
+#include <string>
+
+#include <sys/stat.h>
+
 namespace win {
 
 // The printer entry written into a profile that has none: the PDF driver,
@@ -27,6 +31,18 @@ void StartServices(FrontEnd frontEnd);
 void StopServices();
 
 // ---- between the services' own files
+// The two halves of a safe file, for a host path taken as it is (the
+// profile's; CreateSafeFile and CommitSafeFile add the program's names).
+// MakeSafeTemp opens the new file beside target: nameless (O_TMPFILE)
+// where the file system has them, else under a hidden temporary name of
+// this program's pattern (*temp), locked while it is written. Its mode is
+// old's when it replaces a file, else newMode less the umask. -1 when none
+// could be made. PlaceSafeTemp closes fd and, when ok (every byte written
+// and flushed), puts it in place of target by one rename; false when
+// nothing was replaced (no temporary name stays).
+int MakeSafeTemp(const std::string& target, const struct stat* old, mode_t newMode, std::string* temp,
+                 bool* nameless);
+bool PlaceSafeTemp(int fd, bool ok, const std::string& target, std::string temp, bool nameless);
 void SeedPrinterEntry(FrontEnd frontEnd);
 void SetClipboardFrontEnd(FrontEnd frontEnd);
 void CloseAllFiles();
