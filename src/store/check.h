@@ -48,20 +48,26 @@ inline std::string StoreFault(bool collected = false) {
         if (twice(b)) return "record twice, again in the free bonds";
         if (b->a0 || b->a1 || b->ep0 || b->ep1) return "free bond still points at atoms";
     }
-    // The untouched records are free as well: all zero and in no list.
+    // The untouched records are free as well: in no list, and all zero
+    // within the capacity (past it nothing can reach them). Looked at from
+    // the records seen, so that a check costs what the drawing uses, not
+    // the largest pools: the soak and korv-replay check after every action.
+    auto untouchedAt = [](const void* r, const auto* pool, int from) {
+        return r >= static_cast<const void*>(pool + from) && r < static_cast<const void*>(pool + MaxPoolRecords);
+    };
+    for (const void* r : seen) {
+        if (untouchedAt(r, AtomPool, UntouchedAtoms())) return "an untouched atom in use";
+        if (untouchedAt(r, BondPool, UntouchedBonds())) return "an untouched bond in use";
+    }
     std::size_t untouched = 0;
     const Atom zeroAtom{};
     const Bond zeroBond{};
-    for (int i = UntouchedAtoms(); i < MaxPoolRecords; ++i) {
-        if (seen.count(&AtomPool[i]) || std::memcmp(&AtomPool[i], &zeroAtom, sizeof zeroAtom) != 0)
-            return "untouched atom " + std::to_string(i) + " in use";
-        if (i < MaxAtoms) ++untouched;
-    }
-    for (int i = UntouchedBonds(); i < MaxPoolRecords; ++i) {
-        if (seen.count(&BondPool[i]) || std::memcmp(&BondPool[i], &zeroBond, sizeof zeroBond) != 0)
-            return "untouched bond " + std::to_string(i) + " in use";
-        if (i < MaxBonds) ++untouched;
-    }
+    for (int i = UntouchedAtoms(); i < MaxAtoms; ++i, ++untouched)
+        if (std::memcmp(&AtomPool[i], &zeroAtom, sizeof zeroAtom) != 0)
+            return "untouched atom " + std::to_string(i) + " written";
+    for (int i = UntouchedBonds(); i < MaxBonds; ++i, ++untouched)
+        if (std::memcmp(&BondPool[i], &zeroBond, sizeof zeroBond) != 0)
+            return "untouched bond " + std::to_string(i) + " written";
     if (collected && seen.size() + untouched != size_t(MaxAtoms + MaxBonds))
         return std::to_string(seen.size() + untouched) + " records accounted for";
     return "";
