@@ -43,6 +43,8 @@ static int EraserNags[2];
 // out of the drawing. The last smaller face is kept for the next position.
 static HFONT MouseFont;
 static int MouseFontHeight;
+static POINT MousePos;     // the position the window shows
+static bool MouseKnown;    // one has been shown
 
 static void SelectMouseFont(HDC dc, const char* text, int n, int width) {
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
@@ -65,6 +67,8 @@ void ResetWindowFlags() {
     if (MouseFont) DeleteObject(MouseFont);
     MouseFont = nullptr;
     MouseFontHeight = 0;
+    MousePos = {};
+    MouseKnown = false;
     ShowModes = ShowBonds = ShowScroll = 1;
     MouseShown = 0;
     IconClickReport = 0;
@@ -72,6 +76,21 @@ void ResetWindowFlags() {
 }
 
 // ---------------------------------------------------------------- mouse window
+// Two signed numbers (six characters each at most) on a cleared box, in a
+// face that fits them: a shorter text must not leave digits of the last
+// one beside it, nor a longer one be cut.
+static void DrawMousePos(HDC dc) {
+    char text[32];
+    int n = std::snprintf(text, sizeof text, "%d %d", MousePos.x, MousePos.y);
+    RECT box;
+    GetClientRect(hWndMouse, &box);
+    FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    SelectMouseFont(dc, text, n, box.right - 2);
+    TextOut(dc, 1, 0, text, n);
+    SelectObject(dc, old);
+}
+
 void PutMousePos(int x, int y, int mode) {
     if (mode == 1) {
         MouseShown = !MouseShown;
@@ -81,24 +100,24 @@ void PutMousePos(int x, int y, int mode) {
         MoveWindow(hWndModes, 0, IconWindTop, IconX, IconWindHeight, TRUE);
         return;
     }
-    // Two signed numbers (six characters each at most) on a cleared box, in
-    // a face that fits them: a shorter text must not leave digits of the
-    // last one beside it, nor a longer one be cut.
-    char text[32];
-    int n = std::snprintf(text, sizeof text, "%d %d", x, y);
+    MousePos = {x, y};
+    MouseKnown = true;
     HDC dc = GetDC(hWndMouse);
-    RECT box;
-    GetClientRect(hWndMouse, &box);
-    FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    SelectMouseFont(dc, text, n, box.right - 2);
-    TextOut(dc, 1, 0, text, n);
-    SelectObject(dc, old);
+    DrawMousePos(dc);
     ReleaseDC(hWndMouse, dc);
 }
 
 // A click into the mouse window puts it away, as "Show mouse" would.
 LRESULT MOUSEPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_PAINT) {
+        // Painted again (a new display scale, a box that covered it gone):
+        // the last position comes back with the box.
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (MouseKnown) DrawMousePos(dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
     if (msg == WM_LBUTTONUP && MouseShown) {
         PutMousePos(0, 0, 1);
         return 0;

@@ -340,5 +340,10 @@ TEST(FirstUse, TheMousePositionBoxShowsSignedNumbersWhole) {
     auto [shortFirst, shortLast] = inkColumns();
     EXPECT_LT(shortLast, wideLast) << "digits of the longer text are left";
     PutMousePos(5, 7, 0);
-    EXPECT_LT(inkColumns().second, shortLast);
+    auto small = inkColumns();
+    EXPECT_LT(small.second, shortLast);
+    // Painted again (a new display scale repaints every window), the box
+    // keeps its numbers.
+    InvalidateRect(hWndMouse, nullptr, TRUE);
+    EXPECT_EQ(inkColumns(), small);
 }
