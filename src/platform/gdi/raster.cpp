@@ -137,6 +137,10 @@ static bool PatternOn(HDC hdc, long step) {
 }
 
 static void MarkBlock(HDC hdc, Mask& m, int x, int y) {
+    if (hdc->scale == 1.0) {                  // a window pixel is an image pixel
+        m.mark(x, y, PenMark);
+        return;
+    }
     int x0 = Edge(hdc, x), x1 = std::max(x0 + 1, Edge(hdc, x + 1));
     int y0 = Edge(hdc, y), y1 = std::max(y0 + 1, Edge(hdc, y + 1));
     for (int yy = y0; yy < y1; yy++) m.span(yy, x0, x1, PenMark);
