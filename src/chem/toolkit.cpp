@@ -21,7 +21,7 @@
 #include <RDGeneral/RDLog.h>
 #include <inchi_api.h>
 
-#include <cmath>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -422,17 +422,24 @@ bool PlainForBlock(const ChemMol& m) {
     return !MarksStereo(m);
 }
 
-// Fixed-point with four decimals, right-aligned in ten columns.
+// Right-aligned in its columns, as "%*d" and "%10.4f" would write it
+// (formatting was a tenth of the writing).
+void Padded(std::string& out, const char* text, const char* end, size_t width) {
+    size_t n = size_t(end - text);
+    if (n < width) out.append(width - n, ' ');
+    out.append(text, n);
+}
+
 void Coordinate(std::string& out, double v) {
-    char buf[32];
-    int n = std::snprintf(buf, sizeof buf, "%10.4f", v);
-    out.append(buf, size_t(n));
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
+    Padded(out, buf, r.ptr, 10);
 }
 
 void Field(std::string& out, int v, int width = 3) {
     char buf[16];
-    int n = std::snprintf(buf, sizeof buf, "%*d", width, v);
-    out.append(buf, size_t(n));
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    Padded(out, buf, r.ptr, size_t(width));
 }
 
 // "M  CHG"-style property lines, eight entries a line.
