@@ -212,6 +212,12 @@ void DrawTextRun(HDC hdc, int x, int y, const char* text, int count);
 struct SvgPage {
     std::string body;            // the elements, in groups of one style
     std::string style;           // the open group's attributes; "" before the first
+    struct Stroke {
+        int style;
+        double width;
+        COLORREF color;
+    } strokeKey{};               // the pen of the last stroke written
+    std::string stroke;          // its attributes; "" before the first
 };
 struct SvgFont {
     std::string family;

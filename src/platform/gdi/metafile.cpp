@@ -88,8 +88,23 @@ void MetaImage(HDC hdc, int x, int y, const QImage& image) {
 }
 
 // ---------------------------------------------------------------- replay
-// An object like the recorded one, made for the replay.
+static bool SameObject(const GdiObject& a, const GdiObject& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+    case ObjKind::Pen: return a.penStyle == b.penStyle && a.penWidth == b.penWidth && a.color == b.color;
+    case ObjKind::Brush: return a.nullBrush == b.nullBrush && a.color == b.color;
+    case ObjKind::Font: return a.systemFont == b.systemFont && std::memcmp(&a.lf, &b.lf, sizeof a.lf) == 0;
+    }
+    return false;
+}
+
+// An object like the recorded one, made for the replay; one of the last
+// few made is taken again when it is alike (a drawing selects a pen of its
+// own for every bond, and making them cost a third of a replay).
 static HGDIOBJ Remake(const GdiObject& o, std::vector<HGDIOBJ>& made) {
+    constexpr size_t Recent = 8;
+    for (size_t i = made.size(); i > 0 && i + Recent > made.size(); --i)
+        if (SameObject(*made[i - 1], o)) return made[i - 1];
     HGDIOBJ obj = nullptr;
     switch (o.kind) {
     case ObjKind::Pen: obj = CreatePen(o.penStyle, o.penWidth, o.color); break;

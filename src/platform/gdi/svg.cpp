@@ -12,15 +12,29 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace win {
 
 namespace {
 
-// Qt's SVG generator writes six significant digits; so do we.
+// A number as short as it goes: device coordinates are mostly whole or
+// sixteenths (pen centres, halves of widths), written exactly; anything
+// else with the six significant digits Qt's SVG generator wrote.
 void Num(std::string& out, double v) {
-    if (std::fabs(v) < 1e-9) v = 0;
+    static const char* const sixteenths[16] = {"",      ".0625", ".125",  ".1875", ".25",  ".3125", ".375",  ".4375",
+                                               ".5",    ".5625", ".625",  ".6875", ".75",  ".8125", ".875",  ".9375"};
     char buf[32];
+    double k = v * 16;
+    if (std::fabs(v) < 1e7 && k == std::floor(k)) {
+        long long n = static_cast<long long>(std::fabs(k));
+        if (v < 0 && n) out += '-';
+        auto r = std::to_chars(buf, buf + sizeof buf, n / 16);
+        out.append(buf, r.ptr);
+        out += sixteenths[n % 16];
+        return;
+    }
+    if (std::fabs(v) < 1e-9) v = 0;
     auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
     out.append(buf, r.ptr);
 }
@@ -52,11 +66,8 @@ void Color(std::string& out, COLORREF c) {
     }
 }
 
-// The stroke of the DC's pen, as PainterPen sets it up in draw.cpp.
-std::string Stroke(HDC hdc) {
-    const GdiObject* pen = hdc->pen;
+std::string StrokeOf(const GdiObject* pen, double w) {
     if (pen->penStyle == PS_NULL) return " stroke=\"none\"";
-    double w = PenDeviceWidth(hdc, pen);
     std::string s = " stroke=\"";
     Color(s, pen->color);
     s += "\" stroke-width=\"";
@@ -79,6 +90,21 @@ std::string Stroke(HDC hdc) {
     return s;
 }
 
+// The stroke of the DC's pen, as PainterPen sets it up in draw.cpp. The
+// last one is kept: a drawing selects a pen of its own for every bond.
+const std::string& Stroke(HDC hdc) {
+    const GdiObject* pen = hdc->pen;
+    double w = PenDeviceWidth(hdc, pen);
+    SvgPage& page = *hdc->svg;
+    SvgPage::Stroke key{pen->penStyle, w, pen->color};
+    if (!page.stroke.empty() && key.style == page.strokeKey.style && key.width == page.strokeKey.width &&
+        key.color == page.strokeKey.color)
+        return page.stroke;
+    page.strokeKey = key;
+    page.stroke = StrokeOf(pen, w);
+    return page.stroke;
+}
+
 std::string Fill(HDC hdc, bool withBrush) {
     if (!withBrush || hdc->brush->nullBrush) return " fill=\"none\"";
     std::string s = " fill=\"";
@@ -92,13 +118,17 @@ std::string SolidFill(COLORREF c) {
     return s + "\" stroke=\"none\"";
 }
 
-// Opens a group of the style unless the last element's group has it.
-std::string& Styled(HDC hdc, const std::string& style) {
+// Opens a group of the style (fill and stroke attributes) unless the last
+// element's group has it.
+std::string& Styled(HDC hdc, std::string_view fill, std::string_view stroke = {}) {
     SvgPage& page = *hdc->svg;
-    if (page.style != style) {
+    std::string_view open = page.style;
+    if (open.size() != fill.size() + stroke.size() || open.substr(0, fill.size()) != fill ||
+        open.substr(fill.size()) != stroke) {
         if (!page.style.empty()) page.body += "</g>\n";
-        page.body += "<g" + style + ">\n";
-        page.style = style;
+        page.style.assign(fill);
+        page.style.append(stroke);
+        page.body += "<g" + page.style + ">\n";
     }
     return page.body;
 }
@@ -139,7 +169,7 @@ void Point(std::string& out, QPointF c, double rx, double ry, double a) {
 }  // namespace
 
 void SvgLine(HDC hdc, QPointF a, QPointF b) {
-    std::string& out = Styled(hdc, " fill=\"none\"" + Stroke(hdc));
+    std::string& out = Styled(hdc, " fill=\"none\"", Stroke(hdc));
     out += "<polyline points=\"";
     Pair(out, a.x(), a.y());
     out += ' ';
@@ -148,7 +178,7 @@ void SvgLine(HDC hdc, QPointF a, QPointF b) {
 }
 
 void SvgPoly(HDC hdc, const std::vector<QPointF>& pts, bool closed) {
-    std::string& out = Styled(hdc, Fill(hdc, closed) + Stroke(hdc));
+    std::string& out = Styled(hdc, Fill(hdc, closed), Stroke(hdc));
     out += closed ? "<polygon points=\"" : "<polyline points=\"";
     for (size_t i = 0; i < pts.size(); ++i) {
         if (i) out += ' ';
@@ -160,7 +190,7 @@ void SvgPoly(HDC hdc, const std::vector<QPointF>& pts, bool closed) {
 // As a path: an SVG rectangle or ellipse without height is not drawn at
 // all, where every other device strokes it.
 void SvgBox(HDC hdc, const QRectF& r, BoxShape shape, double rx, double ry) {
-    std::string& out = Styled(hdc, Fill(hdc, true) + Stroke(hdc));
+    std::string& out = Styled(hdc, Fill(hdc, true), Stroke(hdc));
     out += "<path d=\"";
     double l = r.left(), t = r.top(), rt = r.right(), b = r.bottom();
     if (shape == BoxShape::Ellipse) {
@@ -201,7 +231,7 @@ void SvgBox(HDC hdc, const QRectF& r, BoxShape shape, double rx, double ry) {
 }
 
 void SvgArc(HDC hdc, const QRectF& box, double start, double sweep) {
-    std::string& out = Styled(hdc, " fill=\"none\"" + Stroke(hdc));
+    std::string& out = Styled(hdc, " fill=\"none\"", Stroke(hdc));
     QPointF c = box.center();
     double rx = box.width() / 2, ry = box.height() / 2;
     out += "<path d=\"M";
