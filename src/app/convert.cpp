@@ -29,11 +29,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <strings.h>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace win;
 
@@ -257,16 +260,15 @@ static bool NameFits(const std::string& name, size_t size) {
 // A file that cannot be a drawing of the reader's format is said to be none,
 // and why, before the reader runs (true when it may be one).
 static bool LooksLikeDrawing(const std::string& name, const OutputRow& reader) {
-    std::string host = FileExists(FileName) ? FileName : name;
-    // Only a plain file is looked into (a pipe would wait for a writer);
-    // the reader says what is wrong with anything else.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(host, error)) return true;
-    FILE* f = std::fopen(host.c_str(), "rb");
-    if (!f) return true;
+    // Only a plain file is looked into (opening a pipe would wait for a
+    // writer); the reader says what is wrong with anything else.
+    int fd = open(FileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;
+    struct stat st{};
     char head[64] = {};
-    size_t got = std::fread(head, 1, sizeof head - 1, f);
-    std::fclose(f);
+    ssize_t got = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? read(fd, head, sizeof head - 1) : -1;
+    close(fd);
+    if (got < 0) return true;
     int first = got ? static_cast<unsigned char>(head[0]) : EOF;
     if (first == EOF) {
         Say(name, "not a drawing: the file is empty");

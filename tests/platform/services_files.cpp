@@ -213,6 +213,19 @@ TEST_F(ServicesFiles, SafeFilesReplaceOnlyWhenCommitted) {
         EXPECT_EQ(ReadFile(target), "RINGS") << way;
         EXPECT_EQ(entries(), 1) << way;
     }
+    // A new file appears whole at its commit; one another program made
+    // meanwhile is replaced as an old file is.
+    for (bool madeMeanwhile : {false, true}) {
+        std::string fresh = root + "/sub/fresh" + std::to_string(madeMeanwhile) + ".nft";
+        f = CreateSafeFile(fresh.c_str(), FALSE);
+        ASSERT_NE(f, HFILE_ERROR);
+        EXPECT_EQ(_lwrite(f, "whole", 5), 5u);
+        if (madeMeanwhile) WriteFile(fresh, "another program's");
+        EXPECT_EQ(fs::exists(fresh), madeMeanwhile);
+        EXPECT_TRUE(CommitSafeFile(f));
+        EXPECT_EQ(ReadFile(fresh), "whole") << madeMeanwhile;
+    }
+    EXPECT_EQ(entries(), 3);
     EXPECT_EQ(CreateSafeFile((root + "/missing/x.nft").c_str(), FALSE), HFILE_ERROR);
     EXPECT_EQ(CreateSafeFile((root + "/sub").c_str(), FALSE), HFILE_ERROR);
     // A new name too long for a hidden name beside it still gets its temporary file.

@@ -372,6 +372,15 @@ int MakeSafeTemp(const std::string& target, const struct stat* old, mode_t newMo
     return fd;
 }
 
+// A whole nameless file that is new takes its name at once, with one
+// directory change instead of a temporary name and a rename. A link never
+// replaces a file: one made meanwhile by another program (false) is
+// replaced by the rename, as any other.
+static bool LinkNew(int fd, const std::string& target) {
+    std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    return linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 bool PlaceSafeTemp(int fd, bool ok, const std::string& target, std::string temp, bool nameless) {
     // A nameless file gets a temporary name only now, for the instant
     // before the rename puts it in place of the target.
@@ -508,7 +517,14 @@ BOOL CommitSafeFile(HFILE file) {
     bool flush = saveSync == SyncEach || f.replaces;
     bool ok = !InjectedFault() && (!flush || fsync(file) == 0);
     openFiles.erase(it);
-    if (!PlaceSafeTemp(file, ok, f.target, f.temp, f.nameless)) return FALSE;
+    if (ok && f.nameless && !f.replaces && LinkNew(file, f.target)) {
+        if (close(file) != 0) {
+            unlink(f.target.c_str());
+            return FALSE;
+        }
+    } else if (!PlaceSafeTemp(file, ok, f.target, f.temp, f.nameless)) {
+        return FALSE;
+    }
     // The new file is in place; an unsynced entry costs nothing now.
     if (saveSync == SyncEach) SyncDirectoryOf(f.target);
     else unsynced.insert(f.target.substr(0, f.target.find_last_of('/') + 1));
