@@ -104,7 +104,7 @@ static bool SameObject(const GdiObject& a, const GdiObject& b) {
 static HGDIOBJ Remake(const GdiObject& o, std::vector<HGDIOBJ>& made) {
     constexpr size_t Recent = 8;
     for (size_t i = made.size(); i > 0 && i + Recent > made.size(); --i)
-        if (SameObject(*made[i - 1], o)) return made[i - 1];
+        if (made[i - 1] && SameObject(*made[i - 1], o)) return made[i - 1];
     HGDIOBJ obj = nullptr;
     switch (o.kind) {
     case ObjKind::Pen: obj = CreatePen(o.penStyle, o.penWidth, o.color); break;
