@@ -28,8 +28,11 @@ static const char* const Elements[] = {
 constexpr int NumElements = int(sizeof Elements / sizeof Elements[0]);
 
 int ElementNumber(const char* symbol, int length) {
+    if (length < 1) return 0;
+    // The first letter first: a label's parse asks for every piece it tries.
     for (int z = 0; z < NumElements; ++z)
-        if (int(std::strlen(Elements[z])) == length && std::strncmp(Elements[z], symbol, size_t(length)) == 0)
+        if (Elements[z][0] == symbol[0] && int(std::strlen(Elements[z])) == length &&
+            std::strncmp(Elements[z], symbol, size_t(length)) == 0)
             return z + 1;
     return 0;
 }
