@@ -24,6 +24,7 @@
 #include "render/render.h"
 #include "store/store.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace win;
@@ -236,6 +237,51 @@ static void StartDrag(HDC dc, POINT p) {
     XorSquare(dc, t->x1, t->y1);
 }
 
+// Where t's paint reaches on the window, in drawing units: t painted over
+// itself on dc with the bounds kept (what that changes lies inside the box,
+// which the repaint after the move covers). Empty when t is not in view.
+static RECT PaintedBox(HDC dc, Struc* t) {
+    SetBoundsRect(dc, nullptr, DCB_RESET | DCB_ENABLE);
+    HDC kept = CurDC;
+    CurDC = dc;
+    PaintStruc(t, 0);
+    CurDC = kept;
+    RECT box;
+    UINT got = GetBoundsRect(dc, &box, DCB_RESET);
+    SetBoundsRect(dc, nullptr, DCB_DISABLE);
+    return got == DCB_SET ? box : RECT{0, 0, 0, 0};
+}
+
+static RECT Union(const RECT& a, const RECT& b) {
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// A structure moved by (dx, dy) from `box`, where its paint reached `ink`:
+// the window repaints where it was and where it is, its frame and handle
+// with it, as a full repaint would paint them. The whole window when the
+// structure was out of view, when "Show Bounds" draws the drawing's extent
+// or when the area lies where the window leaves its repaints to the panel.
+static void RepaintMoved(HDC dc, const RECT& ink, const RECT& box, int dx, int dy) {
+    if (ink.right <= ink.left || ShowBounds) {
+        NeedRedraw = 1;
+        return;
+    }
+    RECT was = Union(ink, box), now = was;
+    ShiftRect(now, dx, dy);
+    RECT area = Union(was, now);
+    POINT corners[2] = {{area.left, area.top}, {area.right, area.bottom}};
+    LPtoDP(dc, corners, 2);
+    // A few pixels more for the roundings of a scaled view.
+    constexpr int Slack = 4;
+    RECT damage{std::min(corners[0].x, corners[1].x) - Slack, std::min(corners[0].y, corners[1].y) - Slack,
+                std::max(corners[0].x, corners[1].x) + Slack, std::max(corners[0].y, corners[1].y) + Slack};
+    if (PowerUser && damage.left >= ClientX - MWindWidth) {
+        NeedRedraw = 1;
+        return;
+    }
+    InvalidateRect(hWndMain, &damage, TRUE);
+}
+
 static void DragMouse(HDC dc, UINT msg, POINT p) {
     if (msg == WM_MOUSEMOVE) {
         XorFrame(dc, DragRect);
@@ -265,9 +311,10 @@ static void DragMouse(HDC dc, UINT msg, POINT p) {
             NeedRedraw = 1;
             return;
         }
+        RECT box = BoxOf(t), ink = PaintedBox(dc, t);
         PlaceStruc(t, DragRect.left, DragRect.top, DragRect.right, DragRect.bottom);
         CalcExtent();
-        NeedRedraw = 1;
+        RepaintMoved(dc, ink, box, t->x0 - box.left, t->y0 - box.top);
     }
 }
 

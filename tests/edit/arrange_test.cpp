@@ -5,6 +5,7 @@
 #include "edit_fixture.h"
 
 #include "base/ids.h"
+#include "shapes/shapes.h"
 
 using namespace win;
 
@@ -66,6 +67,41 @@ Struc* RingAndBond(int x, int y) {
     CalcExtent();
     InvalidateRect(hWndMain, nullptr, TRUE);
     return s;
+}
+
+// A drop repaints where the structure was and where it is, not the whole
+// window, and leaves what a full repaint shows: its caption reaching far
+// beyond its box, its fill bond and circle, the neighbour it overlapped, its
+// frame and handle, and the other selection's.
+TEST_F(ArrangeTest, ADropRepaintsWhereTheStructureWasAndIsAsAFullRepaintWould) {
+    ASSERT_EQ(ReadPoly(), NumPolys);
+    Struc* moved = RingAndBond(200, 200);
+    Atom* a = moved->alist;
+    a->PtType = PtCaption;
+    SetPayload(a, "CH3 and a caption far beyond the box");
+    Atom* c = a->alink->alink;
+    c->PtType = PtCircle;
+    SetShapeSize(c, 12);
+    SetStyle(moved->blist->blink->blink->blink->blink, StyleType, BondOrbital);
+    Struc* neighbour = RingAndBond(250, 212);
+    RingAndBond(500, 400);
+    CalcExtent();
+    InvalidateRect(hWndMain, nullptr, TRUE);
+    h->Pump();
+    Click(295, 222);
+    ASSERT_EQ(SSt, neighbour);
+    Click(240, 210);
+    ASSERT_EQ(SSt, moved);
+    Mark(700, 600);
+    Drag(240, 210, 277, 233);
+    ASSERT_GT(moved->x0, 220) << "the structure did not move";
+    EXPECT_EQ(At(700, 600), RGB(0, 0, 255)) << "the drop repainted the whole window";
+    QImage dropped = h->Image(hWndMain);
+    POINT far = Client(700, 600);
+    dropped.setPixelColor(far.x, far.y, Qt::white);
+    InvalidateRect(hWndMain, nullptr, TRUE);
+    h->Pump();
+    EXPECT_TRUE(dropped == h->Image(hWndMain)) << "the window after the drop differs from a full repaint";
 }
 
 TEST_F(ArrangeTest, HighlightIsTheBoxOutlineAndTheZoomHandleAndGoesAgain) {

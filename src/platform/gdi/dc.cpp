@@ -11,6 +11,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -121,6 +122,32 @@ RECT ImageDamage(HDC hdc) {
     double s = hdc->scale;
     return RECT{int(std::floor(d.left() / s)), int(std::floor(d.top() / s)), int(std::ceil((d.right() + 1) / s)),
                 int(std::ceil((d.bottom() + 1) / s))};
+}
+
+UINT SetBoundsRect(HDC hdc, const RECT*, UINT flags) {
+    if (!ValidDC(hdc)) return 0;
+    UINT was = (hdc->bounding ? DCB_ENABLE : DCB_DISABLE) | (hdc->bounds.isEmpty() ? DCB_RESET : DCB_SET);
+    if (flags & DCB_RESET) hdc->bounds = QRect();
+    if (flags & DCB_ENABLE) hdc->bounding = true;
+    if (flags & DCB_DISABLE) hdc->bounding = false;
+    return was;
+}
+
+UINT GetBoundsRect(HDC hdc, RECT* rect, UINT flags) {
+    if (!ValidDC(hdc)) return 0;
+    if (rect) *rect = RECT{0, 0, 0, 0};
+    if (hdc->bounds.isEmpty()) return DCB_RESET;
+    if (rect) {
+        const QRect& b = hdc->bounds;
+        double s = hdc->scale;
+        POINT corners[2] = {{int(std::floor(b.left() / s)), int(std::floor(b.top() / s))},
+                            {int(std::ceil((b.right() + 1) / s)), int(std::ceil((b.bottom() + 1) / s))}};
+        DPtoLP(hdc, corners, 2);
+        *rect = RECT{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                     std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
+    }
+    if (flags & DCB_RESET) hdc->bounds = QRect();
+    return DCB_SET;
 }
 
 void SetDCClipRect(HDC hdc, const RECT* rect) {

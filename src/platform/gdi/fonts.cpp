@@ -521,6 +521,10 @@ void DrawTextRun(HDC hdc, int x, int y, const char* text, int count) {
         pen += ls->advance[c] * unit;
     }
     double cellHeight = (s.winAscent + s.winDescent) * unit;
+    // The glyphs may reach beyond their cells (bearings, accents): an em
+    // all round holds them. A run wholly outside the clip draws nothing.
+    QRect reach = QRectF(origin, QSizeF(pen, cellHeight)).adjusted(-em, -em, em, em).toAlignedRect();
+    if (raster && !Drawn(hdc, reach)) return;
     if (hdc->svg) {
         SvgTextRun(hdc, ls, origin, QSizeF(pen, cellHeight), baseline, em, glyphs.constData(), positions.constData(),
                    text, count);
@@ -565,9 +569,7 @@ void DrawTextRun(HDC hdc, int x, int y, const char* text, int count) {
         p->drawGlyphRun(origin, run);
         run.setRawData(nullptr, nullptr, 0);
     }
-    // The glyphs may reach beyond their cells (bearings, accents): an em
-    // all round holds them.
-    if (raster && count > 0) Damage(hdc, QRectF(origin, QSizeF(pen, cellHeight)).adjusted(-em, -em, em, em).toAlignedRect());
+    if (raster && count > 0) Damage(hdc, reach);
     if (!raster) p->restore();
 }
 

@@ -109,6 +109,8 @@ struct DeviceContext {
     bool clipped = false;
     QRect clipImage;             // clip in image pixels
     QRect damage;                // image pixels written, bounding box (a window shows only these anew)
+    bool bounding = false;       // SetBoundsRect DCB_ENABLE: keep `bounds` as well
+    QRect bounds;
     // painter back end (printer page, export images, SVG)
     QPainter* painter = nullptr;
     bool antialias = true;
@@ -151,6 +153,7 @@ struct DeviceContext {
 QPainter* ImagePainter(HDC hdc);
 // Notes image pixels the DC writes (raster back end, text and pictures).
 void Damage(HDC hdc, const QRect& imagePixels);
+bool Drawn(HDC hdc, const QRect& imagePixels);   // false when wholly outside the image or the clip
 
 // Makes a DC with the default state (black pen, white brush, system font).
 HDC NewDC(DevKind kind);

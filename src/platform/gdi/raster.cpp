@@ -36,9 +36,13 @@ static QRect Drawable(HDC hdc) {
     return hdc->clipped ? all & hdc->clipImage : all;
 }
 
+bool Drawn(HDC hdc, const QRect& r) { return r.intersects(Drawable(hdc)); }
+
 void Damage(HDC hdc, const QRect& r) {
     QRect written = r & Drawable(hdc);
-    if (!written.isEmpty()) hdc->damage |= written;
+    if (written.isEmpty()) return;
+    hdc->damage |= written;
+    if (hdc->bounding) hdc->bounds |= written;
 }
 
 // ---------------------------------------------------------------- mask
