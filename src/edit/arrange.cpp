@@ -242,10 +242,7 @@ static void StartDrag(HDC dc, POINT p) {
 // which the repaint after the move covers). Empty when t is not in view.
 static RECT PaintedBox(HDC dc, Struc* t) {
     SetBoundsRect(dc, nullptr, DCB_RESET | DCB_ENABLE);
-    HDC kept = CurDC;
-    CurDC = dc;
-    PaintStruc(t, 0);
-    CurDC = kept;
+    PaintStrucOn(dc, t);
     RECT box;
     UINT got = GetBoundsRect(dc, &box, DCB_RESET);
     SetBoundsRect(dc, nullptr, DCB_DISABLE);

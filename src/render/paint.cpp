@@ -478,6 +478,16 @@ void PaintAll(HDC dc)
     if (ShowBounds) DrawBoundingBoxes();
 }
 
+void PaintStrucOn(HDC dc, Struc* s)
+{
+    if (!WantStruc(s)) return;
+    PaintBonds(dc, s);
+    FillSplots(dc, s);
+    SelectLabelFont(dc);
+    PaintPoints(dc, s);
+    EndPoints(dc);
+}
+
 void PaintStruc(Struc* s, int ownDc)
 {
     // Without a kept window context the window's own is taken.
@@ -488,11 +498,7 @@ void PaintStruc(Struc* s, int ownDc)
         HDC dc = own ? GetDC(hWndMain) : CurDC;
         if (!dc) return;
         if (own) SetViewMapping(hWndMain, dc);
-        PaintBonds(dc, s);
-        FillSplots(dc, s);
-        SelectLabelFont(dc);
-        PaintPoints(dc, s);
-        EndPoints(dc);
+        PaintStrucOn(dc, s);
         if (own) ReleaseDC(hWndMain, dc);
     }
     if (OpMode == ModeSlideShow) PostMessage(hWndMain, WM_NEXTSLIDE, 0, 0);

@@ -74,6 +74,8 @@ void PaintAll(win::HDC dc);                    // everything, bonds before point
 // context with the view mapping; 0: paints on CurDC (or, when none is
 // kept, on the window's own context as with 1).
 void PaintStruc(Struc* s, int ownDc);
+// The same on dc, already mapped (nothing when the window does not show s).
+void PaintStrucOn(win::HDC dc, Struc* s);
 // The bonds of one structure, in-front bonds last (a 41st and later ones
 // beep and are drawn at once). stop, when given, is asked before each bond:
 // true ends the pass with 0; else 1.
