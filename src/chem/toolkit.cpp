@@ -436,6 +436,8 @@ void Coordinate(std::string& out, double v) {
     Padded(out, buf, r.ptr, 10);
 }
 
+constexpr char NoZ[] = "    0.0000";   // the z of a 2-D block
+
 void Field(std::string& out, int v, int width = 3) {
     char buf[16];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -483,7 +485,7 @@ std::string PlainBlock(const RDKit::RWMol& mol, const std::string& name) {
         const RDGeom::Point3D& p = conf.getAtomPos(a->getIdx());
         Coordinate(out, p.x);
         Coordinate(out, p.y);
-        Coordinate(out, 0);
+        out += NoZ;
         out += ' ';
         std::string symbol = a->getSymbol();
         symbol.resize(3, ' ');

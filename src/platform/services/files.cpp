@@ -330,16 +330,6 @@ std::string DosPath(const char* name) {
     return Resolve(s);
 }
 
-// The host path of an existing file to open: under HostNames a name that
-// is no file as it stands is still matched as a DOS name, so that "ring.nft"
-// opens the RING.NFT a writer made.
-std::string OpenPath(const char* name) {
-    std::string path = HostPath(name);
-    struct stat st{};
-    if (nameRules == HostNames && confinedTo.empty() && !path.empty() && lstat(path.c_str(), &st) != 0)
-        return DosPath(name);
-    return path;
-}
 
 }  // namespace
 
@@ -407,7 +397,12 @@ HFILE _lopen(const char* name, int mode) {
     int access = mode & 3;
     if (IsPrinterName(name)) return access == OF_READ ? HFILE_ERROR : OpenSpooler();
     int flags = access == OF_WRITE ? O_WRONLY : access == OF_READWRITE ? O_RDWR : O_RDONLY;
-    return OpenHost(OpenPath(name), flags, 0);
+    HFILE file = OpenHost(HostPath(name), flags, 0);
+    // Under HostNames a name that is no file as it stands is still matched
+    // as a DOS name, so that "ring.nft" opens the RING.NFT a writer made.
+    if (file == HFILE_ERROR && errno == ENOENT && nameRules == HostNames && confinedTo.empty())
+        file = OpenHost(DosPath(name), flags, 0);
+    return file;
 }
 
 HFILE _lcreat(const char* name, int attributes) {
