@@ -128,6 +128,7 @@ struct Window {
     QImage image;                         // backing image: client size x display scale,
                                           // ARGB32_Premultiplied kept opaque, white at first;
                                           // no device-pixel ratio set
+    bool lent = false;                    // image is the front end's surface (Ui::Surface)
     RECT invalid{};                       // pending update rectangle (window pixels)
     bool hasInvalid = false;
     bool erase = false;                   // WM_ERASEBKGND due before the next paint
@@ -210,6 +211,13 @@ public:
     virtual void MenuChanged(HWND owner) {}           // its bar or system menu changed
     virtual void ScrollBarChanged(HWND, int bar) {}
     virtual void Present(HWND, const RECT& dirty) {}  // the backing image changed inside dirty
+    // A top-level window's backing image may be the front end's own surface
+    // (its part of the window system's backing store), so that its pixels
+    // are held once: an image of that device size over the surface's memory,
+    // or a null image when there is none of that size now. The core draws
+    // into it and presents it as its own image; the front end calls
+    // SurfaceLost before that memory goes or moves.
+    virtual QImage Surface(HWND, QSize) { return {}; }
     virtual void CursorChanged() {}                   // current or class cursor changed
     virtual void WarpPointer(POINT screen) {}         // SetCursorPos; the core already reported it
     virtual void FocusChanged(HWND) {}
@@ -276,6 +284,9 @@ void PostClose(HWND hwnd);                    // the user closes the window
 // backing image, sends WM_SIZE / WM_MOVE and invalidates.
 void SetClientGeometry(HWND hwnd, int screenX, int screenY, int clientW, int clientH);
 void DisplayScaleChanged();                   // re-reads Screen().scale; every window repaints
+// The window's surface (Ui::Surface) is about to go: the core draws no more
+// into it, and the window is painted again on its next one.
+void SurfaceLost(HWND hwnd);
 
 // Dialog control actions: the state changes at once, the notification is
 // posted to the dialog (WM_COMMAND id, code).

@@ -19,6 +19,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QBackingStore>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -498,6 +500,50 @@ TEST_F(QtFrontEnd, AContextShowsAnewWhatItDrewAndNotTheWholeWindow) {
             << "repainted " << shown.width() << "x" << shown.height() << " for " << changed.width() << "x"
             << changed.height();
     }
+}
+
+// The main window's image is its part of the frame's backing store, not a
+// second copy: what the program draws is there at once (and in a grab of
+// the view); a child that hides, or a resize that makes the store again,
+// has the program paint that part afresh.
+TEST_F(QtFrontEnd, TheMainWindowDrawsStraightIntoTheBackingStore) {
+    Start();
+    qtfe::QtWindow* qw = Find(main);
+    HDC hdc = GetDC(main);
+    RECT r{10, 10, 20, 20};
+    FillRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(main, hdc);
+    ASSERT_TRUE(WindowOf(main)->lent);
+    auto* store = static_cast<QImage*>(qw->frame->backingStore()->paintDevice());
+    QPoint at = qw->view->mapTo(qw->frame, QPoint(0, 0));
+    EXPECT_EQ(store->pixelColor(at + QPoint(15, 15)), QColor(Qt::black));
+    EXPECT_EQ(store->pixelColor(at + QPoint(25, 15)), QColor(Qt::white)) << "a fresh surface is white";
+    QImage shown = ViewOf(main)->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(15, 15), QColor(Qt::black));
+    EXPECT_EQ(shown.pixelColor(25, 15), QColor(Qt::white));
+
+    HWND child = CreateWindow("QtTest", nullptr, WS_CHILD | WS_VISIBLE, 50, 60, 40, 30, main, ChildId(1),
+                              GetInstance(), nullptr);
+    Drain(WM_PAINT, WM_PAINT);
+    ASSERT_FALSE(WindowOf(main)->hasInvalid);
+    ShowWindow(child, SW_HIDE);
+    RECT under = WindowOf(main)->invalid;
+    EXPECT_TRUE(WindowOf(main)->hasInvalid);
+    EXPECT_TRUE(under.left <= 50 && under.top <= 60 && under.right >= 90 && under.bottom >= 90);
+    Drain(WM_PAINT, WM_PAINT);
+
+    qw->frame->showNormal();
+    qw->frame->resize(500, 400);
+    QResizeEvent e(QSize(500, 400), qw->frame->size());
+    QApplication::sendEvent(qw->frame, &e);
+    EXPECT_FALSE(WindowOf(main)->lent) << "the old store is not drawn into again";
+    EXPECT_TRUE(WindowOf(main)->hasInvalid);
+    Drain(WM_PAINT, WM_PAINT);
+    hdc = GetDC(main);
+    ReleaseDC(main, hdc);
+    EXPECT_TRUE(WindowOf(main)->lent);
+    EXPECT_EQ(WindowImage(main).size(), qw->view->size());
+    EXPECT_EQ(WindowImage(main).pixelColor(15, 15), QColor(Qt::white));
 }
 
 TEST_F(QtFrontEnd, FlashingACaptionIsABlink) {

@@ -3,7 +3,7 @@
 //
 // Every window has a backing image of its client area (window pixels times
 // the display scale) that GetDC and BeginPaint draw into and the front end
-// shows. Geometry is kept in window pixels: a top-level window's rectangle in
+// shows; a top-level window's image may be the front end's own surface. Geometry is kept in window pixels: a top-level window's rectangle in
 // screen coordinates, a child's in its parent's client coordinates, with the
 // non-client parts (frame, caption bar, menu bar, scroll bars) taken from the
 // system metrics so that a program laying out panels by those metrics gets
@@ -67,6 +67,7 @@ int Border(const Window& w) {
 }
 
 QImage& BackingImage(Window& w);
+void Invalidate(Window& w, const RECT* r, bool erase);
 
 // Recomputes the client area from the outer rectangle; true when its size changed.
 bool Layout(Window& w) {
@@ -82,16 +83,43 @@ bool Layout(Window& w) {
     w.clientH = ch;
     EndImagePainting(&w.image);
     w.image = QImage();   // made again at its next use...
+    w.lent = false;
     for (const auto& [hdc, owner] : openDCs)
         if (owner == &w) BackingImage(w);   // ...or now, while a context draws on it
     return true;
 }
 
+bool SameMemory(const QImage& a, const QImage& b) {
+    return a.constBits() == b.constBits() && a.bytesPerLine() == b.bytesPerLine() && a.size() == b.size();
+}
+
+// A top-level window draws straight into the front end's surface when it
+// lends one (else a second image of the whole client area would sit beside
+// the window system's backing store); an image of our own otherwise. An
+// image of our own that the surface replaces gives it its pixels; a lent
+// one that went is not read again: the window is painted afresh.
 QImage& BackingImage(Window& w) {
     double scale = DisplayScale();
     QSize size(std::max(1, int(w.clientW * scale + 0.5)), std::max(1, int(w.clientH * scale + 0.5)));
-    if (w.image.size() != size) {
+    QImage surface = core::ui && !(w.style & WS_CHILD) ? core::ui->Surface(&w, size) : QImage();
+    if (!surface.isNull()) {
+        if (w.lent && SameMemory(w.image, surface)) return w.image;
         EndImagePainting(&w.image);
+        if (!w.lent && w.image.size() == size) {
+            for (int y = 0; y < size.height(); ++y)
+                std::memcpy(surface.scanLine(y), w.image.constScanLine(y), size_t(size.width()) * 4);
+        } else {
+            surface.fill(Qt::white);
+            if (w.lent) Invalidate(w, nullptr, true);
+        }
+        w.image = surface;
+        w.lent = true;
+        return w.image;
+    }
+    if (w.lent || w.image.size() != size) {
+        EndImagePainting(&w.image);
+        if (w.lent) Invalidate(w, nullptr, true);
+        w.lent = false;
         w.image = QImage(size, QImage::Format_ARGB32_Premultiplied);   // opaque; the fastest to show
         w.image.fill(Qt::white);
     }
@@ -131,9 +159,18 @@ void SendSize(HWND h) {
     SendMessage(h, WM_SIZE, type, MAKELPARAM(h->clientW, h->clientH));
 }
 
+// A child that goes from where it was shows its parent there again: a
+// parent drawing into a lent surface holds no pixels under its children, so
+// it paints that part again.
+void Uncover(const Window& child) {
+    if ((child.style & WS_CHILD) && child.parent && child.parent->lent && child.visible)
+        Invalidate(*child.parent, &child.rect, true);
+}
+
 // Applies a new outer rectangle: WM_MOVE / WM_SIZE, a fresh image and a full repaint on resize.
 void Reshape(HWND h, RECT r) {
     bool moved = r.left != h->rect.left || r.top != h->rect.top;
+    if (moved || r.right != h->rect.right || r.bottom != h->rect.bottom) Uncover(*h);
     h->rect = r;
     bool resized = Layout(*h);
     if (core::ui) core::ui->WindowMoved(h);
@@ -453,6 +490,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         if (core::ui) core::ui->WindowStyleChanged(w);
     }
     if (show != was) {
+        if (!show) Uncover(*w);
         w->visible = show;
         w->style = show ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
         SendMessage(w, WM_SHOWWINDOW, show, 0);
@@ -921,6 +959,15 @@ void SetClientGeometry(HWND hwnd, int screenX, int screenY, int clientW, int cli
     int extraW = (w->rect.right - w->rect.left) - w->clientW;
     int extraH = (w->rect.bottom - w->rect.top) - w->clientH;
     Reshape(w, RECT{left, top, left + clientW + extraW, top + clientH + extraH});
+}
+
+void SurfaceLost(HWND hwnd) {
+    Window* w = core::Live(hwnd);
+    if (!w || !w->lent) return;
+    EndImagePainting(&w->image);
+    w->image = QImage();
+    w->lent = false;
+    Invalidate(*w, nullptr, true);
 }
 
 void DisplayScaleChanged() {

@@ -4,7 +4,8 @@
 // window is a Frame (menu bar, system-menu button, the client view, scroll
 // bars); a child window or "button" panel is a View placed in its parent's
 // view, painting its border and caption bar around the client image. Views
-// only show the backing image the core owns. Every Qt input event passes
+// only show the backing image the core owns; a top-level window's image is
+// its part of the frame's backing store (Ui::Surface), already in place. Every Qt input event passes
 // through the one filter in qt_input.cpp, which posts it to the core as our
 // messages, and the widget signals that are input (scroll bars, menus,
 // dialog controls) end there too; nothing here calls program code from a Qt

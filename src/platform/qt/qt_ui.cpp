@@ -14,6 +14,7 @@
 #include "platform/qt/qt_menus.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDragEnterEvent>
 #include <QUrl>
 #include <QMimeData>
@@ -24,6 +25,7 @@
 #include <QToolTip>
 #include <QCursor>
 #include <QMenuBar>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPointer>
@@ -253,6 +255,9 @@ protected:
     }
     void resizeEvent(QResizeEvent*) override
     {
+        // The backing store is made again at the new size before the next
+        // paint: the core must not keep drawing into the old one.
+        SurfaceLost(hwnd_);
         if (QtWindow* qw = Find(hwnd_)) {
             LayoutFrame(*qw);
             NoteGeometry(*qw);
@@ -435,7 +440,11 @@ public:
         else ApplyClassCursor(ref.w);
     }
 
-    void WindowDestroyed(HWND hwnd) override { Forget(hwnd); }
+    void WindowDestroyed(HWND hwnd) override
+    {
+        SurfaceLost(hwnd);
+        Forget(hwnd);
+    }
 
     void WindowShown(HWND hwnd) override
     {
@@ -447,6 +456,7 @@ public:
             return;
         }
         if (!w->visible) {
+            SurfaceLost(hwnd);
             qw->frame->hide();
             return;
         }
@@ -535,6 +545,31 @@ public:
         bool was = !qw->bars[bar]->isHidden();
         SyncBar(*qw, bar);
         if (was != !qw->bars[bar]->isHidden()) Relayout(*qw);
+    }
+
+    // A shown top-level window's client view lends its part of the frame's
+    // backing store, sized now so that no image of our own is filled before
+    // the first paint. Only where it holds the core's pixels exactly: one
+    // device pixel per image pixel, 32 bits, a window without alpha (the
+    // backing store would clear a window with alpha before each paint).
+    QImage Surface(HWND hwnd, QSize size) override
+    {
+        QtWindow* qw = Find(hwnd);
+        if (!qw || !qw->frame || !qw->frame->isVisible() || qw->frame->devicePixelRatio() != 1) return {};
+        QBackingStore* store = qw->frame->backingStore();
+        if (!store) return {};
+        if (store->size() != qw->frame->size()) store->resize(qw->frame->size());
+        QPaintDevice* device = store->paintDevice();
+        if (!device || device->devType() != QInternal::Image) return {};
+        auto* image = static_cast<QImage*>(device);
+        QRect client(qw->view->mapTo(qw->frame, QPoint(0, 0)), qw->view->size());
+        bool opaque = image->format() == QImage::Format_RGB32 ||
+                      (image->format() == QImage::Format_ARGB32_Premultiplied && qw->frame->windowHandle() &&
+                       !qw->frame->windowHandle()->format().hasAlpha());
+        if (!opaque || client.size() != size || !image->rect().contains(client)) return {};
+        auto* bits = const_cast<uchar*>(image->constBits()) + client.y() * image->bytesPerLine() + client.x() * 4;
+        return QImage(bits, client.width(), client.height(), image->bytesPerLine(),
+                      QImage::Format_ARGB32_Premultiplied);
     }
 
     void Present(HWND hwnd, const RECT& dirty) override
@@ -816,14 +851,19 @@ void View::paintEvent(QPaintEvent* event) {
     for (const QRect& r : outside) p.fillRect(r, framed ? Qt::black : Qt::white);
     QRectF target = QRectF(event->rect()).intersected(client);
     const QImage& image = WindowImage(hwnd_);
-    if (!target.isEmpty() && !image.isNull() && client.width() > 0 && client.height() > 0) {
+    // A lent surface is already where it is shown; a grab of the view
+    // paints elsewhere and takes it as any image.
+    QtWindow* qw = Find(hwnd_);
+    QBackingStore* store = qw && qw->frame ? qw->frame->backingStore() : nullptr;
+    bool inPlace = w->lent && store && p.paintEngine() && p.paintEngine()->paintDevice() == store->paintDevice();
+    if (!inPlace && !target.isEmpty() && !image.isNull() && client.width() > 0 && client.height() > 0) {
         double sx = image.width() / client.width(), sy = image.height() / client.height();
         QRectF source((target.x() - origin.x()) * sx, (target.y() - origin.y()) * sy,
                       target.width() * sx, target.height() * sy);
         p.drawImage(target, image, source);
     }
     if (child_) paintNonClient(p, *w);
-    else if (QtWindow* qw = Find(hwnd_)) NoteFirstFrame(*qw);
+    else if (qw) NoteFirstFrame(*qw);
 }
 
 // The border and the caption bar of a child window, in the window's own
