@@ -135,10 +135,11 @@ shot rotated.png
 # Draw and Letter (the second row of the mode panel) works on structure 0,
 # still selected: "L" at the pointer clicks there (a new point of it) and
 # Shift double clicks, which opens the text dialog; one line, then Escape.
-# A click right after the rotation's loop may not reach the panel: the
+# The first click or two on the panel after the rotation's loop may change
+# nothing (main's check met it too, however long it waited first): the
 # panel is clicked until the mode changes, a double-click time apart (real
 # time: Qt's 400 ms) so that two clicks never make one double click.
-for try in 1 2 3; do
+for try in 1 2 3 4 5; do
   [ "$try" -eq 1 ] || sleep 0.5
   click_on -48 86
   shot mode.png
