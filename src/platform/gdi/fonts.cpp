@@ -88,7 +88,8 @@ struct LoadedStyle {
     FaceStyle style;
     std::array<quint32, 256> glyph{};
     std::array<double, 256> advance{};   // design units
-    QByteArray data;                     // the font file, until style.raw is made from it
+    std::string file;                    // read again for style.raw when text is first drawn
+    bool rawTried = false;               // style.raw made, or the file could not be read then
 };
 
 // By file name; null when it failed. Never destroyed: Qt's font engines must
@@ -204,12 +205,15 @@ static bool ReadSfntMetrics(const QByteArray& d, LoadedStyle& ls) {
     return true;
 }
 
-// Qt's raw font of a style, made when text is first drawn in it.
+// Qt's raw font of a style, made when text is first drawn in it: the file
+// is read again then, not kept from start-up (where every face is measured
+// and few are drawn).
 static const QRawFont& RawFont(const LoadedStyle* ls) {
     auto* style = const_cast<FaceStyle*>(&ls->style);
-    if (!style->raw.isValid() && !ls->data.isEmpty()) {
-        style->raw = QRawFont(ls->data, style->unitsPerEm);
-        const_cast<LoadedStyle*>(ls)->data.clear();
+    if (!style->raw.isValid() && !ls->rawTried && !ls->file.empty()) {
+        const_cast<LoadedStyle*>(ls)->rawTried = true;
+        QByteArray data = ReadFontFile(ls->file.c_str());
+        if (!data.isEmpty()) style->raw = QRawFont(data, style->unitsPerEm);
     }
     return style->raw;
 }
@@ -223,7 +227,7 @@ static LoadedStyle* LoadStyle(const char* base) {
     if (!data.isEmpty()) {
         ls = new LoadedStyle;
         if (ReadSfntMetrics(data, *ls)) {
-            ls->data = data;
+            ls->file = base;
             loaded[base] = ls;
             return ls;
         }
