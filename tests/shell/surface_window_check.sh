@@ -34,17 +34,8 @@ fail() { editor_fail surface_window_check "$@"; }
 
 main=$(wait_window "Korv 9000.*")
 
-# A screenshot once the screen has settled: two in a row the same (a
-# machine busy with other tests paints late).
-settled() {
-  shot "$1.png"
-  for _ in 1 2 3 4 5 6 7 8; do
-    sleep 0.3
-    import -window root "$out/$1-again.png"
-    [ "$(compare -metric AE "$out/$1.png" "$out/$1-again.png" null: 2>&1 || true)" = 0 ] && return 0
-    mv "$out/$1-again.png" "$out/$1.png"
-  done
-}
+# A screenshot once the program has settled (lib.sh's shot).
+settled() { shot "$1.png"; }
 # The settled screen and the screen after a Redraw agree, pixel for pixel.
 agrees() {
   local n
