@@ -475,6 +475,10 @@ TEST_F(QtFrontEnd, AContextShowsAnewWhatItDrewAndNotTheWholeWindow) {
          }},
         {"pixel", [](HDC dc) { SetPixel(dc, 600, 400, RGB(255, 0, 0)); }},
         {"nothing", [](HDC) {}},
+        {"frame", [](HDC dc) {
+             SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
+             Rectangle(dc, 100, 300, 500, 700);
+         }},
     };
     for (const auto& [name, draw] : figures) {
         SCOPED_TRACE(name);
@@ -494,11 +498,18 @@ TEST_F(QtFrontEnd, AContextShowsAnewWhatItDrewAndNotTheWholeWindow) {
                                                << "x" << spy.painted.boundingRect().height();
             continue;
         }
-        EXPECT_TRUE((QRegion(changed) - spy.painted).isEmpty()) << "changed pixels not shown anew";
-        QRect shown = spy.painted.boundingRect();
-        EXPECT_LE(shown.width() * shown.height(), 9 * (changed.width() + 4) * (changed.height() + 4))
-            << "repainted " << shown.width() << "x" << shown.height() << " for " << changed.width() << "x"
-            << changed.height();
+        qint64 shown = 0, inked = 0, unshown = 0;
+        for (const QRect& r : spy.painted) shown += qint64(r.width()) * r.height();
+        for (int y = changed.top(); y <= changed.bottom(); y++)
+            for (int x = changed.left(); x <= changed.right(); x++)
+                if (after.pixel(x, y) != before.pixel(x, y)) {
+                    inked++;
+                    unshown += !spy.painted.contains(QPoint(x, y));
+                }
+        EXPECT_EQ(unshown, 0) << "changed pixels not shown anew";
+        // A frame's box is mostly untouched: its four sides are shown, not the box.
+        EXPECT_LE(shown, 9 * (inked + 4 * (changed.width() + changed.height()) + 16))
+            << "repainted " << shown << " pixels for " << inked << " changed";
     }
 }
 

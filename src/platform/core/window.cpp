@@ -758,10 +758,10 @@ int ReleaseDC(HWND hwnd, HDC hdc) {
     if (!openDCs.erase(hdc)) return 0;
     // Only what the context drew is shown anew: a mouse move that draws a
     // frame copies the frame's box to the screen, not the whole window.
-    RECT drawn = ImageDamage(hdc);
+    std::vector<RECT> drawn = ImageDamage(hdc);
     DeleteImageDC(hdc);
-    if (drawn.right > drawn.left && drawn.bottom > drawn.top && core::ui && core::Live(hwnd))
-        core::ui->Present(hwnd, drawn);
+    if (core::ui && core::Live(hwnd))
+        for (const RECT& box : drawn) core::ui->Present(hwnd, box);
     return 1;
 }
 

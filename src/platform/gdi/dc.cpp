@@ -116,12 +116,14 @@ void DeleteImageDC(HDC hdc) {
     if (ValidDC(hdc) && hdc->kind == DevKind::Image) FreeDC(hdc);
 }
 
-RECT ImageDamage(HDC hdc) {
-    if (!ValidDC(hdc) || hdc->damage.isEmpty()) return RECT{0, 0, 0, 0};
-    const QRect& d = hdc->damage;
+std::vector<RECT> ImageDamage(HDC hdc) {
+    std::vector<RECT> drawn;
+    if (!ValidDC(hdc)) return drawn;
     double s = hdc->scale;
-    return RECT{int(std::floor(d.left() / s)), int(std::floor(d.top() / s)), int(std::ceil((d.right() + 1) / s)),
-                int(std::ceil((d.bottom() + 1) / s))};
+    for (const QRect& d : hdc->damage)
+        drawn.push_back(RECT{int(std::floor(d.left() / s)), int(std::floor(d.top() / s)),
+                             int(std::ceil((d.right() + 1) / s)), int(std::ceil((d.bottom() + 1) / s))});
+    return drawn;
 }
 
 UINT SetBoundsRect(HDC hdc, const RECT*, UINT flags) {

@@ -17,6 +17,8 @@
 
 #include "platform/win.h"
 
+#include <vector>
+
 class QImage;
 
 namespace win {
@@ -28,8 +30,9 @@ namespace win {
 // than RGB32, so make backing images in it. scale > 0.
 HDC CreateImageDC(QImage* image, double scale);
 void DeleteImageDC(HDC hdc);
-// The window pixels an image DC has written, as one box; empty when none.
-RECT ImageDamage(HDC hdc);
+// The window pixels an image DC has written, in a few boxes; none when it
+// wrote none.
+std::vector<RECT> ImageDamage(HDC hdc);
 
 // Ends the painting that DCs keep open on an image; the core calls it before
 // it replaces or resizes the image.

@@ -108,7 +108,7 @@ struct DeviceContext {
     QRect painterClip;
     bool clipped = false;
     QRect clipImage;             // clip in image pixels
-    QRect damage;                // image pixels written, bounding box (a window shows only these anew)
+    std::vector<QRect> damage;   // image pixels written, in a few boxes (a window shows only these anew)
     bool bounding = false;       // SetBoundsRect DCB_ENABLE: keep `bounds` as well
     QRect bounds;
     // painter back end (printer page, export images, SVG)

@@ -41,8 +41,26 @@ bool Drawn(HDC hdc, const QRect& r) { return r.intersects(Drawable(hdc)); }
 void Damage(HDC hdc, const QRect& r) {
     QRect written = r & Drawable(hdc);
     if (written.isEmpty()) return;
-    hdc->damage |= written;
     if (hdc->bounding) hdc->bounds |= written;
+    // A box joins one it barely enlarges (the characters of a label, a line
+    // drawn again one pixel over); the sides of a frame stay apart, so a
+    // drag frame shows anew as four strips, not its whole box.
+    auto area = [](const QRect& q) { return qint64(q.width()) * q.height(); };
+    std::vector<QRect>& boxes = hdc->damage;
+    for (QRect& box : boxes) {
+        QRect both = box | written;
+        if (area(both) <= area(box) + area(written) + 64) {
+            box = both;
+            return;
+        }
+    }
+    constexpr size_t MostBoxes = 8;
+    if (boxes.size() < MostBoxes) {
+        boxes.push_back(written);
+        return;
+    }
+    for (const QRect& box : boxes) written |= box;
+    boxes.assign(1, written);
 }
 
 // ---------------------------------------------------------------- mask
@@ -98,9 +116,19 @@ static QRgb RasterOp(int rop, QRgb pen, QRgb dst) {
     return 0xFF000000u | (r & 0xFFFFFF);
 }
 
-static void Apply(HDC hdc, const Mask& m) {
+// sides > 0: the mask is a hollow frame whose ink lies within that many
+// pixels of its edges; only those strips are noted as written.
+static void Apply(HDC hdc, const Mask& m, int sides = 0) {
     if (m.empty()) return;
-    Damage(hdc, m.area);
+    const QRect& a = m.area;
+    if (sides > 0 && 2 * sides < std::min(a.width(), a.height())) {
+        Damage(hdc, QRect(a.left(), a.top(), a.width(), sides));
+        Damage(hdc, QRect(a.left(), a.bottom() - sides + 1, a.width(), sides));
+        Damage(hdc, QRect(a.left(), a.top(), sides, a.height()));
+        Damage(hdc, QRect(a.right() - sides + 1, a.top(), sides, a.height()));
+    } else {
+        Damage(hdc, a);
+    }
     QRgb pen = ToRgb(hdc->pen->color), brush = ToRgb(hdc->brush->color);
     for (int y = 0; y < m.area.height(); y++) {
         auto* line = reinterpret_cast<QRgb*>(hdc->image->scanLine(m.area.y() + y)) + m.area.x();
@@ -497,7 +525,10 @@ void RasterBox(HDC hdc, RECT box, BoxShape shape, double rx, double ry) {
         if (a < 0) a += 2 * M_PI;
         return PatternOn(hdc, long(a * meanRadius));
     });
-    Apply(hdc, m);
+    // An empty rectangle is ink only in its ring (two pixels more for the
+    // roundings of the edges).
+    bool frame = !fill && shape == BoxShape::Rectangle && rx == 0 && ry == 0;
+    Apply(hdc, m, frame ? int(std::ceil(outer.l - inner.l)) + 2 : 0);
 }
 
 void RasterArc(HDC hdc, RECT box, POINT start, POINT end) {
