@@ -586,12 +586,23 @@ QAction* Named(QWidget* menu, const QString& text) {
     return nullptr;
 }
 
+// A popup of the bar opened and closed again, as a user looks into it.
+QMenu* Opened(QAction* title) {
+    QMenu* menu = title ? title->menu() : nullptr;
+    if (!menu) return nullptr;
+    menu->popup(QPoint(0, 0));
+    menu->close();
+    return menu;
+}
+
 TEST_F(QtFrontEnd, MenuBarFollowsTheModelAndPostsCommands) {
     Start();
     qtfe::QtWindow* qw = Find(main);
     ASSERT_TRUE(qw->menuBar);
     QAction* view = Named(qw->menuBar, "&View");
     ASSERT_TRUE(view && view->menu());
+    EXPECT_TRUE(view->menu()->actions().isEmpty()) << "a popup's items are made when it first opens";
+    ASSERT_TRUE(Opened(view));
     QAction* checked = Named(view->menu(), "&Checked");
     QAction* grayed = Named(view->menu(), "&Grayed");
     ASSERT_TRUE(checked && grayed);
@@ -604,7 +615,7 @@ TEST_F(QtFrontEnd, MenuBarFollowsTheModelAndPostsCommands) {
     EXPECT_FALSE(checked->isChecked());
     EXPECT_TRUE(grayed->isEnabled());
 
-    QAction* dialog = Named(Named(qw->menuBar, "&File")->menu(), "&Dialog...\tF2");
+    QAction* dialog = Named(Opened(Named(qw->menuBar, "&File")), "&Dialog...\tF2");
     ASSERT_TRUE(dialog);
     dialog->trigger();
     HMENU sys = GetSystemMenu(main, FALSE);

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QToolButton>
 
+#include <vector>
+
 namespace win::qtfe {
 namespace {
 
@@ -40,16 +42,40 @@ void ApplyFlags(QAction* a, const MenuItem& it) {
     a->setChecked(checked);
 }
 
-void Fill(QWidget* menu, const Menu& model, QtWindow& qw, bool system) {
+Menu* CloseOnlyMenu();
+
+// The model of the popup at path (item indices from the top) of the
+// owner's menu bar or system menu as it stands now; null when there is none.
+const Menu* PopupAt(HWND owner, bool system, const std::vector<size_t>& path) {
+    const Window* w = WindowOf(owner);
+    if (!w) return nullptr;
+    const Menu* menu = system ? (w->systemMenu ? w->systemMenu : CloseOnlyMenu()) : w->menu;
+    for (size_t i : path) {
+        if (!menu || i >= menu->items.size()) return nullptr;
+        menu = menu->items[i].popup;
+    }
+    return menu;
+}
+
+void Fill(QWidget* menu, const Menu& model, QtWindow& qw, bool system, const std::vector<size_t>& path = {}) {
     HWND owner = qw.hwnd;
-    for (const MenuItem& it : model.items) {
+    for (size_t i = 0; i < model.items.size(); ++i) {
+        const MenuItem& it = model.items[i];
         QAction* a = nullptr;
         if (it.flags & MF_SEPARATOR) {
             a = new QAction(menu);
             a->setSeparator(true);
         } else if (it.popup) {
+            // Its items are made when it first opens: the start would make
+            // a hundred actions of menus that are opened one at a time.
             auto* sub = new QMenu(MenuText(it.text), menu);
-            Fill(sub, *it.popup, qw, system);
+            std::vector<size_t> at = path;
+            at.push_back(i);
+            QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, owner, system, at] {
+                if (!sub->actions().isEmpty()) return;
+                QtWindow* w = Find(owner);
+                if (const Menu* m = PopupAt(owner, system, at); w && m) Fill(sub, *m, *w, system, at);
+            });
             a = sub->menuAction();
         } else {
             a = new QAction(MenuText(it.text), menu);
