@@ -237,11 +237,10 @@ static void StartDrag(HDC dc, POINT p) {
     XorSquare(dc, t->x1, t->y1);
 }
 
-// Where t's paint reaches on the window, in drawing units: t painted over
-// itself on dc with the bounds kept (what that changes lies inside the box,
-// which the repaint after the move covers). Empty when t is not in view.
+// Where t's paint reaches on the window, in drawing units: t painted on dc
+// with only the bounds kept (nothing drawn). Empty when t is not in view.
 static RECT PaintedBox(HDC dc, Struc* t) {
-    SetBoundsRect(dc, nullptr, DCB_RESET | DCB_ENABLE);
+    SetBoundsRect(dc, nullptr, DCB_RESET | DCB_ENABLE | DCB_ONLY);
     PaintStrucOn(dc, t);
     RECT box;
     UINT got = GetBoundsRect(dc, &box, DCB_RESET);

@@ -610,9 +610,11 @@ BOOL DPtoLP(HDC hdc, POINT* pts, int count);
 // Bounds of what a context draws: with DCB_ENABLE it keeps the box of the
 // pixels its drawing covers on its image; DCB_RESET empties the box,
 // DCB_DISABLE stops keeping it. GetBoundsRect gives the box in logical
-// units and returns DCB_SET, or DCB_RESET when it is empty.
+// units and returns DCB_SET, or DCB_RESET when it is empty. Ours: with
+// DCB_ONLY as well the context keeps the bounds and draws nothing (until
+// DCB_DISABLE).
 constexpr UINT DCB_RESET = 0x0001, DCB_ACCUMULATE = 0x0002, DCB_SET = DCB_RESET | DCB_ACCUMULATE,
-               DCB_ENABLE = 0x0004, DCB_DISABLE = 0x0008;
+               DCB_ENABLE = 0x0004, DCB_DISABLE = 0x0008, DCB_ONLY = 0x1000;
 UINT SetBoundsRect(HDC hdc, const RECT* unused, UINT flags);
 UINT GetBoundsRect(HDC hdc, RECT* rect, UINT flags);
 BOOL LPtoDP(HDC hdc, POINT* pts, int count);

@@ -2,11 +2,14 @@
 // under mappings, objects and the call recorder.
 #include "gdi_fixture.h"
 
+#include <string>
+
 #include <functional>
 
 using namespace win;
 using gditest::Extent;
 using gditest::ImageTest;
+using gditest::InkCount;
 using gditest::InkExtent;
 
 namespace {
@@ -27,6 +30,59 @@ TEST_F(GdiRaster, LineToLeavesItsEndPointUndrawn) {
 
 // Wiping a line by drawing it back in white removes exactly its pixels
 // (only the end points differ: each call leaves its own end undrawn).
+// With DCB_ONLY a context keeps the bounds of what it would draw and draws
+// nothing; the bounds are those the drawing itself gives, and hold its ink.
+TEST_F(GdiRaster, BoundsOnlyDrawNothingAndAreTheDrawingsBounds) {
+    const std::pair<const char*, std::function<void(HDC)>> figures[] = {
+        {"thin line", [](HDC d) { MoveTo(d, 10, 10); LineTo(d, 60, 35); }},
+        {"wide line", [](HDC d) {
+             HGDIOBJ old = SelectObject(d, CreatePen(PS_SOLID, 5, RGB(0, 0, 0)));
+             MoveTo(d, 100, 20);
+             LineTo(d, 130, 90);
+             DeleteObject(SelectObject(d, old));
+         }},
+        {"polygon", [](HDC d) {
+             const POINT pts[] = {{20, 100}, {90, 120}, {40, 180}};
+             SelectObject(d, GetStockObject(BLACK_BRUSH));
+             Polygon(d, pts, 3);
+         }},
+        {"ellipse", [](HDC d) { Ellipse(d, 120, 120, 170, 150); }},
+        {"frame", [](HDC d) {
+             SelectObject(d, GetStockObject(HOLLOW_BRUSH));
+             Rectangle(d, 30, 30, 180, 170);
+         }},
+        {"fill", [](HDC d) {
+             RECT r{150, 10, 190, 30};
+             FillRect(d, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+         }},
+        {"pixel", [](HDC d) { SetPixel(d, 5, 190, RGB(0, 0, 0)); }},
+    };
+    for (double scale : {1.0, 1.5}) {
+        for (const auto& [name, draw] : figures) {
+            SCOPED_TRACE(std::string(name) + " at scale " + std::to_string(scale));
+            Reset(200, 200, scale);
+            SetBoundsRect(dc, nullptr, DCB_RESET | DCB_ENABLE | DCB_ONLY);
+            draw(dc);
+            RECT only, drawn;
+            ASSERT_EQ(GetBoundsRect(dc, &only, DCB_RESET), DCB_SET);
+            EXPECT_EQ(InkCount(image), 0) << "drew with DCB_ONLY";
+            SetBoundsRect(dc, nullptr, DCB_DISABLE);
+            SetBoundsRect(dc, nullptr, DCB_ENABLE);
+            draw(dc);
+            ASSERT_EQ(GetBoundsRect(dc, &drawn, 0), DCB_SET);
+            EXPECT_TRUE(only.left == drawn.left && only.top == drawn.top && only.right == drawn.right &&
+                        only.bottom == drawn.bottom)
+                << only.left << "," << only.top << "," << only.right << "," << only.bottom << " against " << drawn.left
+                << "," << drawn.top << "," << drawn.right << "," << drawn.bottom;
+            Extent ink = InkExtent(image);
+            ASSERT_GE(ink.left, 0);
+            EXPECT_TRUE(ink.left >= drawn.left * scale && ink.top >= drawn.top * scale &&
+                        ink.right < drawn.right * scale && ink.bottom < drawn.bottom * scale)
+                << "ink outside the bounds";
+        }
+    }
+}
+
 TEST_F(GdiRaster, ALineDrawnBackwardsCoversTheSamePixels) {
     // Slopes like 1:2 and 3:4 are where a walk from either end would differ.
     const POINT ends[][2] = {{{3, 4}, {4, 6}}, {{10, 10}, {13, 14}}, {{50, 2}, {7, 33}}, {{5, 60}, {60, 5}}};

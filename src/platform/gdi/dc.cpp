@@ -131,7 +131,8 @@ UINT SetBoundsRect(HDC hdc, const RECT*, UINT flags) {
     UINT was = (hdc->bounding ? DCB_ENABLE : DCB_DISABLE) | (hdc->bounds.isEmpty() ? DCB_RESET : DCB_SET);
     if (flags & DCB_RESET) hdc->bounds = QRect();
     if (flags & DCB_ENABLE) hdc->bounding = true;
-    if (flags & DCB_DISABLE) hdc->bounding = false;
+    if (flags & DCB_ONLY) hdc->boundsOnly = hdc->bounding;
+    if (flags & DCB_DISABLE) hdc->bounding = hdc->boundsOnly = false;
     return was;
 }
 

@@ -247,10 +247,8 @@ BOOL DrawImageDC(HDC hdc, int x, int y, const QImage& image) {
     POINT a = MapToDevice(hdc, x, y);
     if (Raster(hdc)) {
         QRect target = ImageRect(hdc, QRect(a.x, a.y, w, h));
-        if (QPainter* p = ImagePainter(hdc)) {
-            p->drawImage(target, image);
-            Damage(hdc, target);
-        }
+        Damage(hdc, target);
+        if (QPainter* p = hdc->boundsOnly ? nullptr : ImagePainter(hdc)) p->drawImage(target, image);
     } else if (hdc->svg) {
         SvgImage(hdc, QRectF(MapToDeviceF(hdc, x, y), MapToDeviceF(hdc, x + w, y + h)).normalized(), image);
     } else if (PainterReady(hdc)) {

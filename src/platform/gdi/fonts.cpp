@@ -529,6 +529,10 @@ void DrawTextRun(HDC hdc, int x, int y, const char* text, int count) {
     // all round holds them. A run wholly outside the clip draws nothing.
     QRect reach = QRectF(origin, QSizeF(pen, cellHeight)).adjusted(-em, -em, em, em).toAlignedRect();
     if (raster && !Drawn(hdc, reach)) return;
+    if (raster && hdc->boundsOnly) {
+        if (count > 0) Damage(hdc, reach);
+        return;
+    }
     if (hdc->svg) {
         SvgTextRun(hdc, ls, origin, QSizeF(pen, cellHeight), baseline, em, glyphs.constData(), positions.constData(),
                    text, count);

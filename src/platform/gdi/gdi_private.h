@@ -110,6 +110,7 @@ struct DeviceContext {
     QRect clipImage;             // clip in image pixels
     std::vector<QRect> damage;   // image pixels written, in a few boxes (a window shows only these anew)
     bool bounding = false;       // SetBoundsRect DCB_ENABLE: keep `bounds` as well
+    bool boundsOnly = false;     // DCB_ONLY: keep `bounds` and write no pixel
     QRect bounds;
     // painter back end (printer page, export images, SVG)
     QPainter* painter = nullptr;

@@ -42,6 +42,7 @@ void Damage(HDC hdc, const QRect& r) {
     QRect written = r & Drawable(hdc);
     if (written.isEmpty()) return;
     if (hdc->bounding) hdc->bounds |= written;
+    if (hdc->boundsOnly) return;                 // nothing is written
     // A box joins one it barely enlarges (the characters of a label, a line
     // drawn again one pixel over); the sides of a frame stay apart, so a
     // drag frame shows anew as four strips, not its whole box.
@@ -129,6 +130,7 @@ static void Apply(HDC hdc, const Mask& m, int sides = 0) {
     } else {
         Damage(hdc, a);
     }
+    if (hdc->boundsOnly) return;
     QRgb pen = ToRgb(hdc->pen->color), brush = ToRgb(hdc->brush->color);
     for (int y = 0; y < m.area.height(); y++) {
         auto* line = reinterpret_cast<QRgb*>(hdc->image->scanLine(m.area.y() + y)) + m.area.x();
@@ -250,6 +252,7 @@ static void ThinLine(HDC hdc, Mask& m, POINT a, POINT b, bool withEnd) {
 static void DirectThinLine(HDC hdc, POINT a, POINT b) {
     QRect clip = Drawable(hdc);
     Damage(hdc, BlockBounds(hdc, a, b, 1));
+    if (hdc->boundsOnly) return;
     QRgb pen = ToRgb(hdc->pen->color);
     int rop = hdc->rop;
     uchar* bits = hdc->image->bits();
@@ -360,8 +363,10 @@ static void DirectWideLine(HDC hdc, POINT a, POINT b, int width) {
     int rop = hdc->rop;
     int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
     WideSpans(hdc, Drawable(hdc), a, b, width, [&](int y, int x0, int x1) {
-        auto* line = reinterpret_cast<QRgb*>(hdc->image->scanLine(y));
-        for (int x = x0; x < x1; x++) line[x] = RasterOp(rop, pen, line[x]);
+        if (!hdc->boundsOnly) {
+            auto* line = reinterpret_cast<QRgb*>(hdc->image->scanLine(y));
+            for (int x = x0; x < x1; x++) line[x] = RasterOp(rop, pen, line[x]);
+        }
         left = std::min(left, x0);
         right = std::max(right, x1);
         top = std::min(top, y);
@@ -565,6 +570,7 @@ void RasterArc(HDC hdc, RECT box, POINT start, POINT end) {
 void RasterPixel(HDC hdc, POINT p, COLORREF c) {
     QRect block = ImageRect(hdc, QRect(p.x, p.y, 1, 1)) & Drawable(hdc);
     Damage(hdc, block);
+    if (hdc->boundsOnly) return;
     QRgb v = ToRgb(c);
     for (int y = block.top(); y <= block.bottom(); y++) {
         auto* line = reinterpret_cast<QRgb*>(hdc->image->scanLine(y));
@@ -582,6 +588,7 @@ COLORREF RasterGetPixel(HDC hdc, POINT p) {
 void RasterFill(HDC hdc, RECT box, COLORREF c) {
     QRect area = ImageRect(hdc, QRect(box.left, box.top, box.right - box.left, box.bottom - box.top)) & Drawable(hdc);
     Damage(hdc, area);
+    if (hdc->boundsOnly) return;
     QRgb v = ToRgb(c);
     for (int y = area.top(); y <= area.bottom(); y++) {
         auto* line = reinterpret_cast<QRgb*>(hdc->image->scanLine(y));
