@@ -56,10 +56,11 @@ void StopHistory();
 // the references from before it stay with the next step.
 enum class Input { Step, Aside, Press, Drag, Release, DoubleClick, Typed };
 
-// The scope of one input. The outermost entry first takes in changes made
-// outside any entry (as a step: the trash can's window reads structures
-// back), then on leaving records its own as kind says. Nested entries (a
-// command sent by a command) are part of the outer one.
+// The scope of one input: each message of the main window, and the trash
+// can's double click (its recovery). The outermost entry first takes in
+// changes made outside any entry as a step, then on leaving records its
+// own as kind says. Nested entries (a command sent by a command) are part
+// of the outer one.
 class HistoryEntry {
 public:
     explicit HistoryEntry(Input kind);

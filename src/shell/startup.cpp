@@ -89,6 +89,16 @@ static void LoadCursors() {
     ModeCursor[ModeText - ModeArrange] = Cursors[CurText];
 }
 
+// The can's double click brings structures back from the trash (or fails
+// half-way when the store runs out): like the main window's input, it is
+// one history entry, so its changes are a step of their own when it ends
+// and an Undo right after it undoes exactly that.
+static LRESULT TrashInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_LBUTTONDBLCLK) return TRASHPROC(hwnd, msg, wParam, lParam);
+    HistoryEntry entry(Input::Step);
+    return TRASHPROC(hwnd, msg, wParam, lParam);
+}
+
 static bool RegisterClasses() {
     WNDCLASS wc = {};
     wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
@@ -111,7 +121,7 @@ static bool RegisterClasses() {
 
     // The can opens "Trash Talk" on a double click.
     wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = TRASHPROC;
+    wc.lpfnWndProc = TrashInput;
     wc.hCursor = LoadCursor(hInst, "TrashCursor");
     wc.lpszClassName = "KTrash";
     return RegisterClass(&wc) != 0;
