@@ -25,9 +25,21 @@ using namespace win;
 
 static const char* const PictureExt[] = {".svg", ".pdf", ".png"};
 
+// The dot of a name's last extension: a picture's name may hold several
+// dots ("fig.v2.png"), and its type is the last one.
+static int LastExtensionDot(const char* name)
+{
+    int dot = -1;
+    for (int i = 0; name[i]; ++i) {
+        if (name[i] == '\\' || name[i] == '/' || name[i] == ':') dot = -1;
+        else if (name[i] == '.') dot = i;
+    }
+    return dot;
+}
+
 int PictureKindOf(const char* name)
 {
-    int dot = ExtensionDot(name);
+    int dot = LastExtensionDot(name);
     if (dot < 0) return -1;
     for (int k = PictureSvg; k <= PicturePng; ++k) {
         const char* a = name + dot;
@@ -183,8 +195,7 @@ static void DefaultPictureName(PictureKind kind)
 static void GiveExtension(char* name, int size, PictureKind kind)
 {
     if (PictureKindOf(name) == kind) return;
-    int dot = ExtensionDot(name);
-    if (dot >= 0 && PictureKindOf(name) >= 0) name[dot] = 0;
+    if (PictureKindOf(name) >= 0) name[LastExtensionDot(name)] = 0;
     size_t len = std::strlen(name);
     if (len + 4 < size_t(size)) std::strcat(name, PictureExt[kind]);
 }

@@ -66,6 +66,35 @@ TEST(ExportPictureCommand, TheDialogWritesTheChosenType) {
     EXPECT_EQ(std::filesystem::last_write_time(h.Path("RING.pdf")), before);
 }
 
+// A name of several dots keeps them: the type is its last extension, and
+// choosing another type changes that one (it was added after the others).
+TEST(ExportPictureCommand, ANameOfSeveralDotsKeepsThem) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    MakeBondStruc(100, 50, 30, 0);
+    auto name = [](HWND dlg) {
+        char text[64];
+        GetDlgItemText(dlg, 10, text, sizeof text);
+        return std::string(text);
+    };
+    h.ExpectDialog(410)
+        .SetText(10, "fig.v2")
+        .Press(22)
+        .Do([&](HWND dlg) { EXPECT_EQ(name(dlg), "fig.v2.png"); })
+        .Press(21)
+        .Do([&](HWND dlg) { EXPECT_EQ(name(dlg), "fig.v2.pdf"); })
+        .Press(20)
+        .Do([&](HWND dlg) { EXPECT_EQ(name(dlg), "fig.v2.svg"); })
+        .Press(IDOK);
+    h.Command(hWndMain, CmdExportPicture);
+    EXPECT_NE(ReadFile(h.Path("fig.v2.svg")).find("<svg"), std::string::npos);
+    // A typed extension says the type, behind other dots too.
+    h.ExpectDialog(410).SetText(10, "my.figure.pdf").Press(IDOK);
+    h.Command(hWndMain, CmdExportPicture);
+    EXPECT_EQ(ReadFile(h.Path("my.figure.pdf")).rfind("%PDF", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(h.Path("my.figure.pdf.svg")));
+}
+
 // "To ClipBoard F7" says on the status line what it copied, and when the
 // picture is too large for the clipboard PNG's dots per inch, how many it got.
 TEST(ClipboardCommand, TheStatusLineSaysAPngHasFewerDots) {
