@@ -60,7 +60,8 @@ class Editor:
         # namespace of its own where everything else is read-only (its
         # failed writes are then a test of their own).
         confine = f"mount --bind {shlex.quote(self.out)} {shlex.quote(self.out)} && " \
-                  f"mount -o remount,bind,ro / && exec {shlex.quote(os.path.abspath(self.args.editor))}"
+                  f"mount -o remount,bind,ro / && exec {shlex.quote(os.path.abspath(self.args.editor))}" + \
+                  (f" {shlex.quote(self.args.open)}" if self.args.open else "")
         self.proc = subprocess.Popen(["unshare", "-m", "--propagation", "private", "sh", "-c", confine],
                                      cwd=self.work, env=env, stdout=self.log, stderr=subprocess.STDOUT)
 
@@ -68,15 +69,17 @@ class Editor:
         return self.proc and self.proc.poll() is None
 
 
-def setup_work(work, first_start):
+def setup_work(work, first_start, extra, keys):
     os.makedirs(work, exist_ok=True)
+    for name in extra:
+        shutil.copy(name, work)
     shutil.copy(os.path.join(FIXTURES, "RINGS.K11"), work)
     shutil.copy(os.path.join(FIXTURES, "SHOW.TXT"), work)
     with open(os.path.join(work, "RING.NFT"), "wb") as f:
         f.write(RING_NFT)
     if not first_start:
         with open(os.path.join(work, "korv.ini"), "w") as f:
-            f.write(PROFILE)
+            f.write(PROFILE + "".join(k + "\n" for k in keys))
 
 
 def start_xvfb(out):
@@ -143,7 +146,7 @@ class Monkey:
         self.out = os.path.abspath(args.out)
         os.makedirs(self.out, exist_ok=True)
         self.editor = Editor(args, self.out)
-        setup_work(self.editor.work, args.first_start)
+        setup_work(self.editor.work, args.first_start, args.file, args.key)
         self.xvfb, display = start_xvfb(self.out)
         run = tempfile.mkdtemp(dir=self.out)
         ask, tell = os.path.join(run, "ask"), os.path.join(run, "tell")
@@ -260,6 +263,9 @@ def main():
     p.add_argument("--minutes", type=float, default=5)
     p.add_argument("--hang", type=float, default=20, help="seconds without an answer that make a hang")
     p.add_argument("--replay", help="an input.log to send again")
+    p.add_argument("--file", action="append", default=[], help="a drawing for the scratch directory (again for more)")
+    p.add_argument("--key", action="append", default=[], help="a KEY=VALUE line for the profile's own section")
+    p.add_argument("--open", help="a file of the scratch directory the editor opens at start")
     p.add_argument("--first-start", action="store_true", help="no profile: the real first start")
     args = p.parse_args()
     m = Monkey(args)
