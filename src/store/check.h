@@ -12,6 +12,23 @@
 #include <set>
 #include <string>
 
+// Every field of a record zero, bit for bit (a coordinate of -0.0 is a
+// write). The padding between the fields is no part of the record: a copy
+// of a whole record (an undo putting an image back) may carry whatever
+// bytes the copy had there.
+template <typename T> bool ZeroBits(const T& field) {
+    const T zero{};
+    return std::memcmp(&field, &zero, sizeof field) == 0;
+}
+inline bool AllZero(const Atom& a) {
+    return ZeroBits(a.info) && ZeroBits(a.alink) && ZeroBits(a.nlink) && ZeroBits(a.payload) && ZeroBits(a.X) &&
+           ZeroBits(a.Y) && ZeroBits(a.PtType);
+}
+inline bool AllZero(const Bond& b) {
+    return ZeroBits(b.info) && ZeroBits(b.blink) && ZeroBits(b.a0) && ZeroBits(b.a1) && ZeroBits(b.hide) &&
+           ZeroBits(b.Thick) && ZeroBits(b.type) && ZeroBits(b.ep0) && ZeroBits(b.ep1);
+}
+
 // "" when sound, else what is wrong. With collected set, no record may be
 // nowhere (after a collection or a reset).
 inline std::string StoreFault(bool collected = false) {
@@ -60,14 +77,10 @@ inline std::string StoreFault(bool collected = false) {
         if (untouchedAt(r, BondPool, UntouchedBonds())) return "an untouched bond in use";
     }
     std::size_t untouched = 0;
-    const Atom zeroAtom{};
-    const Bond zeroBond{};
     for (int i = UntouchedAtoms(); i < MaxAtoms; ++i, ++untouched)
-        if (std::memcmp(&AtomPool[i], &zeroAtom, sizeof zeroAtom) != 0)
-            return "untouched atom " + std::to_string(i) + " written";
+        if (!AllZero(AtomPool[i])) return "untouched atom " + std::to_string(i) + " written";
     for (int i = UntouchedBonds(); i < MaxBonds; ++i, ++untouched)
-        if (std::memcmp(&BondPool[i], &zeroBond, sizeof zeroBond) != 0)
-            return "untouched bond " + std::to_string(i) + " written";
+        if (!AllZero(BondPool[i])) return "untouched bond " + std::to_string(i) + " written";
     if (collected && seen.size() + untouched != size_t(MaxAtoms + MaxBonds))
         return std::to_string(seen.size() + untouched) + " records accounted for";
     return "";

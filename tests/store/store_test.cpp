@@ -407,3 +407,55 @@ TEST_F(StoreTest, EveryResetLeavesThePoolsAsTheFirstDid) {
         EXPECT_TRUE(takenImage() == fresh) << u.what;
     }
 }
+
+// An untouched record counts as written by a field, not by the bytes between
+// the fields: an undo puts an untouched record's image back as a whole copy,
+// whose padding holds whatever its copy had there.
+TEST_F(StoreTest, TheCheckLooksAtAnUntouchedRecordsFieldsNotItsPadding) {
+    ASSERT_TRUE(StoreSound(true));
+    const int atom = UntouchedAtoms(), bond = UntouchedBonds();
+    ASSERT_LT(atom, MaxAtoms);
+    ASSERT_LT(bond, MaxBonds);
+    Atom& a = AtomPool[atom];
+    Bond& b = BondPool[bond];
+    auto padded = [&] {
+        std::memset(static_cast<void*>(&a), 0xA5, sizeof a);
+        std::memset(static_cast<void*>(&b), 0xA5, sizeof b);
+        a.info = a.nlink = 0;
+        a.alink = nullptr;
+        a.payload = nullptr;
+        a.X = a.Y = 0.0f;
+        a.PtType = 0;
+        b.info = 0;
+        b.blink = nullptr;
+        b.a0 = b.a1 = b.ep0 = b.ep1 = nullptr;
+        b.hide = b.Thick = b.type = 0;
+    };
+    padded();
+    const Atom zeroAtom{};
+    const Bond zeroBond{};
+    ASSERT_NE(std::memcmp(&a, &zeroAtom, sizeof a), 0);   // the padding is there to see
+    ASSERT_NE(std::memcmp(&b, &zeroBond, sizeof b), 0);
+    EXPECT_TRUE(StoreSound(true));
+    struct Write {
+        const char* what;
+        std::function<void()> write;
+        std::string fault;
+    };
+    const std::string atomFault = "untouched atom " + std::to_string(atom) + " written";
+    const std::string bondFault = "untouched bond " + std::to_string(bond) + " written";
+    const Write writes[] = {
+        {"an atom's X of -0.0", [&] { a.X = -0.0f; }, atomFault},
+        {"an atom's kind", [&] { a.PtType = PtCaption; }, atomFault},
+        {"a bond's thickness", [&] { b.Thick = Thick1; }, bondFault},
+        {"a bond's base atom", [&] { b.ep1 = &AtomPool[0]; }, bondFault},
+    };
+    for (const Write& w : writes) {
+        w.write();
+        EXPECT_EQ(StoreFault(), w.fault) << w.what;
+        padded();
+    }
+    std::memset(static_cast<void*>(&a), 0, sizeof a);
+    std::memset(static_cast<void*>(&b), 0, sizeof b);
+    EXPECT_TRUE(StoreSound(true));
+}
