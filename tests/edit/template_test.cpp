@@ -81,6 +81,33 @@ TEST(TemplateMode, FlipPutsTheRingOnTheOtherSideAndCancelMakesNothing) {
     EXPECT_EQ(OpMode1, SubIdle);
 }
 
+// A click that came in before the orientation question opened (a busy
+// program takes the window system's input in one go) is not taken while
+// the question is open, as one made then is not: it placed a template of
+// its own inside the first and lifted the pen the first then drew from.
+TEST(TemplateMode, AClickQueuedBehindTheQuestionIsNotTakenWhileItIsOpen) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    Templates(h, Tpl6Ring);
+    ClickAt(h, 200, 200);
+    ASSERT_NE(LPt, nullptr);
+    HDC dc = GetDC(hWndMain);
+    SetViewMapping(hWndMain, dc);
+    POINT first = h.LogicalToClient(dc, 216, 200), second = h.LogicalToClient(dc, 300, 300);
+    ReleaseDC(hWndMain, dc);
+    for (POINT p : {first, second}) {
+        for (int hop = 4; hop >= 0; --hop) PostMouse(hWndMain, WM_MOUSEMOVE, p.x - hop, p.y, 0);
+        PostMouse(hWndMain, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
+        PostMouse(hWndMain, WM_LBUTTONUP, p.x, p.y, 0);
+    }
+    h.ExpectDialog(200).Wait(10).Press(IDOK);
+    h.Pump();
+    EXPECT_EQ(LPt, nullptr);
+    EXPECT_EQ(ListLength(Dob->blist), 6);   // the ring on the pen's bond to 216 200, alone
+    EXPECT_EQ(ListLength(Dob->alist), 6);
+    EXPECT_TRUE(StoreSound());
+}
+
 TEST(TemplateMode, ARingOnAnExistingBondSharesIt) {
     harness::Harness h(Booting("PowerUser=1\n"));
     ASSERT_TRUE(h.Booted());

@@ -228,6 +228,14 @@ LRESULT DispatchMessage(const MSG* msg) {
         return 0;
     }
     if (!msg->hwnd) return 0;
+    // While a modal dialog is open its owner takes no input: what was queued
+    // before it opened (a busy program takes the window system's input in
+    // one go) is dropped as what comes while it is open is (PostMouse,
+    // PostKey); a click taken meanwhile would run its command inside the
+    // one that asked.
+    bool input = (msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSEWHEEL) ||
+                 msg->message == WM_KEYDOWN || msg->message == WM_KEYUP || msg->message == WM_CHAR;
+    if (input && ActiveDialog() && !core::IsChildOf(msg->hwnd, ActiveDialog())) return 0;
     core::BeforeDispatch(*msg);
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
