@@ -227,6 +227,47 @@ TEST(HarnessDeathTest, TheWatchdogEndsATestThatRunsTooLong) {
         ::testing::ExitedWithCode(3), "watchdog");
 }
 
+// A dialog or message box that a press opens takes the press's release (the
+// window system holds it back from the pressed window): afterwards nothing is
+// pressed, and the next click goes where it is made.
+bool pressOpensBox;
+std::vector<std::pair<HWND, UINT>> buttons;   // button messages and their windows
+
+LRESULT PressOpensProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP) buttons.emplace_back(h, msg);
+    if (msg == WM_LBUTTONDOWN && buttons.size() == 1) {
+        if (pressOpensBox)
+            MessageBox(h, "Sure?", "Q", MB_OK);
+        else
+            DialogBox(GetInstance(), 300, h, EndOnButton);
+    }
+    return DefWindowProc(h, msg, wp, lp);
+}
+
+TEST_F(DialogTest, APressThatOpensADialogLeavesNothingPressed) {
+    for (bool box : {false, true}) {
+        SCOPED_TRACE(box ? "message box" : "dialog");
+        pressOpensBox = box;
+        buttons.clear();
+        harness::Harness h(Opts());
+        WNDCLASS wc{0, PressOpensProc, GetInstance(), nullptr, nullptr, nullptr, nullptr, "PressOpens"};
+        ASSERT_TRUE(RegisterClass(&wc));
+        HWND a = CreateWindow("PressOpens", "a", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr,
+                              GetInstance(), nullptr);
+        HWND b = CreateWindow("PressOpens", "b", WS_OVERLAPPED | WS_VISIBLE, 400, 0, 200, 150, nullptr, nullptr,
+                              GetInstance(), nullptr);
+        if (box)
+            h.ExpectBox("Q", "Sure?");
+        else
+            h.ExpectDialog(300).Escape();
+        h.Press(a, 10, 10);               // its release never comes
+        EXPECT_EQ(GetKeyState(VK_LBUTTON), 0) << "the button still counts as down";
+        h.Click(b, 20, 20);
+        std::vector<std::pair<HWND, UINT>> want{{a, WM_LBUTTONDOWN}, {b, WM_LBUTTONDOWN}, {b, WM_LBUTTONUP}};
+        EXPECT_EQ(buttons, want) << "the click after the dialog went to the window pressed before it";
+    }
+}
+
 void CountBox(const std::string&, const std::string&, UINT) { ++ticks; }
 
 TEST_F(DialogTest, ConsoleAnswersSafelyAndCountsBoxes) {

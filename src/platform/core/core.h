@@ -38,6 +38,7 @@ void StopWindows();
 Window* Live(HWND hwnd);                  // 0 unless a live window
 bool IsChildOf(HWND child, HWND parent);  // child is parent or one of its descendants
 void TrackKeyState(const MSG& msg);       // a key or button message left the queue
+void EndPress();                          // a modal loop takes over: no button press is in progress
 void BeforeDispatch(const MSG& msg);      // cursor follows the class of the window under the pointer
 POINT ClientOrigin(HWND hwnd);            // screen position of the client's top left
 HWND NewWindow(WindowClass* cls, WindowKind kind, const std::string& text, DWORD style,

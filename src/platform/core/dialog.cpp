@@ -140,6 +140,7 @@ int DialogBox(HINSTANCE, int templateId, HWND owner, DLGPROC proc) {
     if (!t || !proc) return -1;
     HWND dlg = BuildDialog(*t, core::Live(owner), proc);
     DialogState* st = dlg->dialog;
+    core::EndPress();
     if (core::ui) core::ui->DialogOpened(dlg);
     openDialogs.push_back(dlg);
     HWND first = FirstInput(dlg);
@@ -400,6 +401,7 @@ const char* LastMessageBoxText() { return lastBoxText.c_str(); }
 int MessageBox(HWND owner, const char* text, const char* caption, UINT flags) {
     std::string t = text ? text : "", c = caption ? caption : "Error";
     lastBoxText = t;
+    core::EndPress();
     if (core::ui) return core::ui->MessageBox(core::Live(owner), t, c, flags);
     std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
     return (flags & 0x0F) == MB_OK ? IDOK : IDCANCEL;

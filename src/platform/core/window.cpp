@@ -332,6 +332,16 @@ void TrackKeyState(const MSG& m) {
     }
 }
 
+// A dialog or message box opened by a press takes the input from then on:
+// the press's release goes to it (or is held back by the window system) and
+// never reaches the window that was pressed. Without this, that window would
+// still hold the press and take the next click made anywhere, and the button
+// would still count as down.
+void EndPress() {
+    pressCapture = nullptr;
+    keyDown[VK_LBUTTON] = keyDown[VK_RBUTTON] = false;
+}
+
 void BeforeDispatch(const MSG& m) {
     if (m.message != WM_MOUSEMOVE) return;
     Window* w = Live(m.hwnd);
