@@ -135,18 +135,11 @@ shot rotated.png
 # Draw and Letter (the second row of the mode panel) works on structure 0,
 # still selected: "L" at the pointer clicks there (a new point of it) and
 # Shift double clicks, which opens the text dialog; one line, then Escape.
-# The first click or two on the panel after the rotation's loop may change
-# nothing (main's check met it too, however long it waited first): the
-# panel is clicked until the mode changes, a double-click time apart (real
-# time: Qt's 400 ms) so that two clicks never make one double click.
-for try in 1 2 3 4 5; do
-  [ "$try" -eq 1 ] || sleep 0.5
-  click_on -48 86
-  shot mode.png
-  # the row of the current mode is highlighted in orange
-  [ "$(count mode.png 30x28+1+93 255,192,0)" -ge 200 ] && break
-done
-[ "$(count mode.png 30x28+1+93 255,192,0)" -ge 200 ] || fail "Draw and Letter did not become the mode"
+# One click on the panel makes it the mode, right after the rotation's loop.
+click_on -48 86
+shot mode.png
+# the row of the current mode is highlighted in orange
+[ "$(count mode.png 30x28+1+93 255,192,0)" -ge 200 ] || fail "Draw and Letter did not become the mode at the first click"
 go 400 400
 key L
 focus_dialog 200x112
@@ -155,15 +148,11 @@ key Return
 focus_dialog 200x112
 key Escape
 
-# Back to Arrange Objects (the first row); another client owns the
-# clipboard's text.
-for try in 1 2 3; do
-  [ "$try" -eq 1 ] || sleep 0.5
-  click_on -48 54
-  shot mode.png
-  [ "$(count mode.png 30x28+1+62 255,192,0)" -ge 200 ] && break
-done
-[ "$(count mode.png 30x28+1+62 255,192,0)" -ge 200 ] || fail "Arrange Objects did not become the mode again"
+# Back to Arrange Objects (the first row) with one click; another client
+# owns the clipboard's text.
+click_on -48 54
+shot mode.png
+[ "$(count mode.png 30x28+1+62 255,192,0)" -ge 200 ] || fail "Arrange Objects did not become the mode again at the first click"
 printf 'Pasted\ttext\r\nsecond line\r\n' | xclip -selection clipboard
 go 600 600
 key F8

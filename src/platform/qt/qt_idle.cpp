@@ -8,7 +8,9 @@
 // writes the same line back to the second once it has settled:
 //
 //   - it waits again (the core's wait with nothing posted and no timer due,
-//     or a modal loop of Qt's own: a message box, a menu);
+//     or a modal loop of Qt's own: a message box, a menu), and not for a
+//     timer in the middle of a handler (a box that blinks before a mode
+//     changes: the change comes after the last tick);
 //   - every event the X server sent before the question has been taken in;
 //   - nothing was left to deliver: no event, no paint, no expose;
 //   - no caption is inverted for its moment (Flash): its end is a change
@@ -165,10 +167,11 @@ private:
     // answers a message box, input for the core's wait), so the loop is
     // woken to look at its own condition and, if it still waits, the next
     // time it is about to block asks again. A caption inverted for a moment
-    // waits for its timer (its end is a change on its way).
+    // waits for its timer (its end is a change on its way), and so does a
+    // handler that waits for its own ticks.
     bool Settled()
     {
-        if (Flashing()) return false;
+        if (Flashing() || CoreWaitsForTimer()) return false;
         unsigned long long before = delivered_;
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (x_ && !RoundTrip()) return false;

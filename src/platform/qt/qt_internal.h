@@ -90,6 +90,9 @@ void NoteShown(QtWindow& w);              // a top-level frame was shown: stamp 
 // timer is due) but the loop has not returned to it yet; false outside a
 // core wait (a message box's own loop).
 bool CoreWaitEnded();
+// True while the core waits for its own timer and nothing else: a handler
+// in the middle of its work (a box that blinks before a mode changes).
+bool CoreWaitsForTimer();
 bool Flashing();                          // a caption is inverted for a moment (Flash)
 
 // ------------------------------------------------------------ qt_idle.cpp

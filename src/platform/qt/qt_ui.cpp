@@ -73,6 +73,7 @@ unsigned long long posted = 0;            // input handed to the core so far
 struct CoreWait {
     unsigned long long before;            // `posted` when it began
     const QTimer* wake;                   // its timer, 0: no timer due
+    bool timerOnly;                       // the caller takes nothing but its timer
 };
 const CoreWait* coreWait = nullptr;
 bool firstFrameExit = false;              // KORV_EXIT_AFTER_FIRST_FRAME (bench/startup.sh)
@@ -679,7 +680,7 @@ public:
         wake.setSingleShot(true);
         wake.setTimerType(Qt::PreciseTimer);
         if (info.timeoutMs > 0) wake.start(info.timeoutMs);
-        const CoreWait wait{before, info.timeoutMs < 0 ? nullptr : &wake};
+        const CoreWait wait{before, info.timeoutMs < 0 ? nullptr : &wake, info.timerOnly};
         const CoreWait* outer = std::exchange(coreWait, &wait);
         // The single-shot timer, not the deadline, ends a bounded wait: a
         // loop woken a hair early must not block again with nothing to come.
@@ -767,6 +768,8 @@ bool Flashing() {
 bool CoreWaitEnded() {
     return coreWait && (posted != coreWait->before || (coreWait->wake && !coreWait->wake->isActive()));
 }
+
+bool CoreWaitsForTimer() { return coreWait && coreWait->timerOnly && coreWait->wake; }
 
 void NoteGeometry(QtWindow& w) {
     if (w.frame && !reporting) {
