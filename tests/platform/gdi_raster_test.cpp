@@ -2,7 +2,9 @@
 // under mappings, objects and the call recorder.
 #include "gdi_fixture.h"
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include <functional>
 
@@ -31,8 +33,9 @@ TEST_F(GdiRaster, LineToLeavesItsEndPointUndrawn) {
 // Wiping a line by drawing it back in white removes exactly its pixels
 // (only the end points differ: each call leaves its own end undrawn).
 // With DCB_ONLY a context keeps the bounds of what it would draw and draws
-// nothing; the bounds are those the drawing itself gives, and hold its ink.
-TEST_F(GdiRaster, BoundsOnlyDrawNothingAndAreTheDrawingsBounds) {
+// nothing; the bounds are those the drawing itself gives, and hold its ink,
+// as do the boxes the window is told to show anew.
+TEST_F(GdiRaster, BoundsOnlyDrawNothingAndAreTheDrawingsBoundsWhichTheScreenIsToldOf) {
     const std::pair<const char*, std::function<void(HDC)>> figures[] = {
         {"thin line", [](HDC d) { MoveTo(d, 10, 10); LineTo(d, 60, 35); }},
         {"wide line", [](HDC d) {
@@ -57,7 +60,7 @@ TEST_F(GdiRaster, BoundsOnlyDrawNothingAndAreTheDrawingsBounds) {
          }},
         {"pixel", [](HDC d) { SetPixel(d, 5, 190, RGB(0, 0, 0)); }},
     };
-    for (double scale : {1.0, 1.5}) {
+    for (double scale : {1.0, 1.5, 2.0}) {
         for (const auto& [name, draw] : figures) {
             SCOPED_TRACE(std::string(name) + " at scale " + std::to_string(scale));
             Reset(200, 200, scale);
@@ -79,6 +82,19 @@ TEST_F(GdiRaster, BoundsOnlyDrawNothingAndAreTheDrawingsBounds) {
             EXPECT_TRUE(ink.left >= drawn.left * scale && ink.top >= drawn.top * scale &&
                         ink.right < drawn.right * scale && ink.bottom < drawn.bottom * scale)
                 << "ink outside the bounds";
+            // What the window is told to show anew holds every inked pixel
+            // (a frame's as its four sides).
+            std::vector<RECT> shown = ImageDamage(dc);
+            int unshown = 0;
+            for (int y = 0; y < image.height(); y++)
+                for (int x = 0; x < image.width(); x++) {
+                    if ((image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) continue;
+                    int wx = int(std::floor(x / scale)), wy = int(std::floor(y / scale));
+                    bool in = false;
+                    for (const RECT& r : shown) in |= wx >= r.left && wx < r.right && wy >= r.top && wy < r.bottom;
+                    unshown += !in;
+                }
+            EXPECT_EQ(unshown, 0) << "inked pixels the window would not show anew";
         }
     }
 }

@@ -132,11 +132,15 @@ static void Apply(HDC hdc, const Mask& m, int sides = 0) {
     }
     if (hdc->boundsOnly) return;
     QRgb pen = ToRgb(hdc->pen->color), brush = ToRgb(hdc->brush->color);
+    bool frame = sides > 0 && 2 * sides < std::min(a.width(), a.height());
     for (int y = 0; y < m.area.height(); y++) {
         auto* line = reinterpret_cast<QRgb*>(hdc->image->scanLine(m.area.y() + y)) + m.area.x();
         const uint8_t* cells = &m.cells[size_t(y) * m.area.width()];
         int width = m.area.width(), x = 0;
+        // Between a frame's top and bottom strips only its sides hold marks.
+        bool middle = frame && y >= sides && y < a.height() - sides;
         while (x < width) {
+            if (middle && x >= sides && x < width - sides) x = width - sides;
             // Skip empty cells eight at a time: frames are mostly empty inside.
             if (x + 8 <= width) {
                 uint64_t eight;
@@ -533,7 +537,7 @@ void RasterBox(HDC hdc, RECT box, BoxShape shape, double rx, double ry) {
     // An empty rectangle is ink only in its ring (two pixels more for the
     // roundings of the edges).
     bool frame = !fill && shape == BoxShape::Rectangle && rx == 0 && ry == 0;
-    Apply(hdc, m, frame ? int(std::ceil(outer.l - inner.l)) + 2 : 0);
+    Apply(hdc, m, frame ? int(std::ceil(inner.l - outer.l)) + 2 : 0);
 }
 
 void RasterArc(HDC hdc, RECT box, POINT start, POINT end) {

@@ -861,9 +861,15 @@ void View::paintEvent(QPaintEvent* event) {
     bool inPlace = w->lent && store && p.paintEngine() && p.paintEngine()->paintDevice() == store->paintDevice();
     if (!inPlace && !target.isEmpty() && !image.isNull() && client.width() > 0 && client.height() > 0) {
         double sx = image.width() / client.width(), sy = image.height() / client.height();
-        QRectF source((target.x() - origin.x()) * sx, (target.y() - origin.y()) * sy,
-                      target.width() * sx, target.height() * sy);
-        p.drawImage(target, image, source);
+        // Each rectangle of the region by itself: a drag frame's four sides,
+        // not their whole box under a clip.
+        for (const QRect& part : event->region()) {
+            QRectF piece = QRectF(part).intersected(client);
+            if (piece.isEmpty()) continue;
+            QRectF source((piece.x() - origin.x()) * sx, (piece.y() - origin.y()) * sy, piece.width() * sx,
+                          piece.height() * sy);
+            p.drawImage(piece, image, source);
+        }
     }
     if (child_) paintNonClient(p, *w);
     else if (qw) NoteFirstFrame(*qw);
