@@ -78,6 +78,50 @@ bool HasFlatLayout(const RDKit::ROMol& mol) {
     return spread || mol.getNumAtoms() == 1;
 }
 
+// RDKit lays the fragments of one molecule out together, in a time that
+// grows faster than the square of their number (200 phenols in one SMILES
+// took 2.7 s, 900 minutes, with the window frozen): each fragment is laid
+// out alone, and they are set in rows, left to right, top to bottom, a
+// gap of about a bond between them.
+void LayOut(RDKit::RWMol& mol) {
+    std::vector<std::vector<int>> atomsOf;
+    std::vector<RDKit::ROMOL_SPTR> frags = RDKit::MolOps::getMolFrags(mol, false, nullptr, &atomsOf);
+    if (frags.size() < 2) {
+        RDDepict::compute2DCoords(mol);
+        return;
+    }
+    constexpr double Gap = 1.5;   // RDKit's bond length
+    const double rowWidth = std::max(20.0, 4.0 * std::sqrt(double(mol.getNumAtoms())));
+    auto conf = std::make_unique<RDKit::Conformer>(mol.getNumAtoms());
+    conf->set3D(false);
+    double x = 0, y = 0, rowHeight = 0;
+    for (std::size_t i = 0; i < frags.size(); ++i) {
+        RDKit::RWMol frag(*frags[i]);
+        if (!frag.getRingInfo()->isInitialized()) RDKit::MolOps::findSSSR(frag);
+        RDDepict::compute2DCoords(frag);
+        const RDKit::Conformer& fc = frag.getConformer();
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (unsigned j = 0; j < frag.getNumAtoms(); ++j) {
+            const RDGeom::Point3D& p = fc.getAtomPos(j);
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        if (x > 0 && x + (x1 - x0) > rowWidth) {
+            x = 0;
+            y -= rowHeight + Gap;
+            rowHeight = 0;
+        }
+        for (unsigned j = 0; j < frag.getNumAtoms(); ++j) {
+            const RDGeom::Point3D& p = fc.getAtomPos(j);
+            conf->setAtomPos(unsigned(atomsOf[i][j]), RDGeom::Point3D(p.x - x0 + x, p.y - y1 + y, 0));
+        }
+        x += x1 - x0 + Gap;
+        rowHeight = std::max(rowHeight, y1 - y0);
+    }
+    mol.clearConformers();
+    mol.addConformer(conf.release(), true);
+}
+
 // ---------------------------------------------------------------- the record for the drawing
 
 std::string Refusal(const RDKit::ROMol& mol) {
@@ -149,9 +193,7 @@ void Describe(RDKit::RWMol& mol, MolIn& out) {
     // Atom maps and the like are no part of the drawing.
     for (RDKit::Atom* a : mol.atoms()) a->setAtomMapNum(0);
     out.smiles = RDKit::MolToSmiles(mol);
-    if (!HasFlatLayout(mol)) {
-        RDDepict::compute2DCoords(mol);
-    }
+    if (!HasFlatLayout(mol)) LayOut(mol);
     const RDKit::Conformer& conf = mol.getConformer();
     // Wedges for the stereocentres, a wiggly line by each double bond that
     // could be cis or trans but is given as neither.

@@ -272,6 +272,42 @@ TEST(ChemImport, EachFormatAndItsErrors) {
 // The drawing as a chemist makes it: labels with hydrogens and charges,
 // Left Alkyl where the bonds go right, ring doubles inside their ring,
 // bonds of StdBlen, no two atoms on one place, a given layout kept.
+// A SMILES of many fragments (a large selection copied as one SMILES) is
+// laid out fragment by fragment and set in rows: RDKit's layout of them
+// all together took minutes for these 900, the window frozen. No two
+// fragments' boxes meet, and the rows run left to right, top to bottom.
+TEST(ChemImport, ManyFragmentsAreLaidOutInRows) {
+    std::string smiles;
+    for (int i = 0; i < 900; ++i) smiles += i ? ".c1ccccc1O" : "c1ccccc1O";
+    MolInput in = ReadMolecules(smiles + " many", MolFormat::Smiles);
+    ASSERT_EQ(in.mols.size(), 1u);
+    const ChemMol& m = in.mols[0].mol;
+    ASSERT_EQ(m.atoms.size(), 900u * 7);
+    struct Box {
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    };
+    std::vector<Box> boxes(900);
+    for (std::size_t i = 0; i < m.atoms.size(); ++i) {   // SMILES order: seven atoms a fragment
+        Box& b = boxes[i / 7];
+        b.x0 = std::min(b.x0, m.atoms[i].x), b.x1 = std::max(b.x1, m.atoms[i].x);
+        b.y0 = std::min(b.y0, m.atoms[i].y), b.y1 = std::max(b.y1, m.atoms[i].y);
+    }
+    int rows = 1;
+    for (std::size_t i = 1; i < boxes.size(); ++i) {
+        const Box &a = boxes[i - 1], &b = boxes[i];
+        if (b.x0 > a.x1) continue;                       // beside it in the same row
+        EXPECT_LT(b.y1, a.y0) << "fragment " << i << " neither beside nor below the one before";
+        ++rows;
+    }
+    EXPECT_GT(rows, 10);
+    EXPECT_LT(rows, 60);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const Box &a = boxes[i], &b = boxes[j];
+            ASSERT_TRUE(a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0) << i << " meets " << j;
+        }
+}
+
 TEST(ChemImport, DrawnAsAChemistDraws) {
     harness::Harness h(Booting());
     ASSERT_TRUE(h.Booted());
