@@ -91,6 +91,28 @@ void FirstStartCapacity() {
 
 void ApplyCapacity() { SetPoolCapacity(CapacityAtoms, CapacityBonds); }
 
+// The pools take a new capacity at once and the drawing stays; one below
+// what the drawing uses is refused with a message (false).
+static bool ResizeOrSay(int atoms, int bonds) {
+    if (ResizePools(atoms, bonds)) return true;
+    int atomsUsed, bondsUsed;
+    PoolsInUse(&atomsUsed, &bondsUsed);
+    char message[200];
+    std::snprintf(message, sizeof message,
+                  "The drawing uses %d atoms and %d bonds of the pools.\nErase structures or Start "
+                  "Fresh before lowering the capacity below that.",
+                  atomsUsed, bondsUsed);
+    ShowMessage(message, CapacityCaption);
+    return false;
+}
+
+void TakeLoadedCapacity() {
+    if (CapacityAtoms == MaxAtoms && CapacityBonds == MaxBonds) return;
+    if (ResizeOrSay(CapacityAtoms, CapacityBonds)) return;
+    CapacityAtoms = MaxAtoms;
+    CapacityBonds = MaxBonds;
+}
+
 BOOL CAPACITYPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     enum { AtomsEdit = 10, BondsEdit = 11 };
     char text[40];
@@ -113,18 +135,7 @@ BOOL CAPACITYPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
                             CapacityCaption);
                 return TRUE;
             }
-            // The drawing stays: a capacity below what it uses is refused.
-            if (!ResizePools(atoms, bonds)) {
-                int atomsUsed, bondsUsed;
-                PoolsInUse(&atomsUsed, &bondsUsed);
-                char message[200];
-                std::snprintf(message, sizeof message,
-                              "The drawing uses %d atoms and %d bonds of the pools.\nErase structures or Start "
-                              "Fresh before lowering the capacity below that.",
-                              atomsUsed, bondsUsed);
-                ShowMessage(message, CapacityCaption);
-                return TRUE;
-            }
+            if (!ResizeOrSay(atoms, bonds)) return TRUE;
             CapacityAtoms = atoms;
             CapacityBonds = bonds;
             std::snprintf(text, sizeof text, "%d", atoms);

@@ -161,6 +161,10 @@ void SaveParams();
 // "Drawing capacity" dialog (CAPACITYPROC, 400), which takes them at once.
 extern int CapacityAtoms, CapacityBonds;
 void ApplyCapacity();      // empties the drawing at the capacities above
+// After "Load Params": the pools take the capacities read at once, the
+// drawing kept; below what it uses they are refused with the dialog's
+// message and the capacities stay as the pools are.
+void TakeLoadedCapacity();
 // The editor's first start (a profile with neither capacity key) writes the
 // largest capacity the files can number, so that a new user has room to
 // draw; a profile that has the keys keeps them. Before WinMain.

@@ -353,7 +353,10 @@ static void CmdShowScrollFn(HWND hwnd, int, int, LPARAM) {
 static void CmdPowerUserFn(HWND, int, int, LPARAM) { ToggleMenuFlag(PowerUser, CmdPowerUser); }
 static void CmdShowMouseFn(HWND, int, int, LPARAM) { PutMousePos(0, 0, 1); }
 static void CmdSaveParamsFn(HWND, int, int, LPARAM) { SaveParams(); }
-static void CmdLoadParamsFn(HWND, int, int, LPARAM) { LoadParams(); }
+static void CmdLoadParamsFn(HWND, int, int, LPARAM) {
+    LoadParams();
+    TakeLoadedCapacity();
+}
 static void CmdSelectFontsFn(HWND hwnd, int, int, LPARAM) {
     if (RunDialog(DEFFONTPROC, 220) == 1) Repaint(hwnd);
 }

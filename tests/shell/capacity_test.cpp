@@ -133,6 +133,32 @@ TEST(Capacity, TheDialogTakesTheCapacityAtOnceAndTheDrawingStays) {
     EXPECT_EQ(StatusOutput(), "The drawing holds 940 atoms (Prefs > Drawing capacity…)");
 }
 
+// "Load Params" takes the profile's capacity at once as the dialog does:
+// the drawing stays; below what it uses it is refused with the same message.
+TEST(Capacity, LoadParamsTakesTheCapacityAtOnce) {
+    harness::Harness h(Booting());
+    ASSERT_TRUE(h.Booted());
+    ASSERT_NE(MakeChain(40), nullptr);
+    WriteProfileString("Korv 9000", "AtomCapacity", "500");
+    WriteProfileString("Korv 9000", "BondCapacity", "600");
+    h.Command(hWndMain, CmdLoadParams);
+    EXPECT_EQ(MaxAtoms, 500);
+    EXPECT_EQ(MaxBonds, 600);
+    EXPECT_EQ(CountStrucs(), 1);
+    EXPECT_EQ(FreeAtomCount(), 500 - 40);
+    EXPECT_EQ(StoreFault(), "");
+    ASSERT_NE(MakeChain(300), nullptr);
+    WriteProfileString("Korv 9000", "AtomCapacity", "100");
+    h.ExpectBox("Drawing capacity",
+                "The drawing uses 340 atoms and 338 bonds of the pools.\nErase structures or Start Fresh before "
+                "lowering the capacity below that.");
+    h.Command(hWndMain, CmdLoadParams);
+    EXPECT_EQ(MaxAtoms, 500);
+    EXPECT_EQ(CapacityAtoms, 500);
+    EXPECT_EQ(CountStrucs(), 2);
+    EXPECT_EQ(StoreFault(), "");
+}
+
 TEST(Capacity, TheEditorsFirstStartHasRoomAndAnOldProfileKeepsItsCapacity) {
     {
         harness::Harness h(NotBooting(Profile()));
