@@ -213,9 +213,14 @@ std::string Soak::NextAction() {
 // an export watching for a click), the hand keeps moving and sometimes
 // presses or lets go; korv-replay feeds the same input from a busy line.
 bool Soak::BusyInput(HWND* hwnd, UINT* msg, int* x, int* y, WPARAM* keys) {
-    // Up to three gestures per action, one after the other: a few moves,
-    // press, a few moves, release (shaping an arc takes more than one).
-    if (gesture_.empty() && gestures_ < 3 && (busy_.empty() || Chance(50))) {
+    // Gestures one after the other: a few moves, press, a few moves,
+    // release. Shaping an arc takes two; up to three come by chance, and
+    // while the program still reads the mouse after them, up to three more
+    // (an arc begun by the third waits for its end point, as it does for a
+    // user, who would click again).
+    constexpr int ChanceGestures = 3, MostGestures = 6;
+    bool more = gestures_ < ChanceGestures ? busy_.empty() || Chance(50) : gestures_ < MostGestures;
+    if (gesture_.empty() && more) {
         ++gestures_;
         int before = Pick(4), during = Pick(4);
         gesture_.assign(size_t(before), WM_MOUSEMOVE);
